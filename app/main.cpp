@@ -1,0 +1,41 @@
+// Command line of the game: flags of a run, and the save editor.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/Prefs.h"
+#include "platform/app/App.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Vexalune: a tap-racing game"};
+    cli.set_version_flag("--version", std::string("vexalune ") + VX_VERSION);
+    vx::AppOptions o;
+    cli.add_flag("--headless", o.headless, "no window, no GPU, no sound card; frames on a virtual clock");
+    cli.add_option("--fps", o.fps, "frames per second of the virtual clock")->check(CLI::Range(1, 1000));
+    cli.add_option("--seconds", o.seconds, "quit after S seconds of real (virtual) time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--races", o.races, "quit after the player's racer finished N races")->check(CLI::PositiveNumber);
+    cli.add_option("--seed", o.seed, "seed of all game randomness");
+    cli.add_option("--data-dir", o.dataDir, "where saves and screenshots go");
+    cli.add_option("--trace", o.trace, "write the trace (JSON lines) to FILE");
+    cli.add_option("--trace-every", o.traceEvery, "racer snapshot every N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--input", o.input, "scripted input, one event a line")->check(CLI::ExistingFile);
+    cli.add_flag("--autoplay", o.autoplay, "a bot plays");
+    cli.add_option("--screenshot", o.screenshot, "write the frame at --seconds as PNG");
+
+    auto* prefs = cli.add_subcommand("prefs", "read and edit the saved progress in --data-dir");
+    std::vector<std::string> prefsArgs;
+    prefs->add_option("args", prefsArgs, "list | get KEY | set KEY VALUE | delete KEY")->required();
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "vexalune: " << e.what() << "\n" << cli.help();
+        return 2;
+    }
+    if (*prefs) return vx::RunPrefs(o.dataDir, prefsArgs);
+    return vx::App::Get().Run(o);
+}

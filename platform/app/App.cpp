@@ -1,0 +1,118 @@
+#include "platform/app/App.h"
+
+#include <memory>
+
+#include "platform/app/Frame.h"
+#include "platform/app/Input.h"
+#include "platform/app/Trace.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Timers.h"
+
+namespace vx {
+namespace {
+App::Backend g_windowBackend;
+std::unique_ptr<InputScript> g_script;
+int g_inputHook = 0;
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "vexalune";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/vexalune";
+    return std::filesystem::current_path() / "vexalune-data";
+}
+
+App& App::Get() {
+    static App a;
+    return a;
+}
+
+void App::SetWindowBackend(Backend b) { g_windowBackend = std::move(b); }
+
+std::filesystem::path App::DataDir() const {
+    std::filesystem::path d = _options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(_options.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(d, ec);
+    return d;
+}
+
+bool App::Boot(const AppOptions& options, std::string& error) {
+    _options = options;
+    _quit = false;
+    _quitReason.clear();
+    _racesFinished = 0;
+    Random::Seed(options.seed);
+    Trace::SetEvery(options.traceEvery);
+    if (!options.trace.empty() && !Trace::Open(options.trace)) {
+        error = "cannot write the trace file " + options.trace;
+        return false;
+    }
+    g_script.reset();
+    if (!options.input.empty()) {
+        g_script = std::make_unique<InputScript>();
+        if (!g_script->Load(options.input, error)) return false;
+    }
+    if (!g_inputHook) {
+        // Scripted events due by the end of this frame join the input phase, ahead of live input.
+        g_inputHook = Frame::Get().AddHook(FramePhase::Input, [] {
+            if (g_script) g_script->Pump(Time::RealTime());
+            Input::Get().Dispatch();
+        });
+    }
+    Trace::Emit("boot", {{"seed", options.seed}});
+    Engine& e = Engine::Get();
+    e.SetSceneBuilder([](const std::string& name) { AssetStore::Get().BuildScene(name); });
+    e.LoadScene(options.firstScene);
+    e.ApplySceneLoad();
+    _booted = true;
+    return true;
+}
+
+void App::Quit(std::string reason) {
+    if (_quit) return;
+    _quit = true;
+    _quitReason = std::move(reason);
+}
+
+void App::RaceFinished() {
+    ++_racesFinished;
+    if (_options.races > 0 && _racesFinished >= _options.races) Quit("races");
+}
+
+void App::StepHeadless() {
+    const int fps = _options.fps > 0 ? _options.fps : 60;
+    Frame::Get().Run(1.0 / fps);
+    if (_options.seconds >= 0 && Time::RealTime() + 1e-9 >= _options.seconds) Quit("seconds");
+}
+
+int App::Run(const AppOptions& options) {
+    std::string error;
+    if (!Boot(options, error)) {
+        Log::Error("{}", error);
+        Shutdown();
+        return 1;
+    }
+    int code = 0;
+    if (!options.headless && g_windowBackend) {
+        code = g_windowBackend(*this);
+    } else {
+        if (!options.headless) Log::Warn("no window backend in this build; running on the virtual clock");
+        if (options.seconds < 0 && options.races < 0 && options.headless)
+            Log::Warn("headless run without --seconds or --races runs until the game quits");
+        while (!_quit) StepHeadless();
+    }
+    Shutdown();
+    return code;
+}
+
+void App::Shutdown() {
+    if (_booted) Trace::Emit("quit", {{"reason", _quitReason.empty() ? "closed" : _quitReason}});
+    Engine::Get().Reset();
+    Timers::Get().Reset();
+    Trace::Close();
+    _booted = false;
+}
+
+}  // namespace vx

@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace vx {
+
+/// What the command line asks of one run.
+struct AppOptions {
+    bool headless = false;
+    int fps = 60;
+    double seconds = -1;  ///< quit after this much real (virtual) time; < 0 runs until closed
+    int races = -1;       ///< quit after the player finished this many races; < 0 no limit
+    uint64_t seed = 0;
+    std::string dataDir;
+    std::string trace;
+    int traceEvery = 10;
+    std::string input;
+    bool autoplay = false;
+    std::string screenshot;
+    std::string firstScene = "Boot";
+};
+
+/// Drives a run: boot, the frame loop on a virtual clock (headless) or a window, and the quit rules.
+class App {
+public:
+    static App& Get();
+    /// Runs until a quit rule holds; returns the process exit code.
+    int Run(const AppOptions& options);
+    /// Boots without running frames (tests drive Frame::Run themselves).
+    bool Boot(const AppOptions& options, std::string& error);
+    /// Ends the run after the current frame.
+    void Quit(std::string reason);
+    bool QuitRequested() const { return _quit; }
+    /// The player's racer finished a race (counts toward --races).
+    void RaceFinished();
+    int RacesFinished() const { return _racesFinished; }
+    const AppOptions& Options() const { return _options; }
+    /// Where saves and screenshots go (created on demand).
+    std::filesystem::path DataDir() const;
+    /// Tears the scene down and closes the trace.
+    void Shutdown();
+
+    /// A windowed backend registers itself here; without one, runs fall back to the virtual clock.
+    using Backend = std::function<int(App&)>;
+    static void SetWindowBackend(Backend b);
+    /// Runs one headless frame of 1/fps seconds (backends and tests).
+    void StepHeadless();
+
+private:
+    AppOptions _options;
+    bool _quit = false;
+    bool _booted = false;
+    std::string _quitReason;
+    int _racesFinished = 0;
+};
+
+/// Default data folder: $XDG_DATA_HOME/vexalune or ~/.local/share/vexalune.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace vx

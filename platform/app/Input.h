@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+
+namespace vx {
+
+enum class PointerType { Press, Release, Click };
+
+/// One pointer event in window pixels (origin top left). `target` names a UI button path for scripted
+/// clicks ("UI/PATH"), empty otherwise.
+struct PointerEvent {
+    PointerType type = PointerType::Click;
+    float x = 0;
+    float y = 0;
+    std::string target;
+};
+
+/// Where every pointer event of the frame goes: window, touch, keyboard taps, scripted input and the
+/// autopilot all queue here, and the input phase of the frame delivers them in order.
+class Input {
+public:
+    static Input& Get();
+    /// Queues an event for the next input phase.
+    void Queue(const PointerEvent& e);
+    /// A tap: press, release and click at one point (keyboard, gamepad, scripted `tap`).
+    void QueueTap(float x, float y);
+    /// Frame phase: delivers the queued events to OnPointer.
+    void Dispatch();
+    /// Listeners of pointer events (the UI's touch hub).
+    Event<const PointerEvent&> OnPointer;
+    /// Size of the screen in pixels, for taps without a position.
+    float screenWidth = 540, screenHeight = 960;
+    void Reset();
+
+private:
+    std::vector<PointerEvent> _queue;
+    std::vector<PointerEvent> _delivering;
+};
+
+/// Scripted input from a file, one event a line: "SECONDS tap|press|release" or "SECONDS click UI/PATH".
+class InputScript {
+public:
+    /// Parses the script; false with a one-line reason on a bad line.
+    bool Load(const std::string& file, std::string& error);
+    bool Parse(const std::string& text, std::string& error);
+    /// Queues every event due at real time `now`.
+    void Pump(double now);
+    size_t Remaining() const { return _events.size() - _next; }
+
+private:
+    struct Timed {
+        double at;
+        PointerEvent e;
+        bool tap;
+    };
+    std::vector<Timed> _events;
+    size_t _next = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,258 @@
+#include "platform/assets/AssetStore.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace vx {
+namespace fs = std::filesystem;
+
+AssetStore& AssetStore::Get() {
+    static AssetStore s;
+    return s;
+}
+
+AssetStore::AssetStore() {
+    const char* env = std::getenv("VX_ASSET_DIR");
+    SetRoot(env && *env ? fs::path(env) : fs::path(VX_SOURCE_ASSET_DIR));
+}
+
+void AssetStore::SetRoot(fs::path root) {
+    std::error_code ec;
+    fs::path canon = fs::weakly_canonical(root, ec);
+    _root = ec ? root : canon;
+    ClearCache();
+}
+
+fs::path AssetStore::FileFor(std::string_view path, std::string_view ext) const {
+    const std::string p(path);
+    if (p.empty()) throw ContentError("empty asset path");
+    const fs::path rel(p);
+    if (rel.is_absolute() || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos)
+        throw ContentError("asset path refused (must be relative): " + p);
+    for (const auto& part : rel)
+        if (part == "..") throw ContentError("asset path refused (leaves the asset folder): " + p);
+    fs::path file = _root / rel;
+    file += std::string(ext);
+    // A link inside assets/ must not lead outside it either.
+    std::error_code ec;
+    const fs::path canon = fs::weakly_canonical(file, ec);
+    if (!ec) {
+        const auto [rootEnd, nothing] = std::mismatch(_root.begin(), _root.end(), canon.begin(), canon.end());
+        (void)nothing;
+        if (rootEnd != _root.end()) throw ContentError("asset path refused (leaves the asset folder): " + p);
+    }
+    return file;
+}
+
+bool AssetStore::Exists(std::string_view path, std::string_view ext) const {
+    try {
+        return fs::is_regular_file(FileFor(path, ext));
+    } catch (const ContentError&) {
+        return false;
+    }
+}
+
+nlohmann::json AssetStore::LoadJson(std::string_view path) const {
+    const fs::path file = FileFor(path, ".json");
+    std::ifstream in(file);
+    if (!in) throw ContentError("missing asset \"" + std::string(path) + "\" (" + file.string() + ")");
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(file.string() + ": malformed JSON: " + e.what());
+    }
+}
+
+namespace {
+
+glm::vec3 ReadVec3(const nlohmann::json& j, FieldReadContext& ctx) {
+    glm::vec3 v;
+    ReadFloats(&v[0], 3, j, ctx);
+    return v;
+}
+
+const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
+                                              "rotation", "scale", "components", "children", "template"};
+
+}  // namespace
+
+std::unique_ptr<SceneObject> AssetStore::BuildTree(const nlohmann::json& j, const std::string& file) {
+    FieldReadContext ctx;
+    ctx.file = file;
+    std::function<std::unique_ptr<SceneObject>(const nlohmann::json&, const std::string&)> build;
+    // Components are read once the whole tree exists so that references can resolve.
+    std::vector<std::tuple<Component*, const nlohmann::json*, const ComponentType*, SceneObject*, std::string>> comps;
+
+    build = [&](const nlohmann::json& o, const std::string& parentPath) -> std::unique_ptr<SceneObject> {
+        if (!o.is_object()) {
+            ctx.objectPath = parentPath;
+            ctx.field.clear();
+            ctx.Fail("object entry must be a JSON object");
+        }
+        const std::string name = o.value("name", std::string("Object"));
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        ctx.objectPath = path;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
+                ctx.field = it.key();
+                ctx.Fail("unknown object key");
+            }
+        }
+        std::unique_ptr<SceneObject> obj;
+        if (o.contains("template")) {
+            // A nested template: a copy of it, with this entry's overrides.
+            ctx.field = "template";
+            if (!o["template"].is_string()) ctx.Fail("wrong value type (asset path expected)");
+            const SceneObject& t = LoadTemplate(o["template"].get<std::string>());
+            obj = Engine::Get().CloneDetached(t);
+            if (o.contains("name")) obj->SetName(name);
+        } else {
+            obj = std::make_unique<SceneObject>(name);
+        }
+        ctx.field = "tag";
+        if (o.contains("tag")) {
+            if (!o["tag"].is_string()) ctx.Fail("wrong value type (string expected)");
+            obj->SetTag(o["tag"].get<std::string>());
+        }
+        ctx.field = "layer";
+        if (o.contains("layer")) {
+            if (!o["layer"].is_number_integer()) ctx.Fail("wrong value type (integer expected)");
+            obj->SetLayer(o["layer"].get<int>());
+        }
+        ctx.field = "active";
+        if (o.contains("active")) {
+            if (!o["active"].is_boolean()) ctx.Fail("wrong value type (true or false expected)");
+            obj->SetActive(o["active"].get<bool>());
+        }
+        Transform* t = obj->GetTransform();
+        ctx.field = "position";
+        if (o.contains("position")) t->SetLocalPosition(ReadVec3(o["position"], ctx));
+        ctx.field = "rotation";
+        if (o.contains("rotation")) t->SetLocalEulerAngles(ReadVec3(o["rotation"], ctx));
+        ctx.field = "scale";
+        if (o.contains("scale")) t->SetLocalScale(ReadVec3(o["scale"], ctx));
+        ctx.field = "components";
+        if (o.contains("components")) {
+            if (!o["components"].is_array()) ctx.Fail("wrong value type (list expected)");
+            for (const auto& cj : o["components"]) {
+                ctx.field = "type";
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                    ctx.Fail("component entry needs a \"type\"");
+                const std::string type = cj["type"].get<std::string>();
+                const ComponentType* ct = ComponentRegistry::Get().Find(type);
+                if (!ct) ctx.Fail("unknown component type \"" + type + "\"");
+                std::unique_ptr<Component> c = ct->make();
+                Component* raw = obj->Attach(std::move(c));
+                comps.emplace_back(raw, &cj, ct, obj.get(), path);
+            }
+        }
+        ctx.field = "children";
+        if (o.contains("children")) {
+            if (!o["children"].is_array()) ctx.Fail("wrong value type (list expected)");
+            for (const auto& cj : o["children"]) {
+                std::unique_ptr<SceneObject> child = build(cj, path);
+                ctx.objectPath = path;
+                Engine::AdoptDetached(*obj, std::move(child));
+            }
+        }
+        return obj;
+    };
+
+    std::unique_ptr<SceneObject> root = build(j, "");
+    ctx.root = root.get();
+    for (auto& [c, cj, ct, owner, path] : comps) {
+        ctx.objectPath = path;
+        ctx.self = owner;
+        for (auto it = cj->begin(); it != cj->end(); ++it) {
+            if (it.key() == "type") continue;
+            ctx.field = it.key();
+            const FieldInfo* f = ct->FindField(it.key());
+            if (!f) ctx.Fail("unknown field of " + ct->name);
+            f->read(*c, it.value(), ctx);
+        }
+    }
+    for (auto& fix : ctx.fixups) fix();
+    return root;
+}
+
+const SceneObject& AssetStore::LoadTemplate(std::string_view path) {
+    if (auto it = _templates.find(path); it != _templates.end()) return *it->second;
+    const std::string key(path);
+    if (std::find(_loading.begin(), _loading.end(), key) != _loading.end())
+        throw ContentError("template \"" + key + "\" contains itself");
+    _loading.push_back(key);
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{_loading};
+    const nlohmann::json j = LoadJson(path);
+    std::unique_ptr<SceneObject> root = BuildTree(j, FileFor(path, ".json").lexically_relative(_root).string());
+    const SceneObject& ref = *root;
+    _templates.emplace(key, std::move(root));
+    return ref;
+}
+
+const SceneObject* AssetStore::TryLoadTemplate(std::string_view path) {
+    try {
+        return &LoadTemplate(path);
+    } catch (const std::exception& e) {
+        Log::Error("{}", e.what());
+        return nullptr;
+    }
+}
+
+bool AssetStore::LoadTuning(std::string_view name, nlohmann::json& out) const {
+    const std::string path = "Tuning/" + std::string(name);
+    if (!Exists(path)) return false;
+    try {
+        out = LoadJson(path);
+        return true;
+    } catch (const ContentError& e) {
+        Log::Error("{}", e.what());
+        return false;
+    }
+}
+
+const Texture& AssetStore::LoadTexture(std::string_view path) {
+    if (auto it = _textures.find(path); it != _textures.end()) return *it->second;
+    const fs::path file = FileFor(path, ".png");
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    if (!data) throw ContentError("missing or unreadable texture \"" + std::string(path) + "\"");
+    auto tex = std::make_unique<Texture>();
+    tex->width = w;
+    tex->height = h;
+    tex->rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+    tex->path = std::string(path);
+    stbi_image_free(data);
+    const Texture& ref = *tex;
+    _textures.emplace(std::string(path), std::move(tex));
+    return ref;
+}
+
+void AssetStore::BuildScene(const std::string& name) {
+    const std::string path = "Scenes/" + name;
+    const nlohmann::json j = LoadJson(path);
+    if (!j.contains("objects") || !j["objects"].is_array())
+        throw ContentError(path + ".json: a scene needs an \"objects\" list");
+    const std::string file = path + ".json";
+    for (const auto& oj : j["objects"]) {
+        std::unique_ptr<SceneObject> tree = BuildTree(oj, file);
+        Engine::Get().Instantiate(*tree);
+    }
+}
+
+void AssetStore::ClearCache() {
+    _templates.clear();
+    _textures.clear();
+}
+
+}  // namespace vx

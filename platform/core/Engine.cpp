@@ -1,0 +1,460 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/app/Trace.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/core/Time.h"
+
+namespace vx {
+
+Engine& Engine::Get() {
+    static Engine e;
+    return e;
+}
+
+void Engine::ReportError(const Component* c, const char* step, const char* what) {
+    if (c && c->Object())
+        Log::Error("{} ({}) {}: {}", c->Object()->Path(), c->TypeName(), step, what);
+    else
+        Log::Error("{}: {}", step, what);
+}
+
+int Engine::AddDestroyListener(DestroyListener l) {
+    static int next = 1;
+    _destroyListeners.emplace_back(next, std::move(l));
+    return next++;
+}
+
+SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<SceneObject>(std::move(name));
+    SceneObject* o = owned.get();
+    if (parent) {
+        o->_parent = parent->Object();
+        parent->Object()->_children.push_back(std::move(owned));
+        o->UpdateActive(o->_parent->_activeInHierarchy);
+    } else {
+        _roots.push_back(std::move(owned));
+    }
+    if (!parent || parent->Object()->_inScene) MarkInScene(o);
+    return o;
+}
+
+std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& src, CloneMap& map,
+                                               std::vector<std::pair<Component*, const Component*>>& comps) {
+    auto o = std::make_unique<SceneObject>(src._name);
+    o->_tag = src._tag;
+    o->_layer = src._layer;
+    o->_activeSelf = src._activeSelf;
+    const Transform* st = src._transform;
+    Transform* t = o->_transform;
+    t->_lpos = st->_lpos;
+    t->_lrot = st->_lrot;
+    t->_lscale = st->_lscale;
+    map.Add(&src, o.get());
+    map.Add(st, t);
+    const ComponentRegistry& reg = ComponentRegistry::Get();
+    for (size_t i = 1; i < src._components.size(); ++i) {
+        const Component* sc = src._components[i].get();
+        if (sc->_destroyPending) continue;
+        std::unique_ptr<Component> c = reg.Clone(*sc);
+        if (!c) {
+            Log::Warn("{}: component {} is not registered and was not copied", src.Path(), sc->TypeName());
+            continue;
+        }
+        c->_enabled = sc->_enabled;
+        map.Add(sc, c.get());
+        comps.emplace_back(c.get(), sc);
+        o->Attach(std::move(c));
+    }
+    for (auto& ch : src._children) {
+        if (ch->_destroyPending) continue;
+        std::unique_ptr<SceneObject> cc = CloneTree(*ch, map, comps);
+        cc->_parent = o.get();
+        o->_children.push_back(std::move(cc));
+    }
+    return o;
+}
+
+std::unique_ptr<SceneObject> Engine::CloneDetached(const SceneObject& source) {
+    CloneMap map;
+    std::vector<std::pair<Component*, const Component*>> comps;
+    std::unique_ptr<SceneObject> copy = CloneTree(source, map, comps);
+    for (auto& [dst, src] : comps) ComponentRegistry::Get().CopyFields(*dst, *src, map);
+    copy->UpdateActive(true);
+    return copy;
+}
+
+void Engine::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child) {
+    assert(!parent._inScene && !child->_inScene);
+    child->_parent = &parent;
+    child->UpdateActive(parent._activeInHierarchy);
+    child->_transform->MarkDirty();
+    parent._children.push_back(std::move(child));
+}
+
+SceneObject* Engine::Instantiate(const SceneObject& source, Transform* parent) {
+    return InstantiateAt(source, nullptr, nullptr, parent);
+}
+
+SceneObject* Engine::Instantiate(const SceneObject& source, const glm::vec3& position, const glm::quat& rotation,
+                                 Transform* parent) {
+    return InstantiateAt(source, &position, &rotation, parent);
+}
+
+SceneObject* Engine::InstantiateAt(const SceneObject& source, const glm::vec3* position, const glm::quat* rotation,
+                                   Transform* parent) {
+    CloneMap map;
+    std::vector<std::pair<Component*, const Component*>> comps;
+    std::unique_ptr<SceneObject> copy = CloneTree(source, map, comps);
+    for (auto& [dst, src] : comps) ComponentRegistry::Get().CopyFields(*dst, *src, map);
+    SceneObject* o = copy.get();
+    if (parent) {
+        o->_parent = parent->Object();
+        parent->Object()->_children.push_back(std::move(copy));
+    } else {
+        _roots.push_back(std::move(copy));
+    }
+    o->_transform->MarkDirty();
+    // The pose is applied before the creation steps run, as they may read it.
+    if (position) o->_transform->SetPosition(*position);
+    if (rotation) o->_transform->SetRotation(*rotation);
+    o->UpdateActive(!o->_parent || o->_parent->_activeInHierarchy);
+    if (!o->_parent || o->_parent->_inScene) {
+        MarkInScene(o);
+        RunCreations(o);
+    }
+    return o;
+}
+
+void Engine::MarkInScene(SceneObject* obj) {
+    if (obj->_inScene) return;
+    obj->_inScene = true;
+    ++_objectCount;
+    for (size_t i = 1; i < obj->_components.size(); ++i) Enlist(obj->_components[i].get());
+    for (auto& ch : obj->_children) MarkInScene(ch.get());
+}
+
+void Engine::RunCreations(SceneObject* obj) {
+    Ref<SceneObject> guard(obj);
+    if (!obj->_activeInHierarchy) return;  // inactive objects are created when first activated
+    // Index loop: a creation step may add components to its own object.
+    for (size_t i = 1; guard && i < obj->_components.size(); ++i) {
+        Component* c = obj->_components[i].get();
+        if (!c->_created) Create(c);
+        if (guard) RefreshActive(c);
+    }
+    if (!guard) return;
+    for (size_t i = 0; guard && i < obj->_children.size(); ++i) RunCreations(obj->_children[i].get());
+}
+
+void Engine::OnAttached(Component* c) {
+    Enlist(c);
+    if (!c->_object->_activeInHierarchy) return;
+    Create(c);
+    RefreshActive(c);
+}
+
+void Engine::Create(Component* c) {
+    c->_created = true;
+    Guard(c, "creation step", [c] { c->OnCreate(); });
+}
+
+void Engine::RefreshActive(Component* c) {
+    if (!c || !c->IsAlive()) return;
+    SceneObject* o = c->_object;
+    const bool should = c->_created && c->_enabled && o->_activeInHierarchy && !c->_destroyPending && o->_inScene;
+    if (should == c->_activeNow) return;
+    c->_activeNow = should;
+    if (should) {
+        Guard(c, "enable", [c] { c->OnEnable(); });
+    } else {
+        ++c->_epoch;
+        Guard(c, "disable", [c] { c->OnDisable(); });
+    }
+}
+
+void Engine::ActivationChanged(SceneObject* o) {
+    Ref<SceneObject> guard(o);
+    for (size_t i = 1; guard && i < o->_components.size(); ++i) {
+        Component* c = o->_components[i].get();
+        if (o->_activeInHierarchy && !c->_created) Create(c);
+        if (guard) RefreshActive(c);
+    }
+    for (size_t i = 0; guard && i < o->_children.size(); ++i) ActivationChanged(o->_children[i].get());
+}
+
+void Engine::Enlist(Component* c) {
+    if (c->_listIndex >= 0) return;
+    c->_listIndex = static_cast<int>(_list.size());
+    _list.push_back(c);
+}
+
+void Engine::Delist(Component* c) {
+    if (c->_listIndex < 0) return;
+    _list[c->_listIndex] = nullptr;
+    c->_listIndex = -1;
+    _listHoles = true;
+}
+
+void Engine::Destroy(SceneObject* obj, float delay) {
+    if (!obj || !obj->IsAlive()) return;
+    if (!obj->_inScene) {
+        Log::Warn("{}: destroying an object that is not in the scene", obj->Path());
+        return;
+    }
+    if (delay <= 0) obj->_destroyPending = true;
+    _pendingDestroy.push_back({Ref<SceneObject>(obj), Time::GameTime() + std::max(0.f, delay)});
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || !c->IsAlive() || c->_destroyPending) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Log::Warn("{}: a transform cannot be removed", c->Object()->Path());
+        return;
+    }
+    c->_destroyPending = true;
+    _pendingComponentDestroy.push_back(Ref<Component>(c));
+}
+
+void Engine::DestroyImmediate(SceneObject* obj) {
+    if (!obj || !obj->IsAlive()) return;
+    if (!obj->_inScene && !obj->_parent) {
+        delete obj;  // a detached tree (never in the scene) is owned by whoever made it
+        return;
+    }
+    DestroyTree(obj);
+}
+
+void Engine::KeepAlive(SceneObject* obj) {
+    if (!obj) return;
+    while (obj->_parent) obj = obj->_parent;
+    obj->_keepAlive = true;
+}
+
+namespace {
+void CollectTree(SceneObject* o, std::vector<SceneObject*>& out) {
+    out.push_back(o);
+    for (auto& ch : o->Children()) CollectTree(ch.get(), out);
+}
+}  // namespace
+
+void Engine::DestroyTree(SceneObject* obj) {
+    Ref<SceneObject> guard(obj);
+    std::vector<SceneObject*> tree;
+    CollectTree(obj, tree);
+    std::vector<Ref<SceneObject>> refs(tree.begin(), tree.end());
+    // Hooks first, while every object of the tree still exists.
+    for (auto& r : refs) {
+        SceneObject* o = r.Get();
+        if (!o || !o->_inScene) continue;
+        for (size_t i = 1; r && i < o->_components.size(); ++i) {
+            Component* c = o->_components[i].get();
+            Ref<Component> cr(c);
+            if (c->_activeNow) {
+                c->_activeNow = false;
+                ++c->_epoch;
+                Guard(c, "disable", [c] { c->OnDisable(); });
+            }
+            if (cr && c->_created && !c->_destroyPending) {
+                c->_destroyPending = true;
+                Guard(c, "destruction hook", [c] { c->OnDestroyed(); });
+            }
+        }
+    }
+    if (!guard) return;  // a hook destroyed it at once
+    for (auto& r : refs) {
+        SceneObject* o = r.Get();
+        if (!o) continue;
+        for (auto& [id, l] : _destroyListeners) l(*o);
+        for (size_t i = 1; i < o->_components.size(); ++i) Delist(o->_components[i].get());
+        if (o->_inScene) --_objectCount;
+        o->_inScene = false;
+        for (auto& c : o->_components) c->MarkDead();
+        o->MarkDead();
+    }
+    std::unique_ptr<SceneObject> owned = Detach(obj);
+    owned.reset();
+}
+
+std::unique_ptr<SceneObject> Engine::Detach(SceneObject* obj) {
+    auto& list = obj->_parent ? obj->_parent->_children : _roots;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == obj) {
+            std::unique_ptr<SceneObject> owned = std::move(*it);
+            list.erase(it);
+            obj->_parent = nullptr;
+            return owned;
+        }
+    }
+    throw ContentError(obj->Path() + ": object is not part of the scene");
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    std::vector<const SceneObject*> stack;
+    for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->_activeInHierarchy || o->_destroyPending) continue;
+        if (o->_tag == tag) return const_cast<SceneObject*>(o);
+        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+void Engine::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    std::vector<const SceneObject*> stack;
+    for (auto it = _roots.rbegin(); it != _roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->_activeInHierarchy || o->_destroyPending) continue;
+        if (o->_tag == tag) out.push_back(const_cast<SceneObject*>(o));
+        for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+SceneObject* Engine::Find(std::string_view path) const {
+    if (path.starts_with('/')) path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (auto& r : _roots) {
+        if (r->_name != rootName || r->_destroyPending) continue;
+        Transform* t = slash == std::string_view::npos ? r->_transform : r->_transform->Find(path.substr(slash + 1));
+        if (t && t->Object()->_activeInHierarchy) return t->Object();
+    }
+    return nullptr;
+}
+
+void Engine::LoadScene(std::string name) { _pendingScene = std::move(name); }
+
+void Engine::ApplySceneLoad() {
+    if (_pendingScene.empty()) return;
+    std::string name = std::move(_pendingScene);
+    _pendingScene.clear();
+    for (size_t i = _roots.size(); i-- > 0;) {
+        if (i < _roots.size() && !_roots[i]->_keepAlive) DestroyTree(_roots[i].get());
+    }
+    _sceneName = name;
+    Trace::Emit("scene", {{"name", name}});
+    if (!_sceneBuilder) {
+        Log::Error("no scene builder: cannot load scene {}", name);
+        return;
+    }
+    try {
+        _sceneBuilder(name);
+    } catch (const std::exception& e) {
+        Log::Error("scene {}: {}", name, e.what());
+    }
+}
+
+void Engine::RunPendingStarts() {
+    // New components appended while this runs are started too, in order.
+    for (size_t i = 0; i < _list.size(); ++i) {
+        Component* c = _list[i];
+        if (!c || c->_started || !c->_activeNow) continue;
+        c->_started = true;
+        Guard(c, "first frame", [c] { c->OnFirstFrame(); });
+    }
+}
+
+void Engine::PhysicsStepCallbacks() {
+    const size_t n = _list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _list[i];
+        if (c && c->_activeNow && c->_started) Guard(c, "physics step", [c] { c->OnPhysicsStep(); });
+    }
+}
+
+void Engine::FrameStep() {
+    const size_t n = _list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _list[i];
+        if (c && c->_activeNow && c->_started) Guard(c, "frame step", [c] { c->OnFrame(); });
+    }
+}
+
+void Engine::LateFrameStep() {
+    const size_t n = _list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _list[i];
+        if (c && c->_activeNow && c->_started) Guard(c, "late frame step", [c] { c->OnLateFrame(); });
+    }
+}
+
+void Engine::AppPause(bool paused) {
+    const size_t n = _list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _list[i];
+        if (c && c->_activeNow) Guard(c, "app pause", [c, paused] { c->OnAppPause(paused); });
+    }
+}
+
+void Engine::ProcessDestroys() {
+    for (size_t i = 0; i < _pendingComponentDestroy.size(); ++i) {
+        Component* c = _pendingComponentDestroy[i].Get();
+        if (!c) continue;
+        SceneObject* o = c->_object;
+        if (c->_activeNow) {
+            c->_activeNow = false;
+            ++c->_epoch;
+            Guard(c, "disable", [c] { c->OnDisable(); });
+        }
+        if (c->_created && c->IsAlive()) Guard(c, "destruction hook", [c] { c->OnDestroyed(); });
+        if (!c->IsAlive() || !_pendingComponentDestroy[i]) continue;
+        Delist(c);
+        auto& comps = o->_components;
+        for (auto it = comps.begin(); it != comps.end(); ++it)
+            if (it->get() == c) {
+                std::unique_ptr<Component> gone = std::move(*it);
+                comps.erase(it);
+                break;
+            }
+    }
+    _pendingComponentDestroy.clear();
+
+    const double now = Time::GameTime();
+    // Destruction hooks may ask for more; those due now go in the same pass.
+    for (size_t i = 0; i < _pendingDestroy.size();) {
+        PendingDestroy& p = _pendingDestroy[i];
+        if (!p.obj) {
+            _pendingDestroy.erase(_pendingDestroy.begin() + static_cast<long>(i));
+            continue;
+        }
+        if (p.due > now + 1e-9) {
+            ++i;
+            continue;
+        }
+        Ref<SceneObject> r = p.obj;
+        _pendingDestroy.erase(_pendingDestroy.begin() + static_cast<long>(i));
+        if (r) DestroyTree(r.Get());
+    }
+
+    if (_listHoles) {
+        size_t w = 0;
+        for (size_t r = 0; r < _list.size(); ++r) {
+            Component* c = _list[r];
+            if (!c) continue;
+            c->_listIndex = static_cast<int>(w);
+            _list[w++] = c;
+        }
+        _list.resize(w);
+        _listHoles = false;
+    }
+    ApplySceneLoad();
+}
+
+void Engine::Reset() {
+    while (!_roots.empty()) DestroyTree(_roots.back().get());
+    _list.clear();
+    _listHoles = false;
+    _pendingDestroy.clear();
+    _pendingComponentDestroy.clear();
+    _objectCount = 0;
+    _sceneName.clear();
+    _pendingScene.clear();
+}
+
+}  // namespace vx

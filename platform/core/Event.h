@@ -1,0 +1,119 @@
+#pragma once
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace vx {
+
+/// Multicast callback list. A handler is identified by its owner and method (or by the id Add returns);
+/// removing matches the same handler added by the same owner. Raising an empty list does nothing. Handlers
+/// added while the event is raised run from the next raise on; handlers removed while it is raised and not
+/// reached yet do not run. A handler whose owner was destroyed is skipped and dropped.
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    /// Adds a member function of `owner`; the pair identifies the handler for Remove.
+    template <class O>
+    void Add(O* owner, void (O::*method)(Args...)) {
+        Entry e;
+        e.owner = owner;
+        SetKey(e, method);
+        if constexpr (std::is_base_of_v<Tracked, O>) e.life = Ref<Tracked>(static_cast<Tracked*>(owner));
+        e.tracked = std::is_base_of_v<Tracked, O>;
+        e.fn = [owner, method](Args... a) { (owner->*method)(a...); };
+        Push(std::move(e));
+    }
+    template <class O>
+    void Remove(O* owner, void (O::*method)(Args...)) {
+        Entry probe;
+        SetKey(probe, method);
+        for (Entry& e : _entries)
+            if (!e.dead && e.owner == owner && e.hasKey && std::memcmp(e.key, probe.key, sizeof e.key) == 0) {
+                e.dead = true;
+                break;  // one removal per call, like one addition per call
+            }
+        Compact();
+    }
+    /// Adds a free handler, optionally tied to `owner` (skipped once the owner is destroyed). Returns an id.
+    int Add(Handler fn, Tracked* owner = nullptr) {
+        Entry e;
+        e.fn = std::move(fn);
+        e.owner = owner;
+        if (owner) {
+            e.life = Ref<Tracked>(owner);
+            e.tracked = true;
+        }
+        e.id = _nextId++;
+        const int id = e.id;
+        Push(std::move(e));
+        return id;
+    }
+    void Remove(int id) {
+        for (Entry& e : _entries)
+            if (e.id == id) e.dead = true;
+        Compact();
+    }
+    /// Removes every handler of `owner`.
+    void RemoveAll(const void* owner) {
+        for (Entry& e : _entries)
+            if (e.owner == owner) e.dead = true;
+        Compact();
+    }
+    void Clear() {
+        for (Entry& e : _entries) e.dead = true;
+        Compact();
+    }
+    /// Calls every live handler in the order added.
+    void Raise(Args... args) {
+        ++_depth;
+        const size_t n = _entries.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (_entries[i].dead) continue;
+            if (_entries[i].tracked && !_entries[i].life) {
+                _entries[i].dead = true;
+                continue;
+            }
+            Handler fn = _entries[i].fn;  // the list may change while it runs
+            fn(args...);
+        }
+        --_depth;
+        Compact();
+    }
+    int Count() const {
+        int n = 0;
+        for (const Entry& e : _entries) n += e.dead ? 0 : 1;
+        return n;
+    }
+    bool Empty() const { return Count() == 0; }
+
+private:
+    struct Entry {
+        Handler fn;
+        const void* owner = nullptr;
+        Ref<Tracked> life;
+        bool tracked = false;
+        char key[2 * sizeof(void*)] = {};
+        bool hasKey = false;
+        int id = 0;
+        bool dead = false;
+    };
+    template <class M>
+    static void SetKey(Entry& e, M method) {
+        static_assert(sizeof(M) <= sizeof(e.key));
+        std::memcpy(e.key, &method, sizeof(M));
+        e.hasKey = true;
+    }
+    void Push(Entry e) { _entries.push_back(std::move(e)); }
+    void Compact() {
+        if (_depth == 0) std::erase_if(_entries, [](const Entry& e) { return e.dead; });
+    }
+    std::vector<Entry> _entries;
+    int _depth = 0;
+    int _nextId = 1;
+};
+
+}  // namespace vx

@@ -1,0 +1,93 @@
+#include "platform/core/Log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <map>
+#include <vector>
+
+namespace vx {
+namespace {
+
+struct LogState {
+    std::map<int, Log::Sink> sinks;
+    int nextId = 1;
+    bool console = true;
+    bool writing = false;  // a sink that logs must not recurse
+    std::shared_ptr<spdlog::logger> logger;
+};
+
+LogState& State() {
+    static LogState s;
+    if (!s.logger) {
+        s.logger = spdlog::stderr_color_st("vexalune");
+        s.logger->set_pattern("[%L] %v");
+        if (const char* quiet = std::getenv("VX_QUIET_LOG"); quiet && *quiet == '1') s.console = false;
+    }
+    return s;
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view msg) {
+    LogState& s = State();
+    if (s.console) {
+        switch (level) {
+            case LogLevel::Info: s.logger->info(msg); break;
+            case LogLevel::Warn: s.logger->warn(msg); break;
+            case LogLevel::Error: s.logger->error(msg); break;
+        }
+    }
+    if (s.writing) return;
+    s.writing = true;
+    // Copy the ids first: a sink may remove itself.
+    std::vector<int> ids;
+    ids.reserve(s.sinks.size());
+    for (auto& [id, sink] : s.sinks) ids.push_back(id);
+    for (int id : ids) {
+        auto it = s.sinks.find(id);
+        if (it != s.sinks.end()) it->second(level, msg);
+    }
+    s.writing = false;
+}
+
+int Log::AddSink(Sink sink) {
+    LogState& s = State();
+    int id = s.nextId++;
+    s.sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void Log::RemoveSink(int id) { State().sinks.erase(id); }
+
+void Log::SetConsole(bool on) { State().console = on; }
+
+const char* Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warn: return "warn";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+LogCapture::LogCapture() {
+    _id = Log::AddSink([this](LogLevel l, std::string_view m) { _lines.push_back({l, std::string(m)}); });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(_id); }
+
+int LogCapture::Count(LogLevel level, std::string_view part) const {
+    int n = 0;
+    for (const Line& l : _lines)
+        if (l.level == level && l.msg.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+bool LogCapture::Contains(std::string_view part) const {
+    for (const Line& l : _lines)
+        if (l.msg.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace vx
