@@ -1,5 +1,7 @@
 #include "platform/core/Timers.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
@@ -78,7 +80,8 @@ void Timers::RunDue() {
             if (next < 0 || again.stopped) {
                 again.stopped = true;
             } else {
-                again.due = (again.realTime ? Time::RealTime() : Time::GameTime()) + next;
+                // From the due time, not the frame time, so that steps do not drift with the frame rate.
+                again.due = std::max(again.due + next, (again.realTime ? Time::RealTime() : Time::GameTime()) - next);
                 again.frame = Time::FrameCount();
             }
         } else {

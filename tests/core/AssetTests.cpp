@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/core/ContentError.h"
+#include "tests/EngineFixture.h"
+
+namespace {
+
+struct Spinner : vx::Component {
+    float speed = 1;
+    int turns = 0;
+    std::string label;
+    glm::vec3 axis{0, 1, 0};
+    bool on = false;
+    vx::Ref<vx::SceneObject> target;
+    std::vector<float> keys;
+};
+VX_REGISTER_COMPONENT(Spinner, "TestSpinner", [](vx::FieldList<Spinner>& f) {
+    f.Field("speed", &Spinner::speed)
+        .Field("turns", &Spinner::turns)
+        .Field("label", &Spinner::label)
+        .Field("axis", &Spinner::axis)
+        .Field("on", &Spinner::on)
+        .Field("target", &Spinner::target)
+        .Field("keys", &Spinner::keys);
+});
+
+class AssetTest : public vxtest::EngineTest {
+protected:
+    std::filesystem::path dir;
+    std::filesystem::path oldRoot;
+    void SetUp() override {
+        EngineTest::SetUp();
+        oldRoot = vx::AssetStore::Get().Root();
+        dir = std::filesystem::temp_directory_path() /
+              ("vx_assets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Prefabs");
+        vx::AssetStore::Get().SetRoot(dir);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        vx::AssetStore::Get().SetRoot(oldRoot);
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+    std::string ErrorOf(const std::string& path) {
+        try {
+            vx::AssetStore::Get().LoadTemplate(path);
+        } catch (const vx::ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(AssetTest, TemplateLoadsWithFieldsAndReferences) {
+    Write("Prefabs/Wheel.json", R"({"name":"Wheel","tag":"Coin","layer":3,
+        "position":[1,2,3],"components":[{"type":"TestSpinner","speed":2.5,"turns":3,"label":"x",
+        "axis":[0,0,1],"on":true,"target":"Hub/Cap","keys":[1,2]}],
+        "children":[{"name":"Hub","children":[{"name":"Cap","active":false}]}]})");
+    const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate("Prefabs/Wheel");
+    EXPECT_FALSE(t.InScene());
+    vx::SceneObject* o = vx::Engine::Get().Instantiate(t);
+    auto* s = o->GetComponent<Spinner>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->speed, 2.5f);
+    EXPECT_EQ(s->turns, 3);
+    EXPECT_EQ(s->label, "x");
+    EXPECT_EQ(s->axis, glm::vec3(0, 0, 1));
+    EXPECT_TRUE(s->on);
+    EXPECT_EQ(s->keys, (std::vector<float>{1, 2}));
+    EXPECT_EQ(s->target.Get(), o->GetTransform()->Find("Hub/Cap")->Object());
+    EXPECT_FALSE(s->target->ActiveSelf());
+    EXPECT_EQ(o->Tag(), "Coin");
+    EXPECT_EQ(o->Layer(), 3);
+    EXPECT_EQ(&vx::AssetStore::Get().LoadTemplate("Prefabs/Wheel"), &t);  // cached
+}
+
+TEST_F(AssetTest, ErrorsNameFileObjectAndField) {
+    struct Case {
+        const char* json;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"({"name":"A","components":[{"type":"NoSuchType"}]})", "unknown component type \"NoSuchType\""},
+        {R"({"name":"A","children":[{"name":"B","components":[{"type":"TestSpinner","sped":1}]}]})",
+         "object \"A/B\", field \"sped\""},
+        {R"({"name":"A","components":[{"type":"TestSpinner","speed":"fast"}]})", "field \"speed\": wrong value type"},
+        {R"({"name":"A","components":[{"type":"TestSpinner","target":"Nope"}]})", "broken reference \"Nope\""},
+        {R"({"name":"A","colour":1})", "field \"colour\": unknown object key"},
+        {R"({"name":"A",)", "malformed JSON"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string path = "Prefabs/Bad" + std::to_string(i++);
+        Write(path + ".json", c.json);
+        const std::string err = ErrorOf(path);
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+        if (std::string(c.expect) != "malformed JSON") {
+            EXPECT_NE(err.find(path + ".json"), std::string::npos) << err;
+        }
+    }
+    EXPECT_NE(ErrorOf("Prefabs/Missing").find("missing asset"), std::string::npos);
+}
+
+TEST_F(AssetTest, PathsOutsideTheAssetFolderAreRefused) {
+    Write("../outside.json", R"({"name":"Evil"})");
+    for (const char* p : {"../outside", "/etc/passwd", "Prefabs/../../outside", "Prefabs\\..\\x"}) {
+        const std::string err = ErrorOf(p);
+        EXPECT_NE(err.find("refused"), std::string::npos) << p << ": " << err;
+    }
+    std::filesystem::create_directory_symlink(dir.parent_path(), dir / "Prefabs" / "link");
+    EXPECT_NE(ErrorOf("Prefabs/link/outside").find("refused"), std::string::npos);
+    std::filesystem::remove(dir.parent_path() / "outside.json");
+}
+
+TEST_F(AssetTest, TuningFallsBackWhenMissing) {
+    nlohmann::json j;
+    EXPECT_FALSE(vx::AssetStore::Get().LoadTuning("Nothing", j));
+    Write("Tuning/Speeds.json", R"({"speed":3})");
+    ASSERT_TRUE(vx::AssetStore::Get().LoadTuning("Speeds", j));
+    EXPECT_EQ(j["speed"], 3);
+}
+
+TEST_F(AssetTest, NestedTemplatesAndSelfNesting) {
+    Write("Prefabs/Coin.json", R"({"name":"Coin","tag":"Coin"})");
+    Write("Prefabs/Row.json", R"({"name":"Row","children":[{"template":"Prefabs/Coin","name":"C1","position":[0,0,1]}]})");
+    const vx::SceneObject& row = vx::AssetStore::Get().LoadTemplate("Prefabs/Row");
+    ASSERT_EQ(row.Children().size(), 1u);
+    EXPECT_EQ(row.Children()[0]->Name(), "C1");
+    EXPECT_EQ(row.Children()[0]->Tag(), "Coin");
+    Write("Prefabs/Loop.json", R"({"name":"L","children":[{"template":"Prefabs/Loop"}]})");
+    EXPECT_NE(ErrorOf("Prefabs/Loop").find("contains itself"), std::string::npos);
+}
+
+}  // namespace
