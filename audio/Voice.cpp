@@ -1,0 +1,15 @@
+#include "audio/Voice.h"
+
+#include "platform/app/Trace.h"
+
+void Voice::PlaySoundEffect(const std::string& key) {
+    if (vx::Trace::Enabled()) vx::Trace::Emit("sound", {{"key", key}});
+}
+
+void Voice::PlayVibration(int strength) {
+    if (vx::Trace::Enabled()) vx::Trace::Emit("vibrate", {{"args", nlohmann::json::array({strength})}});
+}
+
+void Voice::PlayBgMusic(const std::string& key) {
+    if (vx::Trace::Enabled()) vx::Trace::Emit("music", {{"key", key.empty() ? BgMusicName : key}});
+}

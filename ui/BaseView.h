@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/LUtils.h"
+
+/// Base of every window: opened, found and closed through UIManager.
+class BaseView : public vx::Component {
+public:
+    /// Run when the window closes, when set.
+    std::function<void()> CloseCallBack;
+    /// Hook run by the manager right after the window opened, with the open call's arguments.
+    virtual void Init(const std::vector<std::string>& /*args*/) {}
+    /// Runs CloseCallBack, then destroys the window's object at the end of the frame.
+    virtual void Close();
+    /// Runs CloseCallBack, leaves the manager's list at once and destroys the object after `delayTime` s.
+    void DelayClose(float delayTime);
+    void OnDestroyed() override;
+    /// Component T at the child path below `parent`, or nullptr.
+    template <class T>
+    static T* Find(const vx::Transform* parent, std::string_view namePath) {
+        return LUtils::Find<T>(parent, namePath);
+    }
+};
