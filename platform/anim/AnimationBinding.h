@@ -1,0 +1,58 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/Ref.h"
+
+namespace vx {
+
+class Transform;
+
+/// The transforms one animating object drives, resolved once by path, and the pose being blended for them.
+/// A frame's pose starts empty, takes weighted clip samples and is then written to the transforms.
+class AnimationBinding {
+public:
+    /// One animated property of one transform below the animating object.
+    struct Target {
+        std::string path;
+        AnimChannel channel = AnimChannel::Position;
+    };
+
+    /// Adds the targets of `clip`'s curves to `targets` (each path and channel once) and sets
+    /// curveTargets[i] to the target index of curve i.
+    static void AddClip(const AnimationClip& clip, std::vector<Target>& targets, std::vector<int>& curveTargets);
+
+    /// Finds every target below `root` and remembers its current value as the rest pose. Paths that do not
+    /// exist are skipped; they are logged once, in one warning naming `root`'s object.
+    void Bind(Transform& root, std::span<const Target> targets);
+    /// Drops every binding.
+    void Clear() { _slots.clear(); }
+    /// Number of targets (found or not).
+    size_t Size() const { return _slots.size(); }
+    /// Number of targets whose transform was found.
+    size_t BoundCount() const;
+
+    /// Starts a new pose with no contributions.
+    void BeginPose();
+    /// Adds `clip` sampled at clip time `t` with `weight`; curveTargets as filled by AddClip.
+    void Accumulate(const AnimationClip& clip, std::span<const int> curveTargets, float t, float weight);
+    /// Writes the pose. Targets with less than full weight are completed with the rest pose when
+    /// `restoreRest`; otherwise targets without any contribution are left as they are.
+    void ApplyPose(bool restoreRest);
+
+private:
+    struct Slot {
+        Ref<Transform> transform;
+        AnimChannel channel = AnimChannel::Position;
+        glm::vec4 rest{0.f};
+        glm::vec4 sum{0.f};
+        float weight = 0.f;
+    };
+    std::vector<Slot> _slots;
+};
+
+}  // namespace vx

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/Component.h"
+
+namespace vx {
+
+/// Base of the components the animation system advances each frame (Animator, LegacyAnimation). While
+/// active and enabled a player is in the system's list; it is advanced in the animation phase by the game
+/// frame time, or by the real frame time when `unscaledTime` is set.
+class AnimationPlayer : public Component {
+public:
+    /// Editor field: advance on real time, so the animation runs while the game is paused.
+    bool unscaledTime = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Advances playback by `deltaTime` seconds, writes the pose and fires crossed events. Called by the
+    /// animation system once a frame.
+    virtual void Advance(float deltaTime) = 0;
+
+protected:
+    /// Delivers `e` to every enabled AnimationEventReceiver on this object; each call is guarded. An event
+    /// nobody receives is logged once.
+    void SendEvent(const AnimationClip::Event& e, const AnimationClip& clip);
+
+private:
+    friend class AnimationSystem;
+    int _systemIndex = -1;
+};
+
+}  // namespace vx
