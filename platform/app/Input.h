@@ -32,6 +32,8 @@ public:
     Event<const PointerEvent&> OnPointer;
     /// Size of the screen in pixels, for taps without a position.
     float screenWidth = 540, screenHeight = 960;
+    /// When false only one touch at a time reaches the game (the window backend drops the others).
+    bool multiTouch = true;
     void Reset();
 
 private:

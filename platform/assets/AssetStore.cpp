@@ -244,9 +244,19 @@ void AssetStore::BuildScene(const std::string& name) {
     if (!j.contains("objects") || !j["objects"].is_array())
         throw ContentError(path + ".json: a scene needs an \"objects\" list");
     const std::string file = path + ".json";
-    for (const auto& oj : j["objects"]) {
+    for (const auto& entry : j["objects"]) {
+        // A scene entry may name the path of an object made earlier in the scene to be placed under.
+        nlohmann::json oj = entry;
+        Transform* parent = nullptr;
+        if (oj.is_object() && oj.contains("parent")) {
+            const std::string at = oj["parent"].is_string() ? oj["parent"].get<std::string>() : "";
+            SceneObject* p = Engine::Get().Find(at);
+            if (!p) throw ContentError(file + ": no object \"" + at + "\" to place an entry under");
+            parent = p->GetTransform();
+            oj.erase("parent");
+        }
         std::unique_ptr<SceneObject> tree = BuildTree(oj, file);
-        Engine::Get().Instantiate(*tree);
+        Engine::Get().Instantiate(*tree, parent);
     }
 }
 

@@ -1,0 +1,194 @@
+#include "race/GameStage.h"
+
+#include "audio/Voice.h"
+#include "data/GameSetting.h"
+#include "data/UserData.h"
+#include "platform/app/App.h"
+#include "platform/app/Trace.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/StaticUtils.h"
+#include "platform/core/Time.h"
+#include "race/InitScene.h"
+#include "race/LevelColorSetting.h"
+#include "services/FacebookEventHelper.h"
+#include "track/AIData.h"
+#include "track/BoxKey.h"
+#include "track/CamerController.h"
+#include "ui/GameResultView.h"
+#include "ui/GameUIView.h"
+#include "ui/GiftView.h"
+#include "ui/TutorialsView.h"
+#include "ui/UIManager.h"
+
+GameStage* GameStage::Create() {
+    DestroyStage();
+    const int level = UserData::latelyLevel();
+    const std::string suffix = UserData::Inst().GetLevel(level);
+    const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(stagePath + suffix);
+    vx::SceneObject* o =
+        vx::Engine::Get().Instantiate(t, glm::vec3(0.f), t.GetTransform()->LocalRotation(), nullptr);
+    return o->AddComponent<GameStage>();
+}
+
+void GameStage::DestroyStage() {
+    GameStage* s = curInst.Get();
+    if (!s) return;
+    for (auto& p : s->pList)
+        if (p) vx::Engine::Get().Destroy(p->Object());
+    vx::Engine::Get().Destroy(s->Object());
+    curInst = nullptr;
+    if (CamerController* cam = CamerController::inst.Get()) cam->RestCamera();
+}
+
+void GameStage::OnCreate() {
+    curInst = this;
+    vx::SceneObject* root = Object();
+    if (vx::SceneObject* sp = root->Child("StartPoint")) _startPoint = sp->GetTransform();
+    if (vx::SceneObject* ep = root->Child("roads_finish")) endPoint = ep->GetTransform();
+    curLevelConfig = &LevelConfig::Get(UserData::Inst().GetLevelKey(UserData::latelyLevel()));
+    vx::SceneObject* road = root->Child("Roads");
+    if (!road) road = root->Child("roads");
+    // A stage whose start marker is a direct child keeps its authored colours.
+    if (!_startPoint && road) ColourStage(road->GetTransform());
+}
+
+void GameStage::ColourStage(vx::Transform* /*road*/) {
+    const LevelColorSetting& palette = LevelColorSetting::inst();
+    const glm::vec4 fog = LevelColorSetting::At(palette.FogColorList, curLevelConfig->fogColor, "FogColorList");
+    LevelColorSetting::At(palette.RoadColorList, curLevelConfig->roadColor, "RoadColorList");
+    const SkyColor& sky = LevelColorSetting::At(palette.SkyColorList, curLevelConfig->bgColor, "SkyColorList");
+    if (CamerController* cam = CamerController::inst.Get()) cam->SetBgMat(sky.TopColor, fog, sky.BottomColor);
+}
+
+void GameStage::OnFirstFrame() {
+    if (!_startPoint) {
+        vx::SceneObject* sp = vx::Engine::Get().FindWithTag("StartPoint");
+        if (!sp) throw vx::ContentError("no object tagged \"StartPoint\" in the stage");
+        _startPoint = sp->GetTransform();
+        InitPlayer(UserData::Tutorials() ? _startPoint->ChildCount() : 1);
+    } else {
+        InitPlayer(_startPoint->ChildCount());
+        StaticUtils::DelayEndOfFrame(this, [this] { StartGame(); });
+    }
+    if (endPoint && _startPoint->ChildCount() > 0 && !pList.empty()) {
+        if (curLevelConfig->hasKey) {
+            const glm::vec3 end = endPoint->Position();
+            const glm::vec3 at(_startPoint->GetChild(0)->Position().x, end.y + 1.2f, end.z);
+            BoxKey::Create(at, pList[0] ? pList[0]->GetTransform() : nullptr);
+        }
+        totalDistance = endPoint->Position().z - _startPoint->Position().z;
+    }
+    if (vx::Trace::Enabled()) {
+        vx::Trace::Emit("stage", {{"level", UserData::latelyLevel()},
+                                  {"key", curLevelConfig->key},
+                                  {"racers", pList.size()},
+                                  {"hasKey", curLevelConfig->hasKey},
+                                  {"totalDistance", totalDistance}});
+    }
+}
+
+void GameStage::InitPlayer(int count) {
+    const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate("Prefabs/Player");
+    for (int i = 0; i < count; ++i) {
+        vx::Transform* slot = _startPoint->GetChild(i);
+        if (!slot->Object()->ActiveSelf()) continue;
+        vx::SceneObject* o = vx::Engine::Get().Instantiate(t);
+        o->GetTransform()->SetPosition(slot->Position());
+        o->GetTransform()->SetRotation(glm::quat(1, 0, 0, 0));
+        Protagonist* p = o->GetComponent<Protagonist>();
+        if (!p) throw vx::ContentError("Prefabs/Player has no Protagonist");
+        pList.emplace_back(p);
+        _rankList.emplace_back(p);
+        ProtagonistData data;
+        if (i == 0) {
+            data.aiType = AIType::Player;
+        } else {
+            data.aiType = AIType::AI;
+            data.name = AIData::Inst().GetRandomName();
+            data.color = LevelColorSetting::inst().RandomColor();
+        }
+        o->SetName(i == 0 ? "Player" : "Player_AI");
+        p->InitData(data);
+    }
+}
+
+void GameStage::StartGame() {
+    if (!pList.empty())
+        if (CamerController* cam = CamerController::inst.Get()) cam->SetPlayer(pList[0].Get());
+    for (auto& p : pList)
+        if (p) p->StartGame();
+    if (!UserData::Tutorials()) UIManager::OpenWindow<TutorialsView>();
+    Voice::PlayBgMusic(Voice::BgMusicName + std::to_string(UserData::latelyLevel() % 4 + 1));
+}
+
+void GameStage::RankingPass() {
+    const int finished = static_cast<int>(pList.size() - _rankList.size());
+    const size_t n = _rankList.size();
+    for (size_t i = 0; i < n; ++i) {
+        size_t best = i;
+        float bestZ = _rankList[i] ? _rankList[i]->GetTransform()->Position().z : -1e30f;
+        for (size_t j = i + 1; j < n; ++j) {
+            const float z = _rankList[j] ? _rankList[j]->GetTransform()->Position().z : -1e30f;
+            if (z > bestZ) {
+                best = j;
+                bestZ = z;
+            }
+        }
+        if (best != i) std::swap(_rankList[i], _rankList[best]);
+        if (_rankList[i]) _rankList[i]->Data().rank = static_cast<int>(i) + 1 + finished;
+    }
+}
+
+void GameStage::OnFrame() {
+    if (!_rankList.empty()) RankingPass();
+    InitScene* boot = InitScene::inst.Get();
+    if (boot && !pList.empty() && pList[0]) boot->GetTransform()->SetPosition(pList[0]->GetTransform()->Position());
+    if (vx::Trace::Enabled() && !pList.empty() && vx::Time::FrameCount() % vx::Trace::Every() == 0) TraceRacers();
+}
+
+void GameStage::TraceRacers() {
+    nlohmann::json list = nlohmann::json::array();
+    for (size_t i = 0; i < pList.size(); ++i) {
+        Protagonist* p = pList[i].Get();
+        if (!p) continue;
+        const glm::vec3 pos = p->GetTransform()->Position();
+        const glm::vec3 v = p->Velocity();
+        list.push_back({{"i", i},
+                        {"x", pos.x},
+                        {"y", pos.y},
+                        {"z", pos.z},
+                        {"vx", v.x},
+                        {"vy", v.y},
+                        {"vz", v.z},
+                        {"state", BodyStateName(p->bodyState())},
+                        {"rank", p->Data().rank}});
+    }
+    vx::Trace::Emit("racers", {{"list", list}});
+}
+
+void GameStage::PlayerPassEndPoint(Protagonist* p) {
+    std::erase_if(_rankList, [p](const vx::Ref<Protagonist>& r) { return r.Get() == p; });
+}
+
+void GameStage::GameSuccess() {
+    if (!UIManager::GetInst()->CloseOpenedWindow<GameUIView>()) return;
+    StaticUtils::DelayToDo(this, 2.f, [] {
+        if (UserData::Inst().HasBoxKey() < GameSetting::inst().MaxKeyCount)
+            UIManager::OpenWindow<GameResultView>();
+        else
+            UIManager::OpenWindow<GiftView>();
+    });
+    FacebookEventHelper::TrackLevelAchievedEvent(UserData::latelyLevel());
+    UserData::latelyLevel(UserData::latelyLevel() + 1);
+    vx::App::Get().RaceFinished();
+}
+
+void GameStage::ChagePole() {
+    if (!RePoleSkinEvent.Empty()) RePoleSkinEvent.Raise();
+}
+
+void GameStage::OnDestroyed() {
+    if (curInst.Get() == this) curInst = nullptr;
+}

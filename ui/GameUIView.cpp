@@ -1,0 +1,5 @@
+#include "ui/GameUIView.h"
+
+#include "platform/assets/ComponentRegistry.h"
+
+VX_REGISTER_COMPONENT(GameUIView, "GameUIView");
