@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Event.h"
+
+/// The player's saved progress: coins, chest keys, level counter, tutorial flag, skin progress, owned and
+/// equipped items, no-ads flag. Every value is read from and written to the persistent store at once;
+/// only the coin and key counts are cached, for the change events. Main thread only.
+class UserData {
+public:
+    /// The single instance, created on first use.
+    static UserData& Inst();
+    /// Drops the instance, its event handlers and the tutorial cache (tests).
+    static void ResetForTests();
+
+    /// Coins owned (store "Money", default 0).
+    int Money();
+    /// Stores the coin count and raises OnMoneyChange with the change against the last known count.
+    void Money(int value);
+    /// Chest keys held (store "HasBoxKey", default 0).
+    int HasBoxKey();
+    /// Stores the key count clamped to 0..GameSetting::MaxKeyCount and raises OnBoxKeyChange with it.
+    void HasBoxKey(int value);
+    /// Raised after each coin write with the change (new minus previous count).
+    vx::Event<int> OnMoneyChange;
+    /// Raised after each key write with the new, clamped count.
+    vx::Event<int> OnBoxKeyChange;
+
+    /// The level counter: number of the level to play next, from 1, unbounded (store "LatelyLevelIndex").
+    static int latelyLevel();
+    static void latelyLevel(int value);
+    /// LevelConfig key of a level counter value: the fifty levels repeat ("1001" to "1050").
+    std::string GetLevelKey(int level) const;
+    /// Stage template suffix of a level counter value; the stage is "Prefabs/Stage/Stage_" + suffix.
+    std::string GetLevel(int level) const;
+
+    /// True once the tutorial has been finished (store "Tutorials" holds 1).
+    static bool Tutorials();
+    /// Marks the tutorial finished: stores 1 whatever `value` says.
+    static void Tutorials(bool value);
+
+    /// Progress toward the next character skin, in percent (store "GetSkinProgress", default 0).
+    static int GetSkinProgress();
+    static void GetSkinProgress(int value);
+    /// Equipped character skin, a SkinsConfig key (store "UsedSkinKey", default "201").
+    static std::string UsedSkinKey();
+    static void UsedSkinKey(std::string_view key);
+    /// Equipped pole, a SkinsConfig key (store "UsedPoleKey", default "101").
+    static std::string UsedPoleKey();
+    static void UsedPoleKey(std::string_view key);
+    /// True when the item is owned; the first pole "101" and the first skin "201" always are.
+    static bool IsOwnGoods(std::string_view key);
+    /// Marks the item owned, equips it as pole or skin by its table row, and flushes the store to disk.
+    /// Takes no coins. An unknown key is a content error and changes nothing.
+    static void BuyGoodsAndUse(std::string_view key);
+    /// Switches ads off (store "IsNoads" = 1).
+    static void SetNoAds();
+    /// True when ads are switched off.
+    static bool IsNoAds();
+
+    /// First-time guide flags (store "FristEValuate", "FirstGuideShot", "FeverGuideVeido": true while 1,
+    /// any write stores 0; "FirstGuideStop": the stored integer).
+    static bool IsFristEValuate();
+    static void IsFristEValuate(bool value);
+    static bool IsFirstGuideShot();
+    static void IsFirstGuideShot(bool value);
+    static int IsFirstGuideStop();
+    static void IsFirstGuideStop(int value);
+    static bool isFeverGuide();
+    static void isFeverGuide(bool value);
+
+private:
+    UserData();
+    int money = 0;      // coin count last read or written through this instance
+    int hasBoxKey = 0;  // key count last read or written through this instance
+    static inline std::unique_ptr<UserData> _inst;
+    static inline bool tutorials = false;  // only ever goes from false to true
+};

@@ -1,0 +1,91 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vx {
+
+/// The persistent key-value store: integers, floats and strings by key, kept in one SQLite file (WAL
+/// journal, normal sync). Every write goes to the file at once; Save() makes it durable. A damaged file is
+/// moved aside and the store starts empty; when the file cannot be written the values live on in memory
+/// for the rest of the run. Main thread only.
+class KeyValueStore {
+public:
+    /// A stored value: an integer, a float or a string.
+    using Value = std::variant<int, float, std::string>;
+
+    KeyValueStore();
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    /// The store the game uses. Opens "<data dir>/progress.db" of the running app on first use unless
+    /// OpenMain pointed it elsewhere.
+    static KeyValueStore& Main();
+    /// Points the game's store at "<dir>/progress.db" now (boot, tests); closes the file it had.
+    static void OpenMain(const std::filesystem::path& dir);
+    /// Closes the game's store; the next Main() opens it again from the app's data dir (tests, shutdown).
+    static void CloseMain();
+    /// File name of the store inside the data directory.
+    static constexpr const char* FileName = "progress.db";
+
+    /// Opens (creating if needed) the store file and loads its values. Never fails: a damaged file is
+    /// moved aside, an unwritable one is read and kept in memory. Returns true when writes reach the file.
+    bool Open(const std::filesystem::path& file);
+    /// Flushes and closes the file; the values are dropped.
+    void Close();
+    /// True between Open and Close.
+    bool IsOpen() const { return _open; }
+    /// True while writes reach the file (false after a write failed or when the file is read-only).
+    bool Persistent() const;
+    /// The file the store was opened on.
+    const std::filesystem::path& File() const { return _file; }
+
+    /// Integer under `key`, or `def` when absent or not an integer.
+    int GetInt(std::string_view key, int def = 0) const;
+    /// Float under `key` (integers convert), or `def` when absent or a string.
+    float GetFloat(std::string_view key, float def = 0.f) const;
+    /// String under `key` (numbers as their text), or `def` when absent.
+    std::string GetString(std::string_view key, std::string_view def = {}) const;
+    /// True when a value is stored under `key`.
+    bool Has(std::string_view key) const;
+
+    /// Stores a value and writes it to the file at once; false when the file could not take it (the value
+    /// is kept in memory and written with the next write that succeeds).
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
+    /// Removes `key`; false when the file could not take the change.
+    bool Delete(std::string_view key);
+    /// Durable flush: every value written so far survives a power loss once this returns true.
+    bool Save();
+
+    /// Every stored key and value, sorted by key.
+    const std::map<std::string, Value, std::less<>>& All() const { return _values; }
+    /// Text of a value as the save editor prints it.
+    static std::string ToText(const Value& v);
+
+    /// Makes the open file refuse writes, as a read-only or full disk does (tests).
+    void RefuseWritesForTests();
+
+    /// The open database file (defined where the store is implemented).
+    struct Db;
+
+private:
+    bool Put(std::string_view key, Value value);
+    bool Flush();
+    void ReportWriteFailure(const std::string& why);
+    std::unique_ptr<Db> _db;
+    std::filesystem::path _file;
+    std::map<std::string, Value, std::less<>> _values;
+    std::set<std::string, std::less<>> _dirty;  // keys whose last change has not reached the file
+    bool _open = false;
+    bool _writeFailureLogged = false;
+};
+
+}  // namespace vx

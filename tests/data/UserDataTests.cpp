@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/GameSetting.h"
+#include "data/SkinsConfig.h"
+#include "data/UserData.h"
+#include "platform/store/KeyValueStore.h"
+#include "tests/store/TempDir.h"
+
+namespace {
+using vx::KeyValueStore;
+
+// A fresh install: an empty data folder, a new UserData and the default economy.
+class UserDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { Restart(); }
+    void TearDown() override {
+        UserData::ResetForTests();
+        GameSetting::ResetForTests();
+        KeyValueStore::CloseMain();
+    }
+    // The game starts again on the same save.
+    void Restart() {
+        UserData::ResetForTests();
+        GameSetting::ResetForTests();
+        KeyValueStore::OpenMain(dir.Path());
+    }
+    static KeyValueStore& Store() { return KeyValueStore::Main(); }
+    vxtest::TempDir dir;
+};
+
+TEST_F(UserDataTest, FreshInstallDefaults) {
+    UserData& u = UserData::Inst();
+    EXPECT_EQ(u.Money(), 0);
+    EXPECT_EQ(u.HasBoxKey(), 0);
+    EXPECT_EQ(UserData::latelyLevel(), 1);
+    EXPECT_FALSE(UserData::Tutorials());
+    EXPECT_EQ(UserData::GetSkinProgress(), 0);
+    EXPECT_EQ(UserData::UsedSkinKey(), "201");
+    EXPECT_EQ(UserData::UsedPoleKey(), "101");
+    EXPECT_FALSE(UserData::IsNoAds());
+    EXPECT_TRUE(UserData::IsFristEValuate());
+    EXPECT_TRUE(UserData::IsFirstGuideShot());
+    EXPECT_EQ(UserData::IsFirstGuideStop(), 0);
+    EXPECT_TRUE(UserData::isFeverGuide());
+    for (const SkinsConfig& item : SkinsConfig::Dic()) {
+        SCOPED_TRACE(item.key);
+        EXPECT_EQ(UserData::IsOwnGoods(item.key), item.key == "101" || item.key == "201");
+    }
+    EXPECT_TRUE(Store().All().empty());  // reading writes nothing
+}
+
+TEST_F(UserDataTest, LevelCounterWrapsOntoTheFiftyLevels) {
+    struct Case {
+        int level;
+        const char* key;
+    };
+    const Case cases[] = {{1, "1001"},   {2, "1002"},   {50, "1050"}, {51, "1001"}, {53, "1003"},
+                          {100, "1050"}, {101, "1001"}, {0, "1050"},  {-1, "1049"}, {2147483647, "1047"}};
+    UserData& u = UserData::Inst();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(u.GetLevelKey(c.level), c.key);
+        EXPECT_EQ(u.GetLevel(c.level), c.key);  // the stage suffix equals the key in every row
+    }
+}
+
+TEST_F(UserDataTest, LevelCounterIsStored) {
+    UserData::latelyLevel(UserData::latelyLevel() + 1);
+    EXPECT_EQ(Store().GetInt("LatelyLevelIndex"), 2);
+    Restart();
+    EXPECT_EQ(UserData::latelyLevel(), 2);
+}
+
+TEST_F(UserDataTest, BoxKeysAreClampedAndAnnounced) {
+    struct Case {
+        int written;
+        int stored;
+    };
+    const Case cases[] = {{5, 3}, {-1, 0}, {2, 2}, {3, 3}, {0, 0}, {4, 3}};
+    UserData& u = UserData::Inst();
+    std::vector<int> raised;
+    u.OnBoxKeyChange.Add([&raised](int n) { raised.push_back(n); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        raised.clear();
+        u.HasBoxKey(c.written);
+        EXPECT_EQ(raised, std::vector<int>{c.stored});
+        EXPECT_EQ(Store().GetInt("HasBoxKey", -9), c.stored);
+        EXPECT_EQ(u.HasBoxKey(), c.stored);
+    }
+}
+
+TEST_F(UserDataTest, BoxKeyLimitComesFromTheEconomy) {
+    GameSetting::inst().MaxKeyCount = 5;
+    UserData::Inst().HasBoxKey(5);
+    EXPECT_EQ(Store().GetInt("HasBoxKey"), 5);
+    GameSetting::inst().MaxKeyCount = -2;  // a broken setting allows no keys rather than misbehaving
+    UserData::Inst().HasBoxKey(1);
+    EXPECT_EQ(Store().GetInt("HasBoxKey"), 0);
+}
+
+TEST_F(UserDataTest, MoneyEventCarriesTheChange) {
+    Store().SetInt("Money", 100);
+    Restart();
+    UserData& u = UserData::Inst();
+    std::vector<int> deltas;
+    u.OnMoneyChange.Add([&deltas](int d) { deltas.push_back(d); });
+    EXPECT_EQ(u.Money(), 100);
+    u.Money(155);
+    u.Money(55);
+    u.Money(-20);  // not checked: callers pay only what they have
+    EXPECT_EQ(deltas, (std::vector<int>{55, -100, -75}));
+    EXPECT_EQ(Store().GetInt("Money"), -20);
+}
+
+TEST_F(UserDataTest, FirstMoneyWriteComparesWithTheSavedCoins) {
+    Store().SetInt("Money", 100);
+    Restart();
+    std::vector<int> deltas;
+    UserData::Inst().OnMoneyChange.Add([&deltas](int d) { deltas.push_back(d); });
+    UserData::Inst().Money(130);  // no read first
+    EXPECT_EQ(deltas, std::vector<int>{30});
+}
+
+TEST_F(UserDataTest, MoneyWithoutListenersIsStillStored) {
+    UserData::Inst().Money(42);
+    EXPECT_EQ(Store().GetInt("Money"), 42);
+}
+
+TEST_F(UserDataTest, TutorialsWrittenFalseStoresOne) {
+    EXPECT_FALSE(UserData::Tutorials());
+    UserData::Tutorials(false);
+    EXPECT_TRUE(Store().Has("Tutorials"));
+    EXPECT_EQ(Store().GetInt("Tutorials", -1), 1);  // an integer 1, not text
+    EXPECT_TRUE(UserData::Tutorials());
+    Restart();
+    EXPECT_TRUE(UserData::Tutorials());
+}
+
+TEST_F(UserDataTest, TutorialsReadsOnlyOneAsDone) {
+    struct Case {
+        int stored;
+        bool done;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.stored);
+        Store().SetInt("Tutorials", c.stored);
+        Restart();
+        EXPECT_EQ(UserData::Tutorials(), c.done);
+    }
+}
+
+TEST_F(UserDataTest, TutorialDoneStaysDoneForTheRun) {
+    Store().SetInt("Tutorials", 1);
+    Restart();
+    EXPECT_TRUE(UserData::Tutorials());
+    Store().SetInt("Tutorials", 0);  // edited behind the game's back
+    EXPECT_TRUE(UserData::Tutorials());
+}
+
+TEST_F(UserDataTest, OwnershipOfFirstItemsNeedsNothingStored) {
+    EXPECT_TRUE(UserData::IsOwnGoods("101"));
+    EXPECT_TRUE(UserData::IsOwnGoods("201"));
+    EXPECT_FALSE(Store().Has("GoodsName_101"));
+    EXPECT_FALSE(Store().Has("GoodsName_201"));
+    EXPECT_FALSE(UserData::IsOwnGoods("202"));
+    Store().SetInt("GoodsName_202", 1);
+    EXPECT_TRUE(UserData::IsOwnGoods("202"));
+    Store().SetInt("GoodsName_203", 2);  // only 1 means owned
+    EXPECT_FALSE(UserData::IsOwnGoods("203"));
+}
+
+TEST_F(UserDataTest, BuyingAPoleLeavesTheSkin) {
+    UserData::UsedSkinKey("204");
+    UserData::BuyGoodsAndUse("105");
+    EXPECT_TRUE(UserData::IsOwnGoods("105"));
+    EXPECT_EQ(Store().GetInt("GoodsName_105"), 1);
+    EXPECT_EQ(UserData::UsedPoleKey(), "105");
+    EXPECT_EQ(UserData::UsedSkinKey(), "204");
+    UserData::BuyGoodsAndUse("207");
+    EXPECT_EQ(UserData::UsedSkinKey(), "207");
+    EXPECT_EQ(UserData::UsedPoleKey(), "105");
+    EXPECT_EQ(UserData::Inst().Money(), 0);  // buying takes no coins
+    Restart();
+    EXPECT_TRUE(UserData::IsOwnGoods("207"));
+    EXPECT_EQ(UserData::UsedPoleKey(), "105");
+}
+
+TEST_F(UserDataTest, BuyingAnUnknownItemIsAContentErrorThatStoresNothing) {
+    EXPECT_THROW(UserData::BuyGoodsAndUse("999"), vx::ContentError);
+    EXPECT_TRUE(Store().All().empty());
+}
+
+TEST_F(UserDataTest, SmallFlags) {
+    UserData::SetNoAds();
+    EXPECT_TRUE(UserData::IsNoAds());
+    EXPECT_EQ(Store().GetInt("IsNoads"), 1);
+    UserData::IsFristEValuate(true);  // any write stores 0
+    EXPECT_FALSE(UserData::IsFristEValuate());
+    EXPECT_EQ(Store().GetInt("FristEValuate", -1), 0);
+    UserData::IsFirstGuideShot(true);
+    EXPECT_EQ(Store().GetInt("FirstGuideShot", -1), 0);
+    UserData::isFeverGuide(true);
+    EXPECT_EQ(Store().GetInt("FeverGuideVeido", -1), 0);
+    UserData::IsFirstGuideStop(7);
+    EXPECT_EQ(UserData::IsFirstGuideStop(), 7);
+    UserData::GetSkinProgress(35);
+    EXPECT_EQ(UserData::GetSkinProgress(), 35);
+}
+
+}  // namespace
