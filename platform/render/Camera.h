@@ -1,0 +1,60 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <span>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/render/RenderTexture.h"
+
+namespace vx {
+
+/// What a camera does to its target before drawing.
+enum class CameraClearFlags { Color = 0, Depth = 1, Nothing = 2 };
+
+/// A view of the scene: perspective (vertical field of view) or orthographic, looking along its object's
+/// +Z with +Y up and +X to the right of the picture. Cameras draw in ascending `depth`, those with a
+/// target texture before those on the screen; each draws the renderers whose layer is in its mask.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.f;  ///< vertical, degrees
+    bool orthographic = false;
+    float orthographicSize = 5.f;  ///< half the view's height, units
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.f;
+    int cullingMask = -1;  ///< bit i draws layer i
+    CameraClearFlags clearFlags = CameraClearFlags::Color;
+    glm::vec4 backgroundColor{0.55f, 0.75f, 0.95f, 1.f};
+    float depth = 0.f;  ///< drawing order among cameras
+    /// Draws into this texture instead of the screen when set.
+    Ref<RenderTexture> targetTexture;
+
+    /// Size of what the camera draws into, pixels.
+    int PixelWidth() const;
+    int PixelHeight() const;
+    float Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+    /// World to view space (view space looks down -Z).
+    glm::mat4 ViewMatrix() const;
+    /// View to clip space for the camera's own aspect.
+    glm::mat4 ProjectionMatrix() const;
+    /// A world point in target pixels from the top left; z is the distance in front of the camera.
+    glm::vec3 WorldToScreenPoint(const glm::vec3& p) const;
+    /// The ray through target pixel (x, y) from the top left: origin on the near plane, unit direction.
+    void ScreenPointToRay(float x, float y, glm::vec3& origin, glm::vec3& direction) const;
+    /// True when renderers on `layer` are drawn.
+    bool SeesLayer(int layer) const { return (cullingMask >> (layer & 31)) & 1; }
+
+    /// The first active camera tagged "MainCamera", or null.
+    static Camera* Main();
+    /// Every active and enabled camera.
+    static std::span<Camera* const> All();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Camera() override;
+
+private:
+    void Unlist();
+    int _listIndex = -1;
+};
+
+}  // namespace vx

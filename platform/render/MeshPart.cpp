@@ -1,0 +1,105 @@
+#include "platform/render/MeshPart.h"
+
+#include <spdlog/fmt/fmt.h>
+
+#include <array>
+#include <utility>
+
+namespace vx {
+namespace {
+
+constexpr std::array<std::pair<MeshShape, const char*>, 8> Names = {{{MeshShape::None, "None"},
+                                                                     {MeshShape::Box, "Box"},
+                                                                     {MeshShape::Plane, "Plane"},
+                                                                     {MeshShape::Sphere, "Sphere"},
+                                                                     {MeshShape::Cylinder, "Cylinder"},
+                                                                     {MeshShape::Capsule, "Capsule"},
+                                                                     {MeshShape::Torus, "Torus"},
+                                                                     {MeshShape::Cone, "Cone"}}};
+
+int Seg(int v, int fallback) { return v > 0 ? v : fallback; }
+
+}  // namespace
+
+const char* MeshShapeName(MeshShape s) {
+    for (const auto& [k, n] : Names)
+        if (k == s) return n;
+    return "None";
+}
+
+bool ParseMeshShape(std::string_view name, MeshShape& out) {
+    for (const auto& [k, n] : Names)
+        if (name == n) {
+            out = k;
+            return true;
+        }
+    return false;
+}
+
+Mesh MeshPart::BuildShape() const {
+    Mesh m;
+    switch (shape) {
+        case MeshShape::None: break;
+        case MeshShape::Box: m = Mesh::Box(size); break;
+        case MeshShape::Plane: m = Mesh::Plane({size.x, size.z}, Seg(segments, 1)); break;
+        case MeshShape::Sphere: m = Mesh::Sphere(radius, Seg(segments, 12), Seg(segments, 12) * 2 / 3); break;
+        case MeshShape::Cylinder: m = Mesh::Cylinder(radius, height, Seg(segments, 12)); break;
+        case MeshShape::Capsule: m = Mesh::Capsule(radius, height, Seg(segments, 12), 4); break;
+        case MeshShape::Torus: m = Mesh::Torus(radius, tube, Seg(segments, 16), 8); break;
+        case MeshShape::Cone: m = Mesh::Cone(radius, height, Seg(segments, 12)); break;
+    }
+    if (flat) m.MakeFlat();
+    return m;
+}
+
+std::string MeshPart::Key() const {
+    return fmt::format("{}:{},{},{}:{},{},{}:{}:{}:{},{},{}:{},{},{}:{},{},{}:{},{},{},{}:{}", MeshShapeName(shape),
+                       size.x, size.y, size.z, radius, height, tube, segments, flat ? 1 : 0, position.x,
+                       position.y, position.z, rotation.x, rotation.y, rotation.z, scale.x, scale.y, scale.z,
+                       color.r, color.g, color.b, color.a, bone);
+}
+
+void FieldCodec<MeshShape>::Read(MeshShape& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    if (!j.is_string()) ctx.Fail("wrong value type (shape name expected)");
+    if (!ParseMeshShape(j.get<std::string>(), v))
+        ctx.Fail("unknown shape \"" + j.get<std::string>() +
+                 "\" (Box, Plane, Sphere, Cylinder, Capsule, Torus, Cone)");
+}
+
+void FieldCodec<MeshPart>::Read(MeshPart& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("wrong value type (mesh part object expected)");
+    v = MeshPart{};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const nlohmann::json& x = it.value();
+        if (k == "shape")
+            FieldCodec<MeshShape>::Read(v.shape, x, ctx);
+        else if (k == "size")
+            FieldCodec<glm::vec3>::Read(v.size, x, ctx);
+        else if (k == "radius")
+            FieldCodec<float>::Read(v.radius, x, ctx);
+        else if (k == "height")
+            FieldCodec<float>::Read(v.height, x, ctx);
+        else if (k == "tube")
+            FieldCodec<float>::Read(v.tube, x, ctx);
+        else if (k == "segments")
+            FieldCodec<int>::Read(v.segments, x, ctx);
+        else if (k == "position")
+            FieldCodec<glm::vec3>::Read(v.position, x, ctx);
+        else if (k == "rotation")
+            FieldCodec<glm::vec3>::Read(v.rotation, x, ctx);
+        else if (k == "scale")
+            FieldCodec<glm::vec3>::Read(v.scale, x, ctx);
+        else if (k == "color")
+            FieldCodec<glm::vec4>::Read(v.color, x, ctx);
+        else if (k == "bone")
+            FieldCodec<int>::Read(v.bone, x, ctx);
+        else if (k == "flat")
+            FieldCodec<bool>::Read(v.flat, x, ctx);
+        else
+            ctx.Fail("unknown key \"" + k + "\" of a mesh part");
+    }
+    if (v.bone < 0 || v.bone > 255) ctx.Fail("bone index out of range 0..255");
+}
+
+}  // namespace vx
