@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int Bones = 24;
-const char* const StateNames[] = {"idle", "run", "jump", "doublejump", "dead", "trebboRun", "poleJump", "slidedown",
-                                  "dance"};
+const char* const StateNames[] = {"idle",      "run",      "jump",      "doublejump", "dead",
+                                  "trebboRun", "poleJump", "slidedown", "dance"};
 
 struct Footsteps : vx::Component, vx::AnimationEventReceiver {
     int steps = 0;
@@ -40,14 +40,16 @@ void WriteAssets(const std::filesystem::path& dir) {
         std::string curves;
         for (int b = 0; b < Bones; ++b) {
             if (!curves.empty()) curves += ",";
-            curves += R"({"path": ")" + BonePath(b) + R"(", "property": "rotation", "interp": "smooth", "keys": [)";
+            curves +=
+                R"({"path": ")" + BonePath(b) + R"(", "property": "rotation", "interp": "smooth", "keys": [)";
             for (int k = 0; k <= 8; ++k)
                 curves += (k ? "," : "") + std::string("[") + std::to_string(k * 0.1) + ", " +
                           std::to_string((k * 7 + b + s) % 40) + ", " + std::to_string(k * 3) + ", 0]";
             curves += "]}";
             if (b < 2)
-                curves += R"(, {"path": ")" + BonePath(b) +
-                          R"(", "property": "position", "keys": [[0, 0, 0, 0], [0.4, 0, 0.2, 0], [0.8, 0, 0, 0]]})";
+                curves +=
+                    R"(, {"path": ")" + BonePath(b) +
+                    R"(", "property": "position", "keys": [[0, 0, 0, 0], [0.4, 0, 0.2, 0], [0.8, 0, 0, 0]]})";
         }
         std::ofstream(dir / "Anim" / (std::string(StateNames[s]) + ".json"))
             << R"({"loop": true, "length": 0.8, "curves": [)" << curves

@@ -24,7 +24,8 @@ public:
 
     /// Adds the targets of `clip`'s curves to `targets` (each path and channel once) and sets
     /// curveTargets[i] to the target index of curve i.
-    static void AddClip(const AnimationClip& clip, std::vector<Target>& targets, std::vector<int>& curveTargets);
+    static void AddClip(const AnimationClip& clip, std::vector<Target>& targets,
+                        std::vector<int>& curveTargets);
 
     /// Finds every target below `root` and remembers its current value as the rest pose. Paths that do not
     /// exist are skipped; they are logged once, in one warning naming `root`'s object.

@@ -31,7 +31,8 @@ float Number(const json& j, const std::string& source, const std::string& where)
     return v;
 }
 
-AnimChannel ParseProperty(const std::string& p, bool& euler, const std::string& source, const std::string& where) {
+AnimChannel ParseProperty(const std::string& p, bool& euler, const std::string& source,
+                          const std::string& where) {
     euler = false;
     if (p == "position") return AnimChannel::Position;
     if (p == "scale") return AnimChannel::Scale;
@@ -56,7 +57,8 @@ AnimationClip::Curve ParseCurve(const json& c, const std::string& source, const 
     const json* path = c.contains("path") ? &c["path"] : nullptr;
     if (path && !path->is_string()) Fail(source, where + ".path", "string expected");
     curve.path = path ? path->get<std::string>() : std::string();
-    if (!c.contains("property") || !c["property"].is_string()) Fail(source, where + ".property", "string expected");
+    if (!c.contains("property") || !c["property"].is_string())
+        Fail(source, where + ".property", "string expected");
     curve.channel = ParseProperty(c["property"].get<std::string>(), curve.euler, source, where + ".property");
     if (c.contains("interp")) {
         if (!c["interp"].is_string()) Fail(source, where + ".interp", "string expected");
@@ -132,7 +134,9 @@ glm::vec4 SmoothBetween(const AnimationClip::Curve& c, size_t i, float t) {
     return h00 * c.values[i] + h10 * h * tangent(i) + h01 * c.values[i + 1] + h11 * h * tangent(i + 1);
 }
 
-glm::vec4 ToQuatVec(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec4 ToQuatVec(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 }  // namespace
 
@@ -147,7 +151,9 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) 
     return clip;
 }
 
-void AnimationClip::ClearCache() { Cache().clear(); }
+void AnimationClip::ClearCache() {
+    Cache().clear();
+}
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, std::string source) {
     if (!j.is_object()) Fail(source, "clip", "JSON object expected");
@@ -221,7 +227,8 @@ glm::vec4 AnimationClip::Sample(const Curve& c, float t) {
     } else if (t >= c.times.back()) {
         v = c.values.back();
     } else {
-        const size_t i = static_cast<size_t>(std::upper_bound(c.times.begin(), c.times.end(), t) - c.times.begin()) - 1;
+        const size_t i =
+            static_cast<size_t>(std::upper_bound(c.times.begin(), c.times.end(), t) - c.times.begin()) - 1;
         const float s = (t - c.times[i]) / (c.times[i + 1] - c.times[i]);
         switch (c.interp) {
             case AnimInterp::Step:
@@ -233,7 +240,8 @@ glm::vec4 AnimationClip::Sample(const Curve& c, float t) {
             case AnimInterp::Linear:
                 if (quat) {
                     const glm::quat a(c.values[i].w, c.values[i].x, c.values[i].y, c.values[i].z);
-                    const glm::quat b(c.values[i + 1].w, c.values[i + 1].x, c.values[i + 1].y, c.values[i + 1].z);
+                    const glm::quat b(c.values[i + 1].w, c.values[i + 1].x, c.values[i + 1].y,
+                                      c.values[i + 1].z);
                     return ToQuatVec(glm::slerp(a, b, s));
                 }
                 v = glm::mix(c.values[i], c.values[i + 1], s);

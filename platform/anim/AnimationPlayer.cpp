@@ -7,9 +7,13 @@
 
 namespace vx {
 
-void AnimationPlayer::OnEnable() { AnimationSystem::Get().Add(this); }
+void AnimationPlayer::OnEnable() {
+    AnimationSystem::Get().Add(this);
+}
 
-void AnimationPlayer::OnDisable() { AnimationSystem::Get().Remove(this); }
+void AnimationPlayer::OnDisable() {
+    AnimationSystem::Get().Remove(this);
+}
 
 void AnimationPlayer::SendEvent(const AnimationClip::Event& e, const AnimationClip& clip) {
     SceneObject* o = Object();
@@ -25,7 +29,8 @@ void AnimationPlayer::SendEvent(const AnimationClip::Event& e, const AnimationCl
     }
     if (!received && !e.warnedNoReceiver) {
         e.warnedNoReceiver = true;
-        Log::Warn("{}: animation event \"{}\" of clip \"{}\" has no receiver", o->Path(), e.function, clip.Path());
+        Log::Warn("{}: animation event \"{}\" of clip \"{}\" has no receiver", o->Path(), e.function,
+                  clip.Path());
     }
 }
 

@@ -58,15 +58,17 @@ void Animator::Rebind() {
 
 void Animator::CheckLayer(int layer) const {
     if (layer != 0 && layer != -1)
-        throw ContentError("animator controller \"" + controller + "\" has no layer " + std::to_string(layer));
+        throw ContentError("animator controller \"" + controller + "\" has no layer " +
+                           std::to_string(layer));
 }
 
 int Animator::StateIndex(std::string_view state) const {
-    if (!_controller) throw ContentError("animator has no controller (asked for state \"" + std::string(state) + "\")");
+    if (!_controller)
+        throw ContentError("animator has no controller (asked for state \"" + std::string(state) + "\")");
     const int i = _controller->FindState(state);
     if (i < 0)
-        throw ContentError("animator controller \"" + _controller->Path() + "\" has no state \"" + std::string(state) +
-                           "\"");
+        throw ContentError("animator controller \"" + _controller->Path() + "\" has no state \"" +
+                           std::string(state) + "\"");
     return i;
 }
 
@@ -124,8 +126,8 @@ void Animator::CrossFade(std::string_view state, float normalizedTransitionDurat
 }
 
 void Animator::StartFade(int state, double startTime, float normalizedDuration) {
-    const double duration =
-        static_cast<double>(normalizedDuration) * _controller->States()[static_cast<size_t>(_current.state)].Length();
+    const double duration = static_cast<double>(normalizedDuration) *
+                            _controller->States()[static_cast<size_t>(_current.state)].Length();
     if (!(duration > 0.0)) {
         _current = {state, startTime};
         _fading = false;
@@ -176,7 +178,8 @@ void Animator::Update(float deltaTime) {
     auto add = [&](const Playback& p, float weight) {
         const AnimatorController::State& s = states[static_cast<size_t>(p.state)];
         if (s.clip)
-            _binding.Accumulate(*s.clip, s.curveTargets, static_cast<float>(s.clip->SampleTime(p.time)), weight);
+            _binding.Accumulate(*s.clip, s.curveTargets, static_cast<float>(s.clip->SampleTime(p.time)),
+                                weight);
     };
     add(_current, 1.f - w);
     if (_fading) add(_next, w);
@@ -208,8 +211,8 @@ void Animator::SetFloat(std::string_view name, float value) {
     if (id < 0) {
         if (!_warnedParameter) {
             _warnedParameter = true;
-            Log::Warn("{}: animator controller \"{}\" has no parameter \"{}\"", Object() ? Object()->Path() : "",
-                      controller, name);
+            Log::Warn("{}: animator controller \"{}\" has no parameter \"{}\"",
+                      Object() ? Object()->Path() : "", controller, name);
         }
         return;
     }
@@ -225,7 +228,9 @@ float Animator::GetFloat(std::string_view name) const {
     return id < 0 ? 0.f : _params[static_cast<size_t>(id)];
 }
 
-int Animator::ParameterId(std::string_view name) const { return _controller ? _controller->FindParameter(name) : -1; }
+int Animator::ParameterId(std::string_view name) const {
+    return _controller ? _controller->FindParameter(name) : -1;
+}
 
 AnimatorStateInfo Animator::Info(const Playback& p) const {
     AnimatorStateInfo info;
@@ -249,6 +254,8 @@ AnimatorStateInfo Animator::GetNextStateInfo(int layer) const {
     return Info(_next);
 }
 
-bool Animator::IsInTransition(int layer) const { return (layer == 0 || layer == -1) && _fading; }
+bool Animator::IsInTransition(int layer) const {
+    return (layer == 0 || layer == -1) && _fading;
+}
 
 }  // namespace vx

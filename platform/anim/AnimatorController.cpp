@@ -43,7 +43,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
     return c;
 }
 
-void AnimatorController::ClearCache() { Cache().clear(); }
+void AnimatorController::ClearCache() {
+    Cache().clear();
+}
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, std::string source) {
     if (!j.is_object()) Fail(source, "controller", "JSON object expected");

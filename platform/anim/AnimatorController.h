@@ -1,7 +1,6 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +25,10 @@ public:
         std::string name;
         std::shared_ptr<const AnimationClip> clip;  ///< may be null
         float speed = 1.f;
-        int speedParameter = -1;  ///< parameter index, or -1
-        int next = -1;            ///< state index to leave for at exitTime, or -1
-        float exitTime = 1.f;     ///< normalized
-        float transition = 0.1f;  ///< normalized transition length towards `next`
+        int speedParameter = -1;        ///< parameter index, or -1
+        int next = -1;                  ///< state index to leave for at exitTime, or -1
+        float exitTime = 1.f;           ///< normalized
+        float transition = 0.1f;        ///< normalized transition length towards `next`
         std::vector<int> curveTargets;  ///< target index of each curve of the clip
         /// Clip length for time arithmetic (1 s without a clip).
         float Length() const { return clip ? clip->EffectiveLength() : 1.f; }

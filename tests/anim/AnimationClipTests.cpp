@@ -12,9 +12,13 @@ namespace {
 using nlohmann::json;
 using vx::AnimationClip;
 
-std::shared_ptr<AnimationClip> Clip(const char* text) { return AnimationClip::FromJson(json::parse(text), "test"); }
+std::shared_ptr<AnimationClip> Clip(const char* text) {
+    return AnimationClip::FromJson(json::parse(text), "test");
+}
 
-glm::vec3 Rotated(const glm::vec4& q, glm::vec3 v) { return glm::quat(q.w, q.x, q.y, q.z) * v; }
+glm::vec3 Rotated(const glm::vec4& q, glm::vec3 v) {
+    return glm::quat(q.w, q.x, q.y, q.z) * v;
+}
 
 struct SampleCase {
     const char* interp;
@@ -24,14 +28,19 @@ struct SampleCase {
 
 TEST(AnimationClipSample, PositionByInterpolation) {
     const SampleCase cases[] = {
-        {"linear", 0.0f, 0.0f},   {"linear", 0.25f, 0.5f},  {"linear", 1.5f, 1.0f}, {"linear", 3.0f, -2.0f},
-        {"linear", 9.0f, -2.0f},  {"step", 0.99f, 0.0f},    {"step", 1.0f, 2.0f},   // Flat at the first key, slope (-2 - 0) / 3 at the second: Hermite by hand.
+        {"linear", 0.0f, 0.0f},
+        {"linear", 0.25f, 0.5f},
+        {"linear", 1.5f, 1.0f},
+        {"linear", 3.0f, -2.0f},
+        {"linear", 9.0f, -2.0f},
+        {"step", 0.99f, 0.0f},
+        {"step", 1.0f, 2.0f},  // Flat at the first key, slope (-2 - 0) / 3 at the second: Hermite by hand.
         {"smooth", 0.5f, 1.0f + 0.125f * 2.f / 3.f},
         {"smooth", 0.25f, 0.3125f + 0.046875f * 2.f / 3.f},
     };
     for (const SampleCase& c : cases) {
-        auto clip = Clip((std::string(R"({"curves": [{"path": "A", "property": "position", "interp": ")") + c.interp +
-                          R"(", "keys": [[0, 0, 0, 0], [1, 2, 0, 0], [3, -2, 0, 0]]}]})")
+        auto clip = Clip((std::string(R"({"curves": [{"path": "A", "property": "position", "interp": ")") +
+                          c.interp + R"(", "keys": [[0, 0, 0, 0], [1, 2, 0, 0], [3, -2, 0, 0]]}]})")
                              .c_str());
         EXPECT_NEAR(AnimationClip::Sample(clip->Curves()[0], c.t).x, c.x, 1e-5f) << c.interp << " at " << c.t;
     }
@@ -48,7 +57,8 @@ TEST(AnimationClipSample, SmoothPassesThroughInnerKeysWithASlope) {
 }
 
 TEST(AnimationClipSample, EulerKeysTurnPastHalfCircle) {
-    auto clip = Clip(R"({"curves": [{"path": "A", "property": "rotation", "keys": [[0, 0, 0, 0], [1, 0, 360, 0]]}]})");
+    auto clip = Clip(
+        R"({"curves": [{"path": "A", "property": "rotation", "keys": [[0, 0, 0, 0], [1, 0, 360, 0]]}]})");
     const auto& c = clip->Curves()[0];
     const glm::vec3 fwd(0, 0, 1);
     const float cases[][4] = {{0.25f, 1, 0, 0}, {0.5f, 0, 0, -1}, {0.75f, -1, 0, 0}, {1.0f, 0, 0, 1}};
@@ -69,7 +79,8 @@ TEST(AnimationClipSample, QuaternionKeysTakeTheShortArc) {
 }
 
 TEST(AnimationClipParse, LengthLoopAndEventsSorted) {
-    auto clip = Clip(R"({"loop": true, "curves": [{"path": "A", "property": "position", "keys": [[0,0,0,0],[1.5,1,0,0]]}],
+    auto clip = Clip(
+        R"({"loop": true, "curves": [{"path": "A", "property": "position", "keys": [[0,0,0,0],[1.5,1,0,0]]}],
                         "events": [{"time": 1.2, "function": "B"}, {"time": 0.3, "function": "A", "float": 2.5,
                                     "int": 7, "string": "s"}]})");
     EXPECT_FLOAT_EQ(clip->Length(), 1.5f);
@@ -90,7 +101,8 @@ TEST(AnimationClipParse, MalformedEntriesNameTheirPlace) {
         {R"({"curves": [{"path": "A", "property": "position", "keys": [[1,0,0,0],[1,0,0,0]]}]})", "increase"},
         {R"({"curves": [{"path": "A", "property": "position", "keys": []}]})", "curves[0].keys"},
         {R"({"curves": [{"path": "A", "property": "position", "keys": [[0,0,0,0]]},
-                        {"path": "A", "property": "position", "keys": [[0,0,0,0]]}]})", "second curve"},
+                        {"path": "A", "property": "position", "keys": [[0,0,0,0]]}]})",
+         "second curve"},
         {R"({"events": [{"time": 1}]})", "events[0].function"},
         {R"({"events": [{"time": 1, "function": "F", "int": 1.5}]})", "events[0].int"},
         {R"({"lenght": 1})", "lenght"},
@@ -126,15 +138,16 @@ TEST(AnimationClipEvents, CrossingsOnceEachIncludingLoopWrap) {
     };
     const Case cases[] = {
         {loop.get(), 0.0, 0.0, {}},
-        {loop.get(), 0.0, 0.5, {0.f}},                 // start fires, 0.5 is the next frame's
+        {loop.get(), 0.0, 0.5, {0.f}},  // start fires, 0.5 is the next frame's
         {loop.get(), 0.5, 0.6, {0.5f}},
-        {loop.get(), 0.9, 1.1, {1.f, 0.f}},            // wrap: the end and the next cycle's start
+        {loop.get(), 0.9, 1.1, {1.f, 0.f}},  // wrap: the end and the next cycle's start
         {loop.get(), 1.1, 2.6, {0.5f, 1.f, 0.f, 0.5f}},
-        {loop.get(), 0.6, 0.4, {0.5f}},                // backwards
+        {loop.get(), 0.6, 0.4, {0.5f}},  // backwards
         {once.get(), 0.9, 1.5, {1.f}},
-        {once.get(), 1.5, 3.0, {}},                    // held at the end: nothing again
+        {once.get(), 1.5, 3.0, {}},  // held at the end: nothing again
     };
-    for (const Case& c : cases) EXPECT_EQ(Crossed(*c.clip, c.from, c.to), c.expect) << c.from << " -> " << c.to;
+    for (const Case& c : cases)
+        EXPECT_EQ(Crossed(*c.clip, c.from, c.to), c.expect) << c.from << " -> " << c.to;
 }
 
 class AnimationClipLoad : public animtest::AnimTest {};

@@ -48,7 +48,8 @@ protected:
                        {"name": "run", "clip": "Anim/ramp", "speed": 2, "speedParameter": "runSpeed"},
                        {"name": "jump", "clip": "Anim/short", "next": "a", "transition": 0.2},
                        {"name": "empty"}]})");
-        Write("Prefabs/Rig", R"({"name": "Rig", "components": [{"type": "Animator", "controller": "Anim/ctrl"}],
+        Write("Prefabs/Rig",
+              R"({"name": "Rig", "components": [{"type": "Animator", "controller": "Anim/ctrl"}],
                                  "children": [{"name": "Arm"}, {"name": "Only"}]})");
         root = vx::Instantiate(vx::AssetStore::Get().LoadTemplate("Prefabs/Rig"));
         anim = root->GetComponent<Animator>();
@@ -188,7 +189,8 @@ TEST_F(AnimatorTest, EventWithoutReceiverIsLoggedOnce) {
 TEST_F(AnimatorTest, FloatParameterScalesStateSpeed) {
     const struct {
         float runSpeed, animatorSpeed, normalized;
-    } cases[] = {{0.f, 1.f, 0.f}, {0.5f, 1.f, 0.25f}, {1.f, 1.f, 0.5f}, {1.f, 2.f, 1.0f}, {-0.5f, 1.f, -0.25f}};
+    } cases[] = {
+        {0.f, 1.f, 0.f}, {0.5f, 1.f, 0.25f}, {1.f, 1.f, 0.5f}, {1.f, 2.f, 1.0f}, {-0.5f, 1.f, -0.25f}};
     for (const auto& c : cases) {
         anim->speed = c.animatorSpeed;
         anim->SetFloat("runSpeed", c.runSpeed);
@@ -279,7 +281,8 @@ TEST_F(AnimatorTest, SystemAdvancesActiveAnimatorsOnGameTime) {
 class AnimatorContent : public animtest::AnimTest {};
 
 TEST_F(AnimatorContent, MissingControllerIsALoggedContentError) {
-    Write("Prefabs/Skin", R"({"name": "Skin", "components": [{"type": "Animator", "controller": "Anim/none"}]})");
+    Write("Prefabs/Skin",
+          R"({"name": "Skin", "components": [{"type": "Animator", "controller": "Anim/none"}]})");
     vx::LogCapture capture;
     vx::SceneObject* o = vx::Instantiate(vx::AssetStore::Get().LoadTemplate("Prefabs/Skin"));
     EXPECT_EQ(capture.Count(vx::LogLevel::Error, "Anim/none"), 1);

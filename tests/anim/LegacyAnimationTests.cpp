@@ -29,9 +29,10 @@ protected:
                                      "events": [{"time": 0.5, "function": "Popped"}]})");
     }
     void Spawn(bool autoPlay, const char* clips = R"(["Anim/Props/spin", "Anim/Props/pop"])") {
-        Write("Prefabs/Prop", std::string(R"({"name": "Prop", "components": [{"type": "LegacyAnimation", "clips": )") +
-                                  clips + R"(, "playAutomatically": )" + (autoPlay ? "true" : "false") +
-                                  R"(}], "children": [{"name": "Blade"}, {"name": "Body"}]})");
+        Write("Prefabs/Prop",
+              std::string(R"({"name": "Prop", "components": [{"type": "LegacyAnimation", "clips": )") +
+                  clips + R"(, "playAutomatically": )" + (autoPlay ? "true" : "false") +
+                  R"(}], "children": [{"name": "Blade"}, {"name": "Body"}]})");
         prop = vx::Instantiate(vx::AssetStore::Get().LoadTemplate("Prefabs/Prop"));
         player = prop->GetComponent<LegacyAnimation>();
         blade = prop->GetTransform()->Find("Blade");
