@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     auto* prefs = cli.add_subcommand("prefs", "read and edit the saved progress in --data-dir");
     std::vector<std::string> prefsArgs;
     prefs->add_option("args", prefsArgs, "list | get KEY | set KEY VALUE | delete KEY")->required();
+    prefs->fallthrough();  // --data-dir may also follow the command
 
     try {
         cli.parse(argc, argv);

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -109,6 +110,13 @@ TEST(PrefsCli, IntegerEdgesAndLookalikes) {
         EXPECT_EQ(store.GetInt("K", NotAnInteger) != NotAnInteger, c.integer);
         EXPECT_EQ(store.GetString("K"), c.value);
     }
+}
+
+TEST(PrefsCli, DataDirMayAlsoFollowTheCommand) {
+    vxtest::TempDir dir;
+    const std::string at = " --data-dir '" + dir.Path().string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system((std::string("'") + VX_EXE + "' prefs set Money 8" + at).c_str()), 0);
+    EXPECT_EQ(Prefs(dir, "get Money").out, "8\n");
 }
 
 TEST(PrefsCli, DamagedSaveIsKeptAsideAndEditingGoesOn) {
