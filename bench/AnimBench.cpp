@@ -107,8 +107,12 @@ void BM_AnimatorFrame4Racers(benchmark::State& state) {
     const size_t before = vxbench::Allocations();
     long frames = 0;
     for (auto _ : state) frame(400 + frames++);
+    const size_t allocs = vxbench::Allocations() - before;
+    int steps = 0;
+    for (vx::Animator* a : anims) steps += a->GetComponent<Footsteps>()->steps;
+    state.counters["events_per_frame"] = benchmark::Counter(static_cast<double>(steps) / (400.0 + frames));
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(vxbench::Allocations() - before) / std::max<long>(frames, 1));
+        benchmark::Counter(static_cast<double>(allocs) / std::max<long>(frames, 1));
     e.Reset();
     store.SetRoot(oldRoot);
     std::filesystem::remove_all(dir);
