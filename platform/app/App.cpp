@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace vx {
 namespace {
@@ -62,6 +63,7 @@ bool App::Boot(const AppOptions& options, std::string& error) {
         });
     }
     Trace::Emit("boot", {{"seed", options.seed}});
+    KeyValueStore::OpenMain(DataDir());
     Engine& e = Engine::Get();
     e.SetSceneBuilder([](const std::string& name) { AssetStore::Get().BuildScene(name); });
     e.LoadScene(options.firstScene);
@@ -111,6 +113,7 @@ void App::Shutdown() {
     if (_booted) Trace::Emit("quit", {{"reason", _quitReason.empty() ? "closed" : _quitReason}});
     Engine::Get().Reset();
     Timers::Get().Reset();
+    KeyValueStore::CloseMain();
     Trace::Close();
     _booted = false;
 }

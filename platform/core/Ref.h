@@ -42,13 +42,15 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) { Assign(o.Get(), o.Get() ? o.Block() : nullptr); }
     Ref& operator=(const Ref& o) {
-        if (this != &o) {
-            LifeBlock* b = o._b;
-            if (b) ++b->refs;
-            Release();
+        if (o._b == _b) {  // same record (or both none): only the pointer may differ
             _p = o._p;
-            _b = b;
+            return *this;
         }
+        LifeBlock* b = o._b;
+        if (b) ++b->refs;
+        Release();
+        _p = o._p;
+        _b = b;
         return *this;
     }
     Ref& operator=(T* p) { Reset(p); return *this; }
@@ -77,6 +79,10 @@ public:
 private:
     void Reset(T* p) {
         LifeBlock* b = p ? static_cast<const Tracked*>(p)->Life() : nullptr;
+        if (b == _b) {
+            _p = p;
+            return;
+        }
         if (b) ++b->refs;
         Release();
         _p = p;
