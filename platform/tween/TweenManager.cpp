@@ -67,7 +67,7 @@ Tween TweenManager::Create(Kind kind, float duration) {
     r.completedLoops = 0;
     r.duration = std::max(0.f, duration);
     r.position = r.delay = r.delayElapsed = 0.f;
-    r.start = r.change = r.start0 = r.endValue = r.startValue = glm::vec4(0.f);
+    r.start = r.change = r.end = r.start0 = r.end0 = r.endValue = r.startValue = glm::vec4(0.f);
     r.q0 = r.qDelta = r.q0Origin = glm::quat(1.f, 0.f, 0.f, 0.f);
     r.easeParams = EaseParams{};
     r.transform = nullptr;
@@ -339,7 +339,8 @@ bool TweenManager::Capture(Record& r) {
                             glm::vec3 b = r.relative ? a + end : end;
                             if (r.from) std::swap(a, b);
                             r.start = glm::vec4(a, 0.f);
-                            r.change = glm::vec4(b - a, 0.f);
+                            r.end = glm::vec4(b, 0.f);
+                            r.change = r.end - r.start;
                             break;
                         }
                         case RotateMode::AddWorld:
@@ -347,6 +348,7 @@ bool TweenManager::Capture(Record& r) {
                     }
                     r.q0Origin = r.q0;
                     r.start0 = r.start;
+                    r.end0 = r.end;
                     r.captured = true;
                     return true;
                 }
@@ -366,12 +368,14 @@ bool TweenManager::Capture(Record& r) {
         glm::vec4 b = r.relative ? current + r.endValue : r.endValue;
         if (r.from) std::swap(a, b);
         r.start = a;
+        r.end = b;
         r.change = b - a;
     } else {
-        r.start = current;
+        r.start = r.end = current;
         r.change = glm::vec4(0.f);
     }
     r.start0 = r.start;
+    r.end0 = r.end;
     r.captured = true;
     if (r.kind == Kind::Shake) ShakeReset(r);
     if (r.kind == Kind::Path) BuildPath(r, glm::vec3(r.start));
@@ -389,7 +393,7 @@ glm::quat TweenManager::RotationAt(const Record& r, float e) const {
     const glm::vec3 end(r.endValue);
     switch (r.rotateMode) {
         case RotateMode::Shortest: return glm::slerp(glm::quat(1.f, 0.f, 0.f, 0.f), r.qDelta, e) * r.q0;
-        case RotateMode::Beyond360: return EulerToQuat(glm::vec3(r.start + r.change * e));
+        case RotateMode::Beyond360: return EulerToQuat(glm::vec3(e == 1.f ? r.end : r.start + r.change * e));
         case RotateMode::AddWorld: return EulerToQuat(end * e) * r.q0;
         case RotateMode::AddLocal: return r.q0 * EulerToQuat(end * e);
     }
@@ -402,7 +406,7 @@ bool TweenManager::Apply(Record& r, float t) {
     const float e = r.useCurve ? r.curve.EvaluateNormalized(p) : Easing::Evaluate(r.ease, p, r.easeParams);
     switch (r.kind) {
         case Kind::Accessor: {
-            glm::vec4 v = r.start + r.change * e;
+            glm::vec4 v = e == 1.f ? r.end : r.start + r.change * e;
             if (r.snapping) v = Round(v);
             bool threw = true;
             Engine::Guard(r.host, "tween setter", [&] {
@@ -425,7 +429,7 @@ bool TweenManager::Apply(Record& r, float t) {
                     tf->SetLocalRotation(q);
                 return true;
             }
-            glm::vec4 v = r.start + r.change * e;
+            glm::vec4 v = e == 1.f ? r.end : r.start + r.change * e;
             if (r.snapping) v = Round(v);
             if (r.property == TransformProperty::Position)
                 tf->SetPosition(glm::vec3(v));
@@ -469,13 +473,17 @@ void TweenManager::NextCycle(Record& r) {
     const bool rotation = r.kind == Kind::Transform && (r.property == TransformProperty::Rotation ||
                                                          r.property == TransformProperty::LocalRotation);
     if (!rotation) {
-        r.start += r.change;
+        r.start = r.end;
+        r.end += r.change;
         return;
     }
     const glm::vec3 end(r.endValue);
     switch (r.rotateMode) {
         case RotateMode::Shortest: r.q0 = glm::normalize(r.qDelta * r.q0); break;
-        case RotateMode::Beyond360: r.start += r.change; break;
+        case RotateMode::Beyond360:
+            r.start = r.end;
+            r.end += r.change;
+            break;
         case RotateMode::AddWorld: r.q0 = glm::normalize(EulerToQuat(end) * r.q0); break;
         case RotateMode::AddLocal: r.q0 = glm::normalize(r.q0 * EulerToQuat(end)); break;
     }
@@ -483,6 +491,7 @@ void TweenManager::NextCycle(Record& r) {
 
 void TweenManager::ResetToOrigin(Record& r) {
     r.start = r.start0;
+    r.end = r.end0;
     r.q0 = r.q0Origin;
     if (r.kind == Kind::Shake) ShakeReset(r);
     if (r.kind == Kind::Path) BuildPath(r, glm::vec3(r.start0));

@@ -117,7 +117,7 @@ private:
         float position = 0.f;
         float delay = 0.f;
         float delayElapsed = 0.f;
-        glm::vec4 start{0.f}, change{0.f}, start0{0.f};
+        glm::vec4 start{0.f}, change{0.f}, end{0.f}, start0{0.f}, end0{0.f};  // end: exact value at e = 1
         glm::quat q0{1.f, 0.f, 0.f, 0.f}, qDelta{1.f, 0.f, 0.f, 0.f}, q0Origin{1.f, 0.f, 0.f, 0.f};
         glm::vec4 endValue{0.f};
         glm::vec4 startValue{0.f};
