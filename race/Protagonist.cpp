@@ -1,23 +1,102 @@
 #include "race/Protagonist.h"
 
+#include "audio/Voice.h"
+#include "data/SkinsConfig.h"
+#include "data/UserData.h"
+#include "platform/anim/Animator.h"
 #include "platform/app/Trace.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/StaticUtils.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/tween/Tweens.h"
 #include "race/GameStage.h"
+#include "race/MaterialRenderingMode.h"
+#include "race/PlayerBaseSetting.h"
+#include "race/Pole.h"
+#include "track/AIDecision.h"
+#include "track/CamerController.h"
 #include "ui/UIManager.h"
+
+namespace {
+
+constexpr const char* LeftHand =
+    "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Spine1/Bip001 Neck/Bip001 L Clavicle/Bip001 L UpperArm/"
+    "Bip001 L Forearm/Bip001 L Hand/Bip001 L Finger1";
+constexpr const char* RightHand =
+    "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Spine1/Bip001 Neck/Bip001 R Clavicle/Bip001 R UpperArm/"
+    "Bip001 R Forearm/Bip001 R Hand/Bip001 R Finger0";
+constexpr const char* ToGround = "Particles/NewEffect/Vfx/vfx_toground";
+
+bool IsGroundState(BodyState s) {
+    return s == BodyState::Run || s == BodyState::PoleRun || s == BodyState::SlideDown;
+}
+
+void SetActive(const vx::Ref<vx::Transform>& t, bool on) {
+    if (t) t->Object()->SetActive(on);
+}
+bool IsActive(const vx::Ref<vx::Transform>& t) { return t && t->Object()->ActiveSelf(); }
+
+using TapHandler = void (Protagonist::*)(const vx::PointerEvent&, vx::PointerEventHub&);
+
+}  // namespace
+
+void Protagonist::OnCreate() {
+    rig = GetComponent<vx::Rigidbody>();
+    if (vx::SceneObject* r = Object()->Child("vfx_move_trailing")) runEffect = r->GetTransform();
+    if (vx::SceneObject* b = Object()->Child("vfx_mc_boost")) boostEffect = b->GetTransform();
+}
 
 void Protagonist::InitData(const ProtagonistData& d) {
     data = d;
-    if (data.aiType == AIType::Player) {
-        UIManager* ui = UIManager::GetInst();
-        if (ui->TouchEvent) {
-            void (Protagonist::*tap)(const vx::PointerEvent&, vx::PointerEventHub&) = &Protagonist::OnPointerClick;
-            ui->TouchEvent->onClick.Add(this, tap);
-            _subscribed = true;
-        }
+    if (data.aiType == AIType::AI) {
+        Object()->AddComponent<AIDecision>()->Init(this);
+    } else if (UIManager* ui = UIManager::GetInst(); ui->TouchEvent) {
+        ui->TouchEvent->onClick.Add(this, static_cast<TapHandler>(&Protagonist::OnPointerClick));
+        _subscribed = true;
     }
+    Reskin();
 }
 
-glm::vec3 Protagonist::Velocity() const { return glm::vec3(0.f); }
+void Protagonist::Reskin() {
+    if (skinTrans) vx::Engine::Get().Destroy(skinTrans->Object());
+    skinTrans = nullptr;
+    animator = nullptr;
+    jumpLEfect = nullptr;
+    jumpREfect = nullptr;
+    const std::string key = data.aiType == AIType::AI ? std::string("201") : UserData::UsedSkinKey();
+    const SkinsConfig& row = SkinsConfig::Get(key);
+    const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(row.modePath);
+    vx::SceneObject* skin = vx::Engine::Get().Instantiate(t, GetTransform());
+    skin->GetTransform()->SetLocalPosition(glm::vec3(0.f));
+    skin->GetTransform()->SetLocalRotation(glm::quat(1, 0, 0, 0));
+    skinTrans = skin->GetTransform();
+    animator = skin->GetComponent<vx::Animator>();
+    if (!animator) throw vx::ContentError(row.modePath + ": the skin has no animator");
+    _runSpeedId = animator->ParameterId("runSpeed");
+    vx::Transform* root = animator->GetTransform();
+    stickBindPoint = root->Find("Bip001");
+    vx::Transform* left = root->Find(LeftHand);
+    vx::Transform* right = root->Find(RightHand);
+    if (!stickBindPoint || !left || !right) throw vx::ContentError(row.modePath + ": the skin lacks the hand bones");
+    const vx::SceneObject& trail = vx::AssetStore::Get().LoadTemplate("Particles/NewEffect/Vfx/vfx_jump_trailing");
+    for (auto [bone, slot] : {std::pair{left, &jumpLEfect}, std::pair{right, &jumpREfect}}) {
+        vx::SceneObject* o = vx::Engine::Get().Instantiate(trail, bone);
+        o->GetTransform()->SetLocalPosition(glm::vec3(0.f));
+        o->SetActive(false);
+        *slot = o->GetComponentInChildren<vx::TrailRenderer>(true);
+    }
+}
 
 void Protagonist::StartGame() { bodyState(BodyState::Run); }
 
@@ -35,12 +114,335 @@ void Protagonist::WriteState(BodyState s) {
     _bodyState = s;
 }
 
-void Protagonist::bodyState(BodyState s) { WriteState(s); }
+glm::vec3 Protagonist::Velocity() const { return rig ? rig->Velocity() : glm::vec3(0.f); }
+
+void Protagonist::SetVelocity(const glm::vec3& v) {
+    if (rig) rig->SetVelocity(v);
+}
+
+void Protagonist::PlaySound(const char* key) const {
+    if (IsPlayer()) Voice::PlaySoundEffect(key);
+}
+
+void Protagonist::Vibrate() const {
+    if (IsPlayer()) Voice::PlayVibration(1);
+}
+
+bool Protagonist::AnimIs(const char* state) const { return animator && animator->GetCurrentStateName(0) == state; }
+
+void Protagonist::PlayAnim(const char* state) {
+    if (animator) animator->Play(state);
+}
+
+vx::SceneObject* Protagonist::PlaceEffect(const char* path, const glm::vec3& at) {
+    GameStage* stage = GameStage::curInst.Get();
+    const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(path);
+    vx::SceneObject* o = vx::Engine::Get().Instantiate(t, at, t.GetTransform()->LocalRotation(),
+                                                       stage ? stage->GetTransform() : nullptr);
+    return o;
+}
+
+vx::SceneObject* Protagonist::WindSpeedObj() {
+    if (!_windSpeedObj) {
+        const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate("Particles/wind/wind_speedup");
+        vx::SceneObject* o = vx::Engine::Get().Instantiate(t);
+        vx::Engine::Get().KeepAlive(o);
+        _windSpeedObj = o;
+    }
+    return _windSpeedObj.Get();
+}
+
+vx::Transform* Protagonist::poleJumpEffect() {
+    if (!_poleJumpEffect) {
+        const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate("Particles/NewEffect/Vfx/vfx_perfectjump");
+        vx::SceneObject* o = vx::Engine::Get().Instantiate(t, GetTransform());
+        o->GetTransform()->SetLocalPosition({0, 1.5f, 0});
+        _poleJumpEffect = o->GetTransform();
+    }
+    return _poleJumpEffect.Get();
+}
+
+void Protagonist::DiscardPole() {
+    if (Pole* p = curPole.Get()) p->Discard();
+    curPole = nullptr;
+}
+
+void Protagonist::RestartDoubleJump() {
+    if (!animator) return;
+    animator->Play("doublejump", 0, 0.f);
+    animator->Update(0.f);
+}
+
+void Protagonist::bodyState(BodyState s) {
+    const BodyState o = _bodyState;
+    // Effects follow the state only on racers that have running dust.
+    if (runEffect) {
+        if (IsGroundState(s)) {
+            SetActive(runEffect, !IsActive(boostEffect));
+            if (jumpLEfect && jumpLEfect->Object()->ActiveSelf()) {
+                for (auto* t : {jumpLEfect.Get(), jumpREfect.Get()}) {
+                    if (!t) continue;
+                    t->Object()->SetActive(false);
+                    t->Clear();
+                }
+            }
+            vx::Transform* pj = poleJumpEffect();
+            if (pj->Object()->ActiveSelf()) pj->Object()->SetActive(false);
+        } else {
+            SetActive(runEffect, false);
+            if (s == BodyState::Jump || s == BodyState::PoleJump)
+                for (auto* t : {jumpLEfect.Get(), jumpREfect.Get()})
+                    if (t) t->Object()->SetActive(true);
+        }
+    }
+    switch (s) {
+        case BodyState::Ready: PlayAnim("idle"); break;
+        case BodyState::Run:
+            if (o != BodyState::Run) PlayAnim("run");
+            break;
+        case BodyState::Jump:
+            if (!curPole) PlayAnim("jump");
+            break;
+        case BodyState::DoubleJump:
+            if (curPole) DiscardPole();
+            if (o == BodyState::Jump) PlaceEffect(ToGround, GetTransform()->Position());
+            if (AnimIs("doublejump"))
+                RestartDoubleJump();
+            else
+                PlayAnim("doublejump");
+            break;
+        case BodyState::Revive: PlayAnim("dead"); break;
+        case BodyState::PoleRun: PlayAnim("trebboRun"); break;
+        case BodyState::PoleJump:
+            poleJumpEffect()->Object()->SetActive(true);
+            PlayAnim("poleJump");
+            break;
+        case BodyState::SlideDown: PlayAnim("slidedown"); break;
+    }
+    WriteState(s);
+}
+
+void Protagonist::OnFrame() {
+    const PlayerBaseSetting& tune = PlayerBaseSetting::inst();
+    if (rig) {
+        const glm::vec3 v = rig->Velocity();
+        if ((_bodyState == BodyState::Run || _bodyState == BodyState::PoleRun) && !passEndPoint) {
+            const float target = (tune.normalMoveSpeed.z + speedUp) * _decelerateRatio * trebboRatio;
+            if (v.z < target)
+                rig->AddForce(tune.normalMoveForce);
+            else
+                rig->SetVelocity({0.f, v.y, target});
+        } else if (_bodyState == BodyState::Revive) {
+            rig->SetVelocity({0.f, v.y, 0.f});
+        }
+    }
+    if (_bodyState == BodyState::PoleJump && curPole && stickBindPoint) {
+        // The pole's vault animation moves the bind point; the racer hangs on it.
+        const glm::vec3 bind = stickBindPoint->Position();
+        const glm::vec3 p = GetTransform()->Position();
+        GetTransform()->SetPosition({p.x, bind.y - 0.9f, bind.z + 0.22f});
+    }
+    noClickDetlaTime -= vx::Time::DeltaTime();
+    if (animator && _runSpeedId >= 0) animator->SetFloat(_runSpeedId, Velocity().z);
+}
 
 void Protagonist::OnPointerClick(const vx::PointerEvent&, vx::PointerEventHub&) { OnPointerClick(); }
 
 void Protagonist::OnPointerClick() {
     if (_bodyState == BodyState::Revive || noClickDetlaTime > 0) return;
+    const PlayerBaseSetting& tune = PlayerBaseSetting::inst();
+    switch (_bodyState) {
+        case BodyState::Run:
+        case BodyState::SlideDown: Jump(); break;
+        case BodyState::Jump: {
+            const glm::vec3 d = tune.doubleJumpSpeed;
+            SetVelocity({d.x, d.y, d.z * _decelerateRatio});
+            bodyState(BodyState::DoubleJump);
+            PlaySound("SFX:jump");
+            Vibrate();
+            break;
+        }
+        case BodyState::PoleRun:
+            // The vault (StartPoleJump) arrives with the pole-vault issue; no track hands out poles yet.
+            break;
+        default: break;
+    }
+}
+
+void Protagonist::Jump() {
+    if (AnimIs("jump")) return;
+    const glm::vec3 j = PlayerBaseSetting::inst().jumpSpeed;
+    SetVelocity({j.x, j.y, j.z * _decelerateRatio});
+    bodyState(BodyState::Jump);
+    PlaySound("SFX:jump");
+    Vibrate();
+}
+
+void Protagonist::OnCollisionBegin(const vx::Collision& c) {
+    const std::string& t = c.tag;
+    if (_bodyState == BodyState::Revive) {
+        if (t == "Plane") PlaceEffect(ToGround, GetTransform()->Position());
+        return;
+    }
+    const PlayerBaseSetting& tune = PlayerBaseSetting::inst();
+    if (t == "Plane") {
+        if (_bodyState == BodyState::Ready) return;
+        const vx::ContactPoint& cp = c.GetContact(0);
+        const glm::vec3 n = cp.normal;
+        if (n.y < 0) return;
+        if (n == glm::vec3(0, 0, -1)) {
+            BeatBack(cp.point);
+            return;
+        }
+        switch (_bodyState) {
+            case BodyState::Run:
+            case BodyState::PoleRun: return;
+            case BodyState::Jump:
+                if (Velocity().y > 0.8f * tune.jumpSpeed.y) return;
+                break;
+            case BodyState::DoubleJump:
+            case BodyState::PoleJump:
+            case BodyState::SlideDown: break;
+            default: return;
+        }
+        if (curPole) DiscardPole();
+        bodyState(BodyState::Run);
+        PlaceEffect(ToGround, GetTransform()->Position());
+        PlaySound("SFX:jump");
+        Vibrate();
+    } else if (t.starts_with("Death")) {
+        Death(t);
+    } else if (t == "BeatBack") {
+        const vx::ContactPoint& cp = c.GetContact(0);
+        if (cp.normal == glm::vec3(0, 1, 0))
+            Jump();
+        else
+            BeatBack(cp.point);
+    } else if (t == "SlideDown") {
+        bodyState(BodyState::SlideDown);
+    }
+}
+
+void Protagonist::Death(const std::string& tag) {
+    StopSpeedUp(true);
+    bodyState(BodyState::Revive);
+    SetVelocity(glm::vec3(0.f));
+    const glm::vec3 at = GetTransform()->Position() + glm::vec3(0, 1, 0);
+    const size_t us = tag.find('_');
+    if (us == std::string::npos) {
+        PlaceEffect("Particles/NewEffect/Vfx/vfx_death", at);
+        vx::SceneObject* body = PlaceEffect("Prefabs/Death_body", at);
+        std::vector<vx::Rigidbody*> bodies;
+        body->GetComponentsInChildren(bodies, true);
+        for (vx::Rigidbody* b : bodies)
+            b->AddImpulse({static_cast<float>(vx::Random::Range(-2, 2)), 1.f, vx::Random::Range(-1.f, 1.f)});
+        vx::Engine::Get().Destroy(body, 10.f);
+        PlaySound("SFX:death");
+    } else {
+        const std::string second = tag.substr(us + 1, tag.find('_', us + 1) - us - 1);
+        if (second == "Electric") {
+            PlaceEffect("Particles/NewEffect/Vfx/vfx_electricshock", at);
+            PlaySound("SFX:eDeath");
+        }
+    }
+    // Ghost fade of the skin while dead.
+    _ghostRenderer = nullptr;
+    glm::vec4 c(1.f);
+    if (skinTrans) {
+        std::vector<vx::SkinnedMeshRenderer*> renderers;
+        skinTrans->Object()->GetComponentsInChildren(renderers);
+        for (vx::SkinnedMeshRenderer* r : renderers) {
+            if (!r->IsActiveAndEnabled()) continue;
+            _ghostRenderer = r;
+            vx::Material* m = r->GetMaterial();
+            LUtils::SetMaterialRenderingMode(m, LUtils::RenderingMode::Transparent);
+            c = m->GetColor();
+            vx::Renderer* owner = r;
+            vx::Tweens::Color([owner] { return owner->GetMaterial()->GetColor(); },
+                              [owner](const glm::vec4& v) { owner->GetMaterial()->SetColor(v); },
+                              {c.r, c.g, c.b, 0.4f}, 0.3f, owner)
+                .SetDelay(1.f);
+            break;
+        }
+    }
+    StaticUtils::DelayToDo(this, 2.f, [this, c] {
+        SetVelocity(glm::vec3(0.f));
+        bodyState(BodyState::Jump);
+        if (vx::Renderer* r = _ghostRenderer.Get()) {
+            vx::Tweens::KillAll(r);
+            vx::Material* m = r->GetMaterial();
+            LUtils::SetMaterialRenderingMode(m, LUtils::RenderingMode::Opaque);
+            m->SetColor({c.r, c.g, c.b, 1.f});
+        }
+        Revive();
+    }, true);
+}
+
+void Protagonist::Revive() {
+    const float back = PlayerBaseSetting::inst().ReviveDistance;
+    const glm::vec3 p = GetTransform()->Position();
+    const auto hit = vx::PhysicsWorld::Get().Raycast({p.x, 50.f, p.z + back}, {0, -1, 0});
+    if (hit) GetTransform()->SetPosition({p.x, hit->point.y + 3.f, p.z + back});
+}
+
+void Protagonist::BeatBack(const glm::vec3& collisionPoint) {
+    PlaceEffect("Particles/NewEffect/Vfx/vfx_tohit", collisionPoint);
+    const glm::vec3 v = Velocity();
+    SetVelocity({v.x, v.y, PlayerBaseSetting::inst().beatBack});
+    noClickDetlaTime = backBackNoClickTime;
+    PlaySound("SFX:hit");
+    Vibrate();
+}
+
+void Protagonist::OnCollisionEnd(const vx::Collision& c) {
+    if (_bodyState == BodyState::Revive) return;
+    if (c.tag != "SlideDown" && c.tag != "Plane") return;
+    if (_bodyState != BodyState::Run && _bodyState != BodyState::SlideDown) return;
+    const glm::vec3 from = GetTransform()->Position() + glm::vec3(0, 0.5f, 0);
+    if (!vx::PhysicsWorld::Get().Raycast(from, {0, -1, 0}, 2.f)) bodyState(BodyState::Jump);
+}
+
+void Protagonist::OnTriggerEnter(vx::Collider& other) {
+    if (_bodyState == BodyState::Revive) return;
+    vx::SceneObject* o = other.Object();
+    const PlayerBaseSetting& tune = PlayerBaseSetting::inst();
+    if (o->CompareTag("SpeedUp")) {
+        speedUp = std::clamp(speedUp + tune.speedUpValue, tune.speedUpValue, 1.5f * tune.speedUpValue);
+        const glm::vec3 v = Velocity();
+        SetVelocity({v.x, v.y, v.z + tune.speedUpValue});
+        if (IsPlayer()) {
+            vx::SceneObject* wind = WindSpeedObj();
+            wind->SetActive(true);
+            wind->GetTransform()->SetPosition({0, 15, GetTransform()->Position().z + 200});
+            if (CamerController* cam = CamerController::inst.Get()) cam->StartSpeedUp(1);
+            Voice::PlaySoundEffect("SFX:speedUp");
+        }
+        SetActive(boostEffect, true);
+        SetActive(runEffect, false);
+        StaticUtils::DelayToDo(this, tune.speedUpTime, [this] { StopSpeedUp(false); });
+    } else if (o->CompareTag("Coin")) {
+        if (!IsPlayer()) return;
+        vx::Engine::Get().Destroy(o);
+        UserData::Inst().Money(UserData::Inst().Money() + 1);
+        Voice::PlaySoundEffect("SFX:coin");
+    } else if (o->CompareTag("Success")) {
+        PlayerSuccess();
+    }
+}
+
+void Protagonist::StopSpeedUp(bool isDeath) {
+    const float value = PlayerBaseSetting::inst().speedUpValue;
+    if (isDeath || speedUp - value < 0)
+        speedUp = 0;
+    else
+        speedUp -= value;
+    if (speedUp > 0) return;
+    if (IsPlayer()) {
+        if (_windSpeedObj) _windSpeedObj->SetActive(false);
+        if (CamerController* cam = CamerController::inst.Get()) cam->EndSpeedUp(1);
+    }
+    SetActive(boostEffect, false);
+    if (IsGroundState(_bodyState)) SetActive(runEffect, true);
 }
 
 void Protagonist::PlayerSuccess() {
@@ -48,14 +450,32 @@ void Protagonist::PlayerSuccess() {
     GameStage* stage = GameStage::curInst.Get();
     if (stage) stage->PlayerPassEndPoint(this);
     if (vx::Trace::Enabled()) vx::Trace::Emit("finish", {{"racer", RacerIndex()}, {"rank", data.rank}});
-    if (IsPlayer()) {
-        if (UIManager* ui = UIManager::GetInst(true); ui && ui->TouchEvent) {
-            void (Protagonist::*tap)(const vx::PointerEvent&, vx::PointerEventHub&) = &Protagonist::OnPointerClick;
-            ui->TouchEvent->onClick.Remove(this, tap);
+    if (!IsPlayer()) {
+        if (AIDecision* ai = GetComponent<AIDecision>()) vx::Engine::Get().Destroy(ai);
+        if (rig) rig->SetDrag(3);
+    } else {
+        if (UIManager* ui = UIManager::GetInst(true); ui && ui->TouchEvent && _subscribed) {
+            ui->TouchEvent->onClick.Remove(this, static_cast<TapHandler>(&Protagonist::OnPointerClick));
             _subscribed = false;
         }
         if (stage) stage->GameSuccess();
+        if (rig) rig->SetDrag(2);
     }
+    if (data.rank == 1) {
+        StaticUtils::DelayToDo(this, 1.5f, [this] {
+            if (animator) animator->CrossFade("dance", 0.2f);
+            SetActive(runEffect, false);
+        });
+    }
+}
+
+void Protagonist::Spring(const glm::vec3& speed) {
+    if (_bodyState == BodyState::Revive) return;
+    WriteState(BodyState::Jump);
+    SetActive(runEffect, false);
+    RestartDoubleJump();
+    SetVelocity(speed);
+    PlaySound("SFX:springJump");
 }
 
 void Protagonist::OnDestroyed() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/app/Input.h"
 #include "platform/core/Component.h"
@@ -8,8 +9,17 @@
 #include "race/BodyState.h"
 #include "race/ProtagonistData.h"
 
-/// The racer: the player's and the rivals' alike. Holds the state machine, the per-frame speed control
-/// and the tap.
+namespace vx {
+class Rigidbody;
+class Animator;
+class TrailRenderer;
+class Material;
+class Renderer;
+}  // namespace vx
+class Pole;
+
+/// The racer, the player's and the rivals' alike: state machine with its animations and effects, skin,
+/// per-frame speed control, the tap, and the reactions to track contacts.
 class Protagonist : public vx::Component {
 public:
     /// Seconds for which taps are ignored after a knock-back.
@@ -18,13 +28,29 @@ public:
     float noClickDetlaTime = 0.f;
     /// Set when the racer crossed the finish; stops the speed control.
     bool passEndPoint = false;
+    /// The racer's own rigid body.
+    vx::Ref<vx::Rigidbody> rig;
     /// Speed bonus from speed-up rings.
     float speedUp = 0.f;
+    /// Boost flames (direct child "vfx_mc_boost").
+    vx::Ref<vx::Transform> boostEffect;
+    /// Animation controller of the current skin.
+    vx::Ref<vx::Animator> animator;
+    /// The pole carried, or none.
+    vx::Ref<Pole> curPole;
+    /// The current skin object.
+    vx::Ref<vx::Transform> skinTrans;
+    /// Running dust (direct child "vfx_move_trailing").
+    vx::Ref<vx::Transform> runEffect;
+    vx::Ref<vx::TrailRenderer> jumpREfect;
+    vx::Ref<vx::TrailRenderer> jumpLEfect;
     /// Factor on the running speed while a pole is carried.
     float trebboRatio = 1.f;
 
     /// Set-up by the stage right after spawning.
     void InitData(const ProtagonistData& data);
+    /// Dresses the racer in its skin (rivals "201", the player the equipped skin).
+    void Reskin();
     /// Puts the racer into Run (race start).
     void StartGame();
     BodyState bodyState() const { return _bodyState; }
@@ -35,24 +61,61 @@ public:
     ProtagonistData& Data() { return data; }
     const ProtagonistData& Data() const { return data; }
     bool IsPlayer() const { return data.aiType == AIType::Player; }
+    /// The skin's bone "Bip001", where a picked-up pole is placed.
+    vx::Transform* StickBindPoint() const { return stickBindPoint.Get(); }
+    /// The rigid body's velocity (zero without one).
+    glm::vec3 Velocity() const;
+
     /// The tap; the arguments are ignored (rivals and the tutorial pass none).
     void OnPointerClick(const vx::PointerEvent& e, vx::PointerEventHub& hub);
     void OnPointerClick();
-    /// The rigid body's velocity.
-    glm::vec3 Velocity() const;
+    /// The ground jump.
+    void Jump();
+    /// Knock-back at a world point.
+    void BeatBack(const glm::vec3& collisionPoint);
+    /// Ends one ring's boost, or all boost at once when `isDeath`.
+    void StopSpeedUp(bool isDeath);
     /// The racer's finish.
     void PlayerSuccess();
+    /// Springboard launch with a world velocity.
+    void Spring(const glm::vec3& speed);
 
+    /// The speed-up wind effect, one for the whole run.
+    static vx::SceneObject* WindSpeedObj();
+    /// The vault effect, made on first use under the racer.
+    vx::Transform* poleJumpEffect();
+
+    void OnCreate() override;
+    void OnFrame() override;
     void OnDestroyed() override;
+    void OnCollisionBegin(const vx::Collision& c) override;
+    void OnCollisionEnd(const vx::Collision& c) override;
+    void OnTriggerEnter(vx::Collider& other) override;
 
 protected:
-    /// Writes the state field without the state entry (springboards), tracing the change.
+    /// Writes the state field, tracing the change (the setter's last step; springboards use it alone).
     void WriteState(BodyState s);
     /// Index of this racer in the current stage's list, -1 when none.
     int RacerIndex() const;
+    void Death(const std::string& tag);
+    void Revive();
+    void DiscardPole();
+    void SetVelocity(const glm::vec3& v);
+    void PlaySound(const char* key) const;
+    void Vibrate() const;
+    /// A copy of an effect template under the current stage at a world position.
+    static vx::SceneObject* PlaceEffect(const char* path, const glm::vec3& at);
+    void RestartDoubleJump();
+    bool AnimIs(const char* state) const;
+    void PlayAnim(const char* state);
 
     BodyState _bodyState = BodyState::Ready;
     float _decelerateRatio = 1.f;
     ProtagonistData data;
+    vx::Ref<vx::Transform> stickBindPoint;
+    vx::Ref<vx::Transform> _poleJumpEffect;
+    vx::Ref<vx::Renderer> _ghostRenderer;  // skin renderer whose own material fades while dead
     bool _subscribed = false;
+    int _runSpeedId = -1;
+    static inline vx::Ref<vx::SceneObject> _windSpeedObj;
 };
