@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/Autopilot.h"
 #include "app/Prefs.h"
 #include "platform/app/App.h"
 
@@ -38,5 +39,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*prefs) return vx::RunPrefs(o.dataDir, prefsArgs);
+    if (o.autoplay) vx::Autopilot::Install();
     return vx::App::Get().Run(o);
 }

@@ -47,8 +47,13 @@ void UIManager::Localize(vx::SceneObject* /*window*/) {
 void UIManager::Route(const vx::PointerEvent& e) {
     if (!e.target.empty()) {
         // A click aimed at a button by its path under the UI root ("UI/Home/Start").
+        // The path may start with "UI/" or with the UI root's own name.
         std::string_view path = e.target;
-        if (path.starts_with("UI/")) path.remove_prefix(3);
+        const std::string rootPrefix = Object()->Name() + "/";
+        if (path.starts_with(rootPrefix))
+            path.remove_prefix(rootPrefix.size());
+        else if (path.starts_with("UI/"))
+            path.remove_prefix(3);
         vx::Transform* t = GetTransform()->Find(path);
         vx::Button* b = t ? t->Object()->GetComponent<vx::Button>() : nullptr;
         if (!b || !t->Object()->ActiveInHierarchy()) {
