@@ -35,8 +35,8 @@ float AnimationCurve::Evaluate(float time) const {
     const float s = (time - a.time) / dt;
     const float s2 = s * s, s3 = s2 * s;
     const float m0 = a.outTangent * dt, m1 = b.inTangent * dt;
-    return (2.f * s3 - 3.f * s2 + 1.f) * a.value + (s3 - 2.f * s2 + s) * m0 + (3.f * s2 - 2.f * s3) * b.value +
-           (s3 - s2) * m1;
+    return (2.f * s3 - 3.f * s2 + 1.f) * a.value + (s3 - 2.f * s2 + s) * m0 +
+           (3.f * s2 - 2.f * s3) * b.value + (s3 - s2) * m1;
 }
 
 float AnimationCurve::EvaluateNormalized(float progress) const {
@@ -113,7 +113,8 @@ void ReadAnimationCurve(AnimationCurve& v, const nlohmann::json& j, FieldReadCon
                 hasTangents = true;
             }
         } else if (k.is_object()) {
-            if (!k.contains("time") || !k.contains("value")) ctx.Fail("curve key: \"time\" and \"value\" expected");
+            if (!k.contains("time") || !k.contains("value"))
+                ctx.Fail("curve key: \"time\" and \"value\" expected");
             key.time = ReadNumber(k["time"], ctx, "time");
             key.value = ReadNumber(k["value"], ctx, "value");
             hasTangents = k.contains("inTangent") || k.contains("outTangent");
@@ -128,7 +129,8 @@ void ReadAnimationCurve(AnimationCurve& v, const nlohmann::json& j, FieldReadCon
     // Smooth tangents come from the sorted neighbours; keys given with tangents keep theirs.
     std::vector<size_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
     AnimationCurve smoothed(keys);
     smoothed.SmoothTangents();
     std::vector<Keyframe> sorted;

@@ -33,14 +33,22 @@ float BounceOut(float t) {
 // The "in" half of each family; out and in-out curves are mirrored from it.
 float In(Family f, float t, const EaseParams& p) {
     switch (f) {
-        case Family::Linear: return t;
-        case Family::Sine: return 1.f - std::cos(t * Pi * 0.5f);
-        case Family::Quad: return t * t;
-        case Family::Cubic: return t * t * t;
-        case Family::Quart: return t * t * t * t;
-        case Family::Quint: return t * t * t * t * t;
-        case Family::Expo: return t <= 0.f ? 0.f : std::exp2(10.f * (t - 1.f));
-        case Family::Circ: return 1.f - std::sqrt(std::max(0.f, 1.f - t * t));
+        case Family::Linear:
+            return t;
+        case Family::Sine:
+            return 1.f - std::cos(t * Pi * 0.5f);
+        case Family::Quad:
+            return t * t;
+        case Family::Cubic:
+            return t * t * t;
+        case Family::Quart:
+            return t * t * t * t;
+        case Family::Quint:
+            return t * t * t * t * t;
+        case Family::Expo:
+            return t <= 0.f ? 0.f : std::exp2(10.f * (t - 1.f));
+        case Family::Circ:
+            return 1.f - std::sqrt(std::max(0.f, 1.f - t * t));
         case Family::Elastic: {
             const float period = p.period > 0.f ? p.period : 0.3f;
             const float a = std::max(1.f, p.amplitude);
@@ -48,8 +56,10 @@ float In(Family f, float t, const EaseParams& p) {
             const float u = t - 1.f;
             return -(a * std::exp2(10.f * u) * std::sin((u - s) * 2.f * Pi / period));
         }
-        case Family::Back: return t * t * ((p.overshoot + 1.f) * t - p.overshoot);
-        case Family::Bounce: return 1.f - BounceOut(1.f - t);
+        case Family::Back:
+            return t * t * ((p.overshoot + 1.f) * t - p.overshoot);
+        case Family::Bounce:
+            return 1.f - BounceOut(1.f - t);
     }
     return t;
 }
@@ -62,21 +72,36 @@ struct Shape {
 
 constexpr std::array<Shape, static_cast<size_t>(Ease::Count)> Shapes = {{
     {Family::Linear, Side::In, "Linear"},
-    {Family::Sine, Side::In, "InSine"},       {Family::Sine, Side::Out, "OutSine"},
-    {Family::Sine, Side::InOut, "InOutSine"}, {Family::Quad, Side::In, "InQuad"},
-    {Family::Quad, Side::Out, "OutQuad"},     {Family::Quad, Side::InOut, "InOutQuad"},
-    {Family::Cubic, Side::In, "InCubic"},     {Family::Cubic, Side::Out, "OutCubic"},
-    {Family::Cubic, Side::InOut, "InOutCubic"}, {Family::Quart, Side::In, "InQuart"},
-    {Family::Quart, Side::Out, "OutQuart"},   {Family::Quart, Side::InOut, "InOutQuart"},
-    {Family::Quint, Side::In, "InQuint"},     {Family::Quint, Side::Out, "OutQuint"},
-    {Family::Quint, Side::InOut, "InOutQuint"}, {Family::Expo, Side::In, "InExpo"},
-    {Family::Expo, Side::Out, "OutExpo"},     {Family::Expo, Side::InOut, "InOutExpo"},
-    {Family::Circ, Side::In, "InCirc"},       {Family::Circ, Side::Out, "OutCirc"},
-    {Family::Circ, Side::InOut, "InOutCirc"}, {Family::Elastic, Side::In, "InElastic"},
-    {Family::Elastic, Side::Out, "OutElastic"}, {Family::Elastic, Side::InOut, "InOutElastic"},
-    {Family::Back, Side::In, "InBack"},       {Family::Back, Side::Out, "OutBack"},
-    {Family::Back, Side::InOut, "InOutBack"}, {Family::Bounce, Side::In, "InBounce"},
-    {Family::Bounce, Side::Out, "OutBounce"}, {Family::Bounce, Side::InOut, "InOutBounce"},
+    {Family::Sine, Side::In, "InSine"},
+    {Family::Sine, Side::Out, "OutSine"},
+    {Family::Sine, Side::InOut, "InOutSine"},
+    {Family::Quad, Side::In, "InQuad"},
+    {Family::Quad, Side::Out, "OutQuad"},
+    {Family::Quad, Side::InOut, "InOutQuad"},
+    {Family::Cubic, Side::In, "InCubic"},
+    {Family::Cubic, Side::Out, "OutCubic"},
+    {Family::Cubic, Side::InOut, "InOutCubic"},
+    {Family::Quart, Side::In, "InQuart"},
+    {Family::Quart, Side::Out, "OutQuart"},
+    {Family::Quart, Side::InOut, "InOutQuart"},
+    {Family::Quint, Side::In, "InQuint"},
+    {Family::Quint, Side::Out, "OutQuint"},
+    {Family::Quint, Side::InOut, "InOutQuint"},
+    {Family::Expo, Side::In, "InExpo"},
+    {Family::Expo, Side::Out, "OutExpo"},
+    {Family::Expo, Side::InOut, "InOutExpo"},
+    {Family::Circ, Side::In, "InCirc"},
+    {Family::Circ, Side::Out, "OutCirc"},
+    {Family::Circ, Side::InOut, "InOutCirc"},
+    {Family::Elastic, Side::In, "InElastic"},
+    {Family::Elastic, Side::Out, "OutElastic"},
+    {Family::Elastic, Side::InOut, "InOutElastic"},
+    {Family::Back, Side::In, "InBack"},
+    {Family::Back, Side::Out, "OutBack"},
+    {Family::Back, Side::InOut, "InOutBack"},
+    {Family::Bounce, Side::In, "InBounce"},
+    {Family::Bounce, Side::Out, "OutBounce"},
+    {Family::Bounce, Side::InOut, "InOutBounce"},
 }};
 
 }  // namespace
@@ -89,8 +114,10 @@ float Easing::Evaluate(Ease ease, float t, const EaseParams& params) {
     if (i >= Shapes.size()) return t;
     const Shape& s = Shapes[i];
     switch (s.side) {
-        case Side::In: return In(s.family, t, params);
-        case Side::Out: return 1.f - In(s.family, 1.f - t, params);
+        case Side::In:
+            return In(s.family, t, params);
+        case Side::Out:
+            return 1.f - In(s.family, 1.f - t, params);
         case Side::InOut:
             return t < 0.5f ? 0.5f * In(s.family, 2.f * t, params)
                             : 1.f - 0.5f * In(s.family, 2.f - 2.f * t, params);
@@ -109,7 +136,8 @@ bool Easing::FromName(std::string_view name, Ease& out) {
         if (n.size() != name.size()) continue;
         bool same = true;
         for (size_t k = 0; k < n.size() && same; ++k)
-            same = std::tolower(static_cast<unsigned char>(n[k])) == std::tolower(static_cast<unsigned char>(name[k]));
+            same = std::tolower(static_cast<unsigned char>(n[k])) ==
+                   std::tolower(static_cast<unsigned char>(name[k]));
         if (same) {
             out = static_cast<Ease>(i);
             return true;

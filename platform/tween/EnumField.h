@@ -10,10 +10,12 @@ namespace vx {
 
 /// Reads an enum template field written as one of `names` (case ignored) or as its number.
 template <class E>
-void ReadEnumField(E& v, const nlohmann::json& j, FieldReadContext& ctx, std::span<const std::string_view> names) {
+void ReadEnumField(E& v, const nlohmann::json& j, FieldReadContext& ctx,
+                   std::span<const std::string_view> names) {
     if (j.is_number_integer()) {
         const int i = j.get<int>();
-        if (i < 0 || i >= static_cast<int>(names.size())) ctx.Fail("value out of range: " + std::to_string(i));
+        if (i < 0 || i >= static_cast<int>(names.size()))
+            ctx.Fail("value out of range: " + std::to_string(i));
         v = static_cast<E>(i);
         return;
     }
@@ -24,7 +26,8 @@ void ReadEnumField(E& v, const nlohmann::json& j, FieldReadContext& ctx, std::sp
         if (n.size() != s.size()) continue;
         bool same = true;
         for (size_t k = 0; k < n.size() && same; ++k)
-            same = std::tolower(static_cast<unsigned char>(n[k])) == std::tolower(static_cast<unsigned char>(s[k]));
+            same = std::tolower(static_cast<unsigned char>(n[k])) ==
+                   std::tolower(static_cast<unsigned char>(s[k]));
         if (same) {
             v = static_cast<E>(i);
             return;

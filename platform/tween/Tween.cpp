@@ -8,9 +8,9 @@
 namespace vx {
 
 // Every setter and control goes through the manager's record for this handle, if it still lives.
-#define VX_TWEEN_RECORD(r)                           \
-    TweenManager& mgr = TweenManager::Get();         \
-    TweenManager::Record* r = mgr.Find(*this);       \
+#define VX_TWEEN_RECORD(r)                     \
+    TweenManager& mgr = TweenManager::Get();   \
+    TweenManager::Record* r = mgr.Find(*this); \
     if (!r) return *this
 
 Tween& Tween::SetEase(Ease ease, const EaseParams& params) {
@@ -151,7 +151,9 @@ void Tween::Kill(bool complete) {
     m.KillRecord(*r);
 }
 
-bool Tween::IsActive() const { return TweenManager::Get().Find(*this) != nullptr; }
+bool Tween::IsActive() const {
+    return TweenManager::Get().Find(*this) != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
@@ -204,7 +206,8 @@ void ReadLoopType(LoopType& v, const nlohmann::json& j, FieldReadContext& ctx) {
 }
 
 void ReadRotateMode(RotateMode& v, const nlohmann::json& j, FieldReadContext& ctx) {
-    static constexpr std::array<std::string_view, 4> Names = {"Shortest", "Beyond360", "AddWorld", "AddLocal"};
+    static constexpr std::array<std::string_view, 4> Names = {"Shortest", "Beyond360", "AddWorld",
+                                                              "AddLocal"};
     ReadEnumField(v, j, ctx, Names);
 }
 

@@ -122,7 +122,9 @@ struct FieldCodec<LoopType> {
 
 template <>
 struct FieldCodec<RotateMode> {
-    static void Read(RotateMode& v, const nlohmann::json& j, FieldReadContext& ctx) { ReadRotateMode(v, j, ctx); }
+    static void Read(RotateMode& v, const nlohmann::json& j, FieldReadContext& ctx) {
+        ReadRotateMode(v, j, ctx);
+    }
     static void Copy(RotateMode& dst, const RotateMode& src, const CloneMap&) { dst = src; }
 };
 

@@ -34,10 +34,10 @@ public:
     bool relative = false;    ///< the end value is an offset from the start
     bool from = false;        ///< runs from the end value back to the target's value
     RotateMode rotateMode = RotateMode::Shortest;
-    int vibrato = 10;          ///< ShakePosition: swings per second
-    float randomness = 90.f;   ///< ShakePosition: degrees 0..180
-    bool snapping = false;     ///< whole units
-    bool fadeOut = true;       ///< ShakePosition: swings shrink toward the end
+    int vibrato = 10;         ///< ShakePosition: swings per second
+    float randomness = 90.f;  ///< ShakePosition: degrees 0..180
+    bool snapping = false;    ///< whole units
+    bool fadeOut = true;      ///< ShakePosition: swings shrink toward the end
 
     /// The object the tween drives.
     SceneObject* TargetObject() const;
@@ -53,7 +53,9 @@ void ReadTweenKind(TweenKind& v, const nlohmann::json& j, FieldReadContext& ctx)
 
 template <>
 struct FieldCodec<TweenKind> {
-    static void Read(TweenKind& v, const nlohmann::json& j, FieldReadContext& ctx) { ReadTweenKind(v, j, ctx); }
+    static void Read(TweenKind& v, const nlohmann::json& j, FieldReadContext& ctx) {
+        ReadTweenKind(v, j, ctx);
+    }
     static void Copy(TweenKind& dst, const TweenKind& src, const CloneMap&) { dst = src; }
 };
 

@@ -14,7 +14,9 @@
 namespace vx {
 namespace {
 
-glm::vec4 Round(const glm::vec4& v) { return glm::vec4(std::round(v.x), std::round(v.y), std::round(v.z), std::round(v.w)); }
+glm::vec4 Round(const glm::vec4& v) {
+    return glm::vec4(std::round(v.x), std::round(v.y), std::round(v.z), std::round(v.w));
+}
 
 const Component* HostOf(Tracked* t) {
     if (!t) return nullptr;
@@ -30,8 +32,14 @@ TweenManager& TweenManager::Get() {
     return m;
 }
 
+namespace {
+// Joins the frame at start-up, so the hook list never grows while the frame walks it.
+[[maybe_unused]] const bool Registered = (TweenManager::Get(), true);
+}  // namespace
+
 TweenManager::TweenManager() {
-    Frame::Get().AddHook(FramePhase::Tweens, [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+    Frame::Get().AddHook(FramePhase::Tweens,
+                         [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }
 
 // ---- pool -------------------------------------------------------------------------------------------------
@@ -155,8 +163,8 @@ Tween TweenManager::CreateAccessor(std::function<glm::vec4()> get, std::function
     return h;
 }
 
-Tween TweenManager::CreateTransform(Transform* t, TransformProperty property, const glm::vec3& end, float duration,
-                                    RotateMode mode) {
+Tween TweenManager::CreateTransform(Transform* t, TransformProperty property, const glm::vec3& end,
+                                    float duration, RotateMode mode) {
     if (!t) {
         Log::Warn("tween: no transform to tween");
         return {};
@@ -197,8 +205,8 @@ Tween TweenManager::CreateShake(Transform* t, float duration, const glm::vec3& s
     return h;
 }
 
-Tween TweenManager::CreatePath(Transform* t, std::span<const glm::vec3> waypoints, float duration, PathType type,
-                               bool local, bool closed) {
+Tween TweenManager::CreatePath(Transform* t, std::span<const glm::vec3> waypoints, float duration,
+                               PathType type, bool local, bool closed) {
     if (!t) {
         Log::Warn("tween: no transform to move along a path");
         return {};
@@ -318,12 +326,19 @@ bool TweenManager::Capture(Record& r) {
         case Kind::Transform: {
             Transform* t = r.transform;
             switch (r.property) {
-                case TransformProperty::Position: current = glm::vec4(t->Position(), 0.f); break;
-                case TransformProperty::LocalPosition: current = glm::vec4(t->LocalPosition(), 0.f); break;
-                case TransformProperty::LocalScale: current = glm::vec4(t->LocalScale(), 0.f); break;
+                case TransformProperty::Position:
+                    current = glm::vec4(t->Position(), 0.f);
+                    break;
+                case TransformProperty::LocalPosition:
+                    current = glm::vec4(t->LocalPosition(), 0.f);
+                    break;
+                case TransformProperty::LocalScale:
+                    current = glm::vec4(t->LocalScale(), 0.f);
+                    break;
                 case TransformProperty::Rotation:
                 case TransformProperty::LocalRotation: {
-                    const glm::quat qc = r.property == TransformProperty::Rotation ? t->Rotation() : t->LocalRotation();
+                    const glm::quat qc =
+                        r.property == TransformProperty::Rotation ? t->Rotation() : t->LocalRotation();
                     const glm::vec3 end(r.endValue);
                     switch (r.rotateMode) {
                         case RotateMode::Shortest: {
@@ -344,7 +359,9 @@ bool TweenManager::Capture(Record& r) {
                             break;
                         }
                         case RotateMode::AddWorld:
-                        case RotateMode::AddLocal: r.q0 = qc; break;
+                        case RotateMode::AddLocal:
+                            r.q0 = qc;
+                            break;
                     }
                     r.q0Origin = r.q0;
                     r.start0 = r.start;
@@ -357,9 +374,9 @@ bool TweenManager::Capture(Record& r) {
         }
         case Kind::Shake:
         case Kind::Path:
-            current = glm::vec4(r.kind == Kind::Path && !r.pathLocal ? r.transform->Position()
-                                                                     : r.transform->LocalPosition(),
-                                0.f);
+            current = glm::vec4(
+                r.kind == Kind::Path && !r.pathLocal ? r.transform->Position() : r.transform->LocalPosition(),
+                0.f);
             break;
     }
     if (r.hasStart) current = r.startValue;
@@ -392,16 +409,21 @@ void TweenManager::BuildPath(Record& r, const glm::vec3& origin) {
 glm::quat TweenManager::RotationAt(const Record& r, float e) const {
     const glm::vec3 end(r.endValue);
     switch (r.rotateMode) {
-        case RotateMode::Shortest: return glm::slerp(glm::quat(1.f, 0.f, 0.f, 0.f), r.qDelta, e) * r.q0;
-        case RotateMode::Beyond360: return EulerToQuat(glm::vec3(e == 1.f ? r.end : r.start + r.change * e));
-        case RotateMode::AddWorld: return EulerToQuat(end * e) * r.q0;
-        case RotateMode::AddLocal: return r.q0 * EulerToQuat(end * e);
+        case RotateMode::Shortest:
+            return glm::slerp(glm::quat(1.f, 0.f, 0.f, 0.f), r.qDelta, e) * r.q0;
+        case RotateMode::Beyond360:
+            return EulerToQuat(glm::vec3(e == 1.f ? r.end : r.start + r.change * e));
+        case RotateMode::AddWorld:
+            return EulerToQuat(end * e) * r.q0;
+        case RotateMode::AddLocal:
+            return r.q0 * EulerToQuat(end * e);
     }
     return r.q0;
 }
 
 bool TweenManager::Apply(Record& r, float t) {
-    const bool backward = r.loopType == LoopType::Yoyo && (r.completedLoops & 1) != 0 && r.kind != Kind::Shake;
+    const bool backward =
+        r.loopType == LoopType::Yoyo && (r.completedLoops & 1) != 0 && r.kind != Kind::Shake;
     const float p = backward ? 1.f - t : t;
     const float e = r.useCurve ? r.curve.EvaluateNormalized(p) : Easing::Evaluate(r.ease, p, r.easeParams);
     switch (r.kind) {
@@ -471,7 +493,7 @@ void TweenManager::NextCycle(Record& r) {
         return;
     }
     const bool rotation = r.kind == Kind::Transform && (r.property == TransformProperty::Rotation ||
-                                                         r.property == TransformProperty::LocalRotation);
+                                                        r.property == TransformProperty::LocalRotation);
     if (!rotation) {
         r.start = r.end;
         r.end += r.change;
@@ -479,13 +501,19 @@ void TweenManager::NextCycle(Record& r) {
     }
     const glm::vec3 end(r.endValue);
     switch (r.rotateMode) {
-        case RotateMode::Shortest: r.q0 = glm::normalize(r.qDelta * r.q0); break;
+        case RotateMode::Shortest:
+            r.q0 = glm::normalize(r.qDelta * r.q0);
+            break;
         case RotateMode::Beyond360:
             r.start = r.end;
             r.end += r.change;
             break;
-        case RotateMode::AddWorld: r.q0 = glm::normalize(EulerToQuat(end) * r.q0); break;
-        case RotateMode::AddLocal: r.q0 = glm::normalize(r.q0 * EulerToQuat(end)); break;
+        case RotateMode::AddWorld:
+            r.q0 = glm::normalize(EulerToQuat(end) * r.q0);
+            break;
+        case RotateMode::AddLocal:
+            r.q0 = glm::normalize(r.q0 * EulerToQuat(end));
+            break;
     }
 }
 
@@ -525,7 +553,9 @@ void TweenManager::ShakeNextPoint(Record& r) {
     }
     auto randomUnit = [&] {
         for (int tries = 0; tries < 8; ++tries) {
-            const glm::vec3 v = glm::vec3(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f)) * mask;
+            const glm::vec3 v =
+                glm::vec3(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f)) *
+                mask;
             const float len = glm::length(v);
             if (len > 1e-3f) return v / len;
         }

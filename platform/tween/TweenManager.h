@@ -87,7 +87,7 @@ private:
         bool fadeOut = true;
     };
 
-    // One tween; the fields read every frame come first.
+    // One tween; the fields an update reads come first, together.
     struct Record {
         State state = State::Free;
         Kind kind = Kind::Accessor;
@@ -102,33 +102,36 @@ private:
         bool hasTarget = false;
         bool hasOwner = false;
         bool useCurve = false;
-        bool relative = false;
-        bool from = false;
         bool snapping = false;
-        bool autoKill = true;
-        bool hasStart = false;
-        bool pathLocal = false;
-        bool pathClosed = false;
-        PathType pathType = PathType::Linear;
-        uint32_t gen = 1;
         int loops = 1;
         int completedLoops = 0;
         float duration = 0.f;
         float position = 0.f;
         float delay = 0.f;
         float delayElapsed = 0.f;
-        glm::vec4 start{0.f}, change{0.f}, end{0.f}, start0{0.f}, end0{0.f};  // end: exact value at e = 1
+        EaseParams easeParams;
+        uint32_t gen = 1;
+        glm::vec4 start{0.f}, change{0.f}, end{0.f};  // end: the exact value at eased progress 1
+        Ref<Tracked> target;
+        Ref<Tracked> owner;
+        std::function<void(const glm::vec4&)> set;
+        std::function<void()> onUpdate;
+        Transform* transform = nullptr;   // dereferenced only while `target` is alive
+        const Component* host = nullptr;  // where callback errors are reported; alive with target/owner
+        // Read at the start, at cycle ends and on control calls.
+        bool relative = false;
+        bool from = false;
+        bool autoKill = true;
+        bool hasStart = false;
+        bool pathLocal = false;
+        bool pathClosed = false;
+        PathType pathType = PathType::Linear;
+        glm::vec4 start0{0.f}, end0{0.f};
         glm::quat q0{1.f, 0.f, 0.f, 0.f}, qDelta{1.f, 0.f, 0.f, 0.f}, q0Origin{1.f, 0.f, 0.f, 0.f};
         glm::vec4 endValue{0.f};
         glm::vec4 startValue{0.f};
-        EaseParams easeParams;
-        Transform* transform = nullptr;  // dereferenced only while `target` is alive
-        const Component* host = nullptr;  // where callback errors are reported; alive with target/owner
-        Ref<Tracked> target;
-        Ref<Tracked> owner;
         std::function<glm::vec4()> get;
-        std::function<void(const glm::vec4&)> set;
-        std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
+        std::function<void()> onStart, onStepComplete, onComplete;
         AnimationCurve curve;
         ShakeState shake;
         std::vector<glm::vec3> waypoints;

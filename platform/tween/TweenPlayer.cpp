@@ -25,9 +25,13 @@ void TweenPlayer::EnsureBuilt() {
     if (!_built) Build();
 }
 
-void TweenPlayer::OnFirstFrame() { EnsureBuilt(); }
+void TweenPlayer::OnFirstFrame() {
+    EnsureBuilt();
+}
 
-void TweenPlayer::OnDestroyed() { _tween.Kill(); }
+void TweenPlayer::OnDestroyed() {
+    _tween.Kill();
+}
 
 void TweenPlayer::Play() {
     EnsureBuilt();

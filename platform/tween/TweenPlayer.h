@@ -16,15 +16,15 @@ namespace vx {
 /// control call), paused unless `autoPlay`, and dies with the component or its target.
 class TweenPlayer : public Component {
 public:
-    float duration = 1.f;              ///< seconds per cycle
-    float delay = 0.f;                 ///< seconds before the first cycle
-    Ease ease = Easing::Default;       ///< easing by name
-    AnimationCurve curve;              ///< easing by curve; used instead of `ease` when it has keys
-    int loops = 1;                     ///< cycles; -1 for ever
+    float duration = 1.f;         ///< seconds per cycle
+    float delay = 0.f;            ///< seconds before the first cycle
+    Ease ease = Easing::Default;  ///< easing by name
+    AnimationCurve curve;         ///< easing by curve; used instead of `ease` when it has keys
+    int loops = 1;                ///< cycles; -1 for ever
     LoopType loopType = LoopType::Restart;
-    bool autoPlay = true;              ///< starts by itself; otherwise waits for Play or Restart
-    bool autoKill = true;              ///< the tween is freed once complete (Restart builds it again)
-    bool realTime = false;             ///< runs on unscaled time
+    bool autoPlay = true;   ///< starts by itself; otherwise waits for Play or Restart
+    bool autoKill = true;   ///< the tween is freed once complete (Restart builds it again)
+    bool realTime = false;  ///< runs on unscaled time
 
     /// Raised when the tween starts (after the delay), after each completed cycle, and once complete. They
     /// survive Restart; prefer them to the tween's own callbacks, which this component uses.

@@ -5,7 +5,8 @@
 
 namespace vx {
 
-Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onValue, Tracked* owner) {
+Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onValue,
+                    Tracked* owner) {
     return TweenManager::Get()
         .CreateAccessor([] { return glm::vec4(0.f); },
                         [fn = std::move(onValue)](const glm::vec4& v) {
@@ -35,13 +36,13 @@ Tween Tweens::LocalRotate(Transform* t, const glm::vec3& end, float duration, Ro
     return TweenManager::Get().CreateTransform(t, TransformProperty::LocalRotation, end, duration, mode);
 }
 
-Tween Tweens::ShakePosition(Transform* t, float duration, const glm::vec3& strength, int vibrato, float randomness,
-                            bool snapping, bool fadeOut) {
+Tween Tweens::ShakePosition(Transform* t, float duration, const glm::vec3& strength, int vibrato,
+                            float randomness, bool snapping, bool fadeOut) {
     return TweenManager::Get().CreateShake(t, duration, strength, vibrato, randomness, snapping, fadeOut);
 }
 
-Tween Tweens::Path(Transform* t, std::span<const glm::vec3> waypoints, float duration, PathType type, bool local,
-                   bool closed) {
+Tween Tweens::Path(Transform* t, std::span<const glm::vec3> waypoints, float duration, PathType type,
+                   bool local, bool closed) {
     return TweenManager::Get().CreatePath(t, waypoints, duration, type, local, closed);
 }
 
@@ -50,8 +51,9 @@ Tween Tweens::Color(IColorTarget* target, const glm::vec4& end, float duration) 
         Log::Warn("tween: no colour target");
         return {};
     }
-    return Color([target] { return target->TweenColor(); }, [target](const glm::vec4& c) { target->SetTweenColor(c); },
-                 end, duration, dynamic_cast<Tracked*>(target));
+    return Color([target] { return target->TweenColor(); },
+                 [target](const glm::vec4& c) { target->SetTweenColor(c); }, end, duration,
+                 dynamic_cast<Tracked*>(target));
 }
 
 Tween Tweens::Fade(IColorTarget* target, float alpha, float duration) {
@@ -83,8 +85,9 @@ Tween Tweens::Size(IRectTarget* target, const glm::vec2& end, float duration) {
         Log::Warn("tween: no UI rectangle");
         return {};
     }
-    return Vec2([target] { return target->TweenSize(); }, [target](const glm::vec2& s) { target->SetTweenSize(s); },
-                end, duration, dynamic_cast<Tracked*>(target));
+    return Vec2([target] { return target->TweenSize(); },
+                [target](const glm::vec2& s) { target->SetTweenSize(s); }, end, duration,
+                dynamic_cast<Tracked*>(target));
 }
 
 }  // namespace vx

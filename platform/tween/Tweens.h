@@ -25,7 +25,8 @@ public:
     static Tween Float(G get, S set, float end, float duration, Tracked* owner = nullptr) {
         return TweenManager::Get().CreateAccessor(
             [g = std::move(get)]() -> glm::vec4 { return glm::vec4(static_cast<float>(g()), 0.f, 0.f, 0.f); },
-            [s = std::move(set)](const glm::vec4& v) { s(v.x); }, glm::vec4(end, 0.f, 0.f, 0.f), duration, owner);
+            [s = std::move(set)](const glm::vec4& v) { s(v.x); }, glm::vec4(end, 0.f, 0.f, 0.f), duration,
+            owner);
     }
     template <class G, class S>
     static Tween Vec2(G get, S set, const glm::vec2& end, float duration, Tracked* owner = nullptr) {
@@ -38,14 +39,15 @@ public:
     static Tween Vec3(G get, S set, const glm::vec3& end, float duration, Tracked* owner = nullptr) {
         return TweenManager::Get().CreateAccessor(
             [g = std::move(get)]() -> glm::vec4 { return glm::vec4(glm::vec3(g()), 0.f); },
-            [s = std::move(set)](const glm::vec4& v) { s(glm::vec3(v)); }, glm::vec4(end, 0.f), duration, owner);
+            [s = std::move(set)](const glm::vec4& v) { s(glm::vec3(v)); }, glm::vec4(end, 0.f), duration,
+            owner);
     }
     /// RGBA colour (0..1) through a getter and a setter.
     template <class G, class S>
     static Tween Color(G get, S set, const glm::vec4& end, float duration, Tracked* owner = nullptr) {
-        return TweenManager::Get().CreateAccessor([g = std::move(get)]() -> glm::vec4 { return glm::vec4(g()); },
-                                                  [s = std::move(set)](const glm::vec4& v) { s(v); }, end, duration,
-                                                  owner);
+        return TweenManager::Get().CreateAccessor(
+            [g = std::move(get)]() -> glm::vec4 { return glm::vec4(g()); },
+            [s = std::move(set)](const glm::vec4& v) { s(v); }, end, duration, owner);
     }
     /// An alpha (0..1) through a getter and a setter.
     template <class G, class S>
@@ -65,7 +67,8 @@ public:
     static Tween Scale(Transform* t, const glm::vec3& end, float duration);
     static Tween Scale(Transform* t, float end, float duration) { return Scale(t, glm::vec3(end), duration); }
     /// World rotation to Euler degrees `end` (or by them, for the Add modes).
-    static Tween Rotate(Transform* t, const glm::vec3& end, float duration, RotateMode mode = RotateMode::Shortest);
+    static Tween Rotate(Transform* t, const glm::vec3& end, float duration,
+                        RotateMode mode = RotateMode::Shortest);
     /// Local rotation to Euler degrees `end` (or by them, for the Add modes).
     static Tween LocalRotate(Transform* t, const glm::vec3& end, float duration,
                              RotateMode mode = RotateMode::Shortest);

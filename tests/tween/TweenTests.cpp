@@ -39,7 +39,9 @@ protected:
     }
 };
 
-bool SameRotation(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 0.99999f; }
+bool SameRotation(const glm::quat& a, const glm::quat& b) {
+    return std::abs(glm::dot(a, b)) > 0.99999f;
+}
 
 TEST_F(TweenTest, DelayThenStartCallbackThenValuesFromWhereTheTargetIsAtTheStart) {
     int starts = 0;
@@ -64,7 +66,9 @@ TEST_F(TweenTest, DelayThenStartCallbackThenValuesFromWhereTheTargetIsAtTheStart
 TEST_F(TweenTest, RealTimeTweensRunAtTimeScaleZeroAndGameTimeTweensDoNot) {
     float game = 0.f, real = 0.f;
     Tweens::Float([&] { return game; }, [&](float v) { game = v; }, 1.f, 0.5f).SetEase(Ease::Linear);
-    Tweens::Float([&] { return real; }, [&](float v) { real = v; }, 1.f, 0.5f).SetEase(Ease::Linear).SetRealTime();
+    Tweens::Float([&] { return real; }, [&](float v) { real = v; }, 1.f, 0.5f)
+        .SetEase(Ease::Linear)
+        .SetRealTime();
     vx::Time::SetTimeScale(0.f);
     Frames(16);
     EXPECT_EQ(game, 0.f);
@@ -87,7 +91,7 @@ TEST_F(TweenTest, LaterTweenOnTheSameValueTakesOverFromTheValueReached) {
     TweenValue(60.f, 1.f).SetRealTime();
     Frames(1);
     EXPECT_NEAR(value, reached, 0.5f);  // no jump
-    Frames(32);                          // the first tween has ended meanwhile; the view keeps narrowing
+    Frames(32);                         // the first tween has ended meanwhile; the view keeps narrowing
     EXPECT_LT(value, reached);
     Frames(31);
     EXPECT_FLOAT_EQ(value, 60.f);
@@ -131,15 +135,19 @@ TEST_F(TweenTest, CallbacksRunInOrderAcrossLoops) {
     Frames(20);
     // Eight frames per cycle: seven updates inside the cycle; the cycle's last update comes before C, and
     // on the final cycle the last update, C and D arrive together.
-    EXPECT_EQ(log, "Suuuuuuu" "Cuuuuuuuu" "uCD");
+    EXPECT_EQ(log,
+              "Suuuuuuu"
+              "Cuuuuuuuu"
+              "uCD");
 }
 
 TEST_F(TweenTest, CompleteAtOnceWithoutCallbacksLandsOnTheEndQuietly) {
     vx::SceneObject* o = Make("Box");
     int updates = 0, completes = 0;
-    vx::Tween t = Tweens::Move(o->GetTransform(), {5, 0, 0}, 1.f)
-                      .OnUpdate([&] { ++updates; })
-                      .OnComplete([&] { ++completes; });
+    vx::Tween t =
+        Tweens::Move(o->GetTransform(), {5, 0, 0}, 1.f).OnUpdate([&] { ++updates; }).OnComplete([&] {
+            ++completes;
+        });
     Frames(8);
     const int updatesBefore = updates;
     t.Complete(false);
@@ -194,8 +202,8 @@ struct LoopCase {
 
 TEST_F(TweenTest, LoopTypesEndWhereTheyShould) {
     const LoopCase cases[] = {
-        {2, LoopType::Yoyo, 0.f},        {4, LoopType::Yoyo, 0.f},    {3, LoopType::Yoyo, 1.f},
-        {2, LoopType::Restart, 1.f},     {3, LoopType::Incremental, 3.f},
+        {2, LoopType::Yoyo, 0.f},    {4, LoopType::Yoyo, 0.f},        {3, LoopType::Yoyo, 1.f},
+        {2, LoopType::Restart, 1.f}, {3, LoopType::Incremental, 3.f},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loops << " loops of type " << static_cast<int>(c.type));
@@ -224,9 +232,10 @@ TEST_F(TweenTest, YoyoPlaysTheSecondCycleBackwards) {
 TEST_F(TweenTest, TweenDiesWithItsTargetWithoutTouchingIt) {
     vx::SceneObject* o = Make("Crate");
     int updates = 0, completes = 0;
-    vx::Tween t = Tweens::Move(o->GetTransform(), {0, 0, 10}, 1.f)
-                      .OnUpdate([&] { ++updates; })
-                      .OnComplete([&] { ++completes; });
+    vx::Tween t =
+        Tweens::Move(o->GetTransform(), {0, 0, 10}, 1.f).OnUpdate([&] { ++updates; }).OnComplete([&] {
+            ++completes;
+        });
     Frames(4);
     vx::Engine::Get().Destroy(o);
     Frames(1);  // freed at the end of this frame
@@ -362,7 +371,9 @@ TEST_F(TweenTest, SmoothRelativePathPassesThroughItsWaypoints) {
     vx::SceneObject* o = Make("Mover");
     o->GetTransform()->SetPosition({1, 0, 0});
     const glm::vec3 offsets[] = {{0, 0, 5}, {4, 0, 5}, {4, 0, 0}};
-    Tweens::Path(o->GetTransform(), offsets, 1.f, vx::PathType::CatmullRom).SetRelative().SetEase(Ease::Linear);
+    Tweens::Path(o->GetTransform(), offsets, 1.f, vx::PathType::CatmullRom)
+        .SetRelative()
+        .SetEase(Ease::Linear);
     float nearest = 1e9f;
     for (int i = 0; i < 64; ++i) {
         Frames(1);
