@@ -13,6 +13,7 @@
 #include "platform/tween/TweenAnimation.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/TweenPath.h"
+#include "platform/tween/Tweens.h"
 #include "tests/EngineFixture.h"
 
 namespace {
@@ -24,6 +25,15 @@ struct Tint : vx::Component, vx::IColorTarget {
     glm::vec4 color{1.f};
     glm::vec4 TweenColor() const override { return color; }
     void SetTweenColor(const glm::vec4& c) override { color = c; }
+};
+
+// Stands in for a UI rectangle.
+struct Rect : vx::Component, vx::IRectTarget {
+    glm::vec2 pos{0.f}, size{0.f};
+    glm::vec2 TweenAnchoredPosition() const override { return pos; }
+    void SetTweenAnchoredPosition(const glm::vec2& p) override { pos = p; }
+    glm::vec2 TweenSize() const override { return size; }
+    void SetTweenSize(const glm::vec2& s) override { size = s; }
 };
 
 class TweenComponentTest : public vxtest::EngineTest {
@@ -179,6 +189,22 @@ TEST_F(TweenComponentTest, ColourAndFadeThroughTheColourInterface) {
     fade->duration = 0.3f;
     Frames(40);
     EXPECT_EQ(tint->color, glm::vec4(0, 1, 0, 0.4f));
+}
+
+TEST_F(TweenComponentTest, RectangleTweensOpenAPanelAndDieWithTheRectangle) {
+    vx::SceneObject* panel = Make("Settings");
+    auto* column = panel->AddComponent<Rect>();
+    column->pos = {0, 250};
+    column->size = {62, 62};
+    vx::Tweens::AnchorPos(column, {0, 0}, 0.25f).SetEase(vx::Ease::Linear);
+    vx::Tween grow = vx::Tweens::Size(column, {62, 310}, 0.25f).SetEase(vx::Ease::Linear);
+    Frames(8);
+    EXPECT_EQ(column->pos, glm::vec2(0, 125));
+    EXPECT_EQ(column->size, glm::vec2(62, 186));
+    vx::Engine::Get().Destroy(column);
+    Frames(1);
+    EXPECT_FALSE(grow.IsActive());
+    EXPECT_EQ(vx::TweenManager::Get().Count(), 0);
 }
 
 TEST_F(TweenComponentTest, ColourKindWithoutAColourTargetIsAContentError) {
