@@ -10,6 +10,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/StaticUtils.h"
 #include "platform/core/Time.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "race/InitScene.h"
 #include "race/LevelColorSetting.h"
 #include "services/FacebookEventHelper.h"
@@ -54,12 +57,29 @@ void GameStage::OnCreate() {
     if (!_startPoint && road) ColourStage(road->GetTransform());
 }
 
-void GameStage::ColourStage(vx::Transform* /*road*/) {
+namespace {
+
+/// First active mesh renderer in the subtree of `t`, the object itself first; a content error when none.
+vx::MeshRenderer& FirstMeshRenderer(vx::Transform* t) {
+    vx::MeshRenderer* r = t->Object()->GetComponentInChildren<vx::MeshRenderer>();
+    if (!r) throw vx::ContentError(t->Object()->Path() + ": no active mesh renderer to colour");
+    return *r;
+}
+
+}  // namespace
+
+void GameStage::ColourStage(vx::Transform* road) {
     const LevelColorSetting& palette = LevelColorSetting::inst();
+    const glm::vec4& roadColor = LevelColorSetting::At(palette.RoadColorList, curLevelConfig->roadColor, "RoadColorList");
+    vx::MeshRenderer& roadRenderer = FirstMeshRenderer(road);
+    // The shared material: every object that uses it takes the road colour.
+    if (vx::Material* m = roadRenderer.SharedMaterial()) m->SetColor(roadColor);
     const glm::vec4 fog = LevelColorSetting::At(palette.FogColorList, curLevelConfig->fogColor, "FogColorList");
-    LevelColorSetting::At(palette.RoadColorList, curLevelConfig->roadColor, "RoadColorList");
+    vx::RenderSettings::fogColor = fog;
     const SkyColor& sky = LevelColorSetting::At(palette.SkyColorList, curLevelConfig->bgColor, "SkyColorList");
     if (CamerController* cam = CamerController::inst.Get()) cam->SetBgMat(sky.TopColor, fog, sky.BottomColor);
+    if (vx::SceneObject* horizon = Object()->Child("Horizon_ground"))
+        FirstMeshRenderer(horizon->GetTransform()).GetMaterial()->SetColor(sky.BottomColor);
 }
 
 void GameStage::OnFirstFrame() {

@@ -1,6 +1,7 @@
 #include "platform/app/App.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/app/Frame.h"
 #include "platform/app/Input.h"
@@ -14,7 +15,15 @@
 
 namespace vx {
 namespace {
-App::Backend g_windowBackend;
+// Function-local statics: backends register from static initialisers of other files.
+App::Backend& WindowBackend() {
+    static App::Backend b;
+    return b;
+}
+std::vector<std::function<void(App&)>>& RunEndHooks() {
+    static std::vector<std::function<void(App&)>> h;
+    return h;
+}
 std::unique_ptr<InputScript> g_script;
 int g_inputHook = 0;
 }  // namespace
@@ -30,7 +39,9 @@ App& App::Get() {
     return a;
 }
 
-void App::SetWindowBackend(Backend b) { g_windowBackend = std::move(b); }
+void App::SetWindowBackend(Backend b) { WindowBackend() = std::move(b); }
+
+void App::AddRunEndHook(std::function<void(App&)> hook) { RunEndHooks().push_back(std::move(hook)); }
 
 std::filesystem::path App::DataDir() const {
     std::filesystem::path d = _options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(_options.dataDir);
@@ -63,7 +74,6 @@ bool App::Boot(const AppOptions& options, std::string& error) {
         });
     }
     Trace::Emit("boot", {{"seed", options.seed}});
-    KeyValueStore::OpenMain(DataDir());
     Engine& e = Engine::Get();
     e.SetSceneBuilder([](const std::string& name) { AssetStore::Get().BuildScene(name); });
     e.LoadScene(options.firstScene);
@@ -97,14 +107,15 @@ int App::Run(const AppOptions& options) {
         return 1;
     }
     int code = 0;
-    if (!options.headless && g_windowBackend) {
-        code = g_windowBackend(*this);
+    if (!options.headless && WindowBackend()) {
+        code = WindowBackend()(*this);
     } else {
         if (!options.headless) Log::Warn("no window backend in this build; running on the virtual clock");
         if (options.seconds < 0 && options.races < 0 && options.headless)
             Log::Warn("headless run without --seconds or --races runs until the game quits");
         while (!_quit) StepHeadless();
     }
+    for (auto& hook : RunEndHooks()) hook(*this);
     Shutdown();
     return code;
 }
