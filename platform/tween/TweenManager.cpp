@@ -579,7 +579,8 @@ void TweenManager::ShakeNextPoint(Record& r) {
         }
     }
     s.dir = dir;
-    if (s.fadeOut) size *= static_cast<float>(s.segments - k) / static_cast<float>(s.segments);
+    // Fading: the first swing has the full strength, the last one before the return 1 / (segments - 1) of it.
+    if (s.fadeOut) size *= static_cast<float>(s.segments - k) / static_cast<float>(s.segments - 1);
     s.to = s.strength * dir * size;
 }
 

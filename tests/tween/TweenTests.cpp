@@ -287,9 +287,24 @@ TEST_F(TweenTest, ShakeStaysOnItsAxesAndReturnsToTheStartPosition) {
         EXPECT_LE(std::abs(p.x - 3.f), 10.f);
         widest = std::max(widest, std::abs(p.x - 3.f));
     }
-    EXPECT_GT(widest, 0.5f);
+    EXPECT_GT(widest, 8.f);  // one full-strength swing there and back
     EXPECT_FALSE(s.IsActive());
     EXPECT_EQ(t->LocalPosition(), start);
+}
+
+TEST_F(TweenTest, FadingShakeSwingsBackAndForthEverLess) {
+    vx::SceneObject* cell = Make("Cell");
+    vx::Transform* t = cell->GetTransform();
+    // Five swings of eight frames each; without randomness each swing reverses the last one.
+    Tweens::ShakePosition(t, 0.625f, {10, 0, 0}, 8, 0.f, false, true);
+    std::vector<float> ends;
+    for (int swing = 0; swing < 5; ++swing) {
+        Frames(8);
+        ends.push_back(t->LocalPosition().x);
+    }
+    const float sign = ends[0] > 0.f ? 1.f : -1.f;
+    const std::vector<float> expected = {10.f * sign, -7.5f * sign, 5.f * sign, -2.5f * sign, 0.f};
+    for (size_t i = 0; i < ends.size(); ++i) EXPECT_NEAR(ends[i], expected[i], 1e-4f) << "swing " << i;
 }
 
 TEST_F(TweenTest, ShakeIsReplayedExactlyFromTheSameSeedAndSnapsWhenAsked) {
