@@ -1,0 +1,264 @@
+#include <numeric>
+
+#include "platform/anim/Animator.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/render/Material.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "race/MaterialRenderingMode.h"
+#include "track/AIDecision.h"
+#include "tests/race/RaceFixture.h"
+
+namespace {
+
+/// A racer on a flat track (one slot, or four after the tutorial), race started.
+class RacerTest : public vxtest::RaceTest {
+protected:
+    GameStage* stage = nullptr;
+    void Start(bool rivals = false, const std::string& extra = "") {
+        if (rivals) UserData::Tutorials(true);
+        WriteStage("1001", 4, extra);
+        stage = MakeStage();
+        Run(0.5);  // settle on the ground
+        stage->StartGame();
+    }
+    Protagonist& P(int i = 0) { return Racer(stage, i); }
+    /// A contact as the physics would deliver it, with the first point's normal `n`.
+    void Touch(Protagonist& p, const char* tag, glm::vec3 n, glm::vec3 point = glm::vec3(0)) {
+        vx::SceneObject* o = vx::Engine::Get().CreateObject(std::string("Touch_") + tag);
+        o->SetTag(tag);
+        _points[0] = {point, n, 0.f};
+        vx::Collision c;
+        c.object = o;
+        c.tag = tag;
+        c.contacts = std::span<const vx::ContactPoint>(_points, 1);
+        p.OnCollisionBegin(c);
+    }
+    /// A trigger volume tagged `tag` entered by the racer.
+    vx::SceneObject* Enter(Protagonist& p, const char* tag) {
+        vx::SceneObject* o = vx::Engine::Get().CreateObject(std::string("Trigger_") + tag);
+        o->SetTag(tag);
+        auto* box = o->AddComponent<vx::BoxCollider>();
+        box->SetTrigger(true);
+        o->GetTransform()->SetPosition({50, 50, 0});  // far from everything
+        p.OnTriggerEnter(*box);
+        return o;
+    }
+    vx::ContactPoint _points[1];
+};
+
+TEST_F(RacerTest, RunningRacersSettleAtTheirTargetSpeed) {
+    Start(true);
+    auto* ai = P(1).GetComponent<AIDecision>();
+    ASSERT_NE(ai, nullptr);
+    vx::Engine::Get().Destroy(ai);  // no jumps: hold the ratio by hand
+    Run(1.0);
+    std::vector<float> player, rival;
+    for (int f = 0; f < 60; ++f) {
+        P(1).DecelerateRatio(0.5f);
+        Step();
+        player.push_back(P(0).Velocity().z);
+        rival.push_back(P(1).Velocity().z);
+    }
+    std::sort(player.begin(), player.end());
+    std::sort(rival.begin(), rival.end());
+    EXPECT_NEAR(player[30], 3.f, 0.05f);
+    EXPECT_NEAR(rival[30], 1.5f, 0.05f);
+    EXPECT_NEAR(P(0).Velocity().x, 0.f, 1e-4f);
+}
+
+TEST_F(RacerTest, AJumpLeavesWithTheJumpSpeedWhateverTheBoost) {
+    Start();
+    Run(0.5);
+    P().speedUp = 5;
+    P().OnPointerClick();
+    EXPECT_EQ(P().bodyState(), BodyState::Jump);
+    EXPECT_EQ(P().Velocity(), glm::vec3(0, 10, 10));
+    // In the air a tap double-jumps; a third tap does nothing.
+    P().OnPointerClick();
+    EXPECT_EQ(P().bodyState(), BodyState::DoubleJump);
+    P().OnPointerClick();
+    EXPECT_EQ(P().bodyState(), BodyState::DoubleJump);
+    // It lands on the track and runs again.
+    Run(3.0);
+    EXPECT_EQ(P().bodyState(), BodyState::Run);
+}
+
+TEST_F(RacerTest, RisingFasterThanTheLandingThresholdIgnoresGround) {
+    Start();
+    struct Case {
+        float vy;
+        BodyState after;
+    };
+    for (const Case& c : {Case{9.f, BodyState::Jump}, Case{8.f, BodyState::Run}, Case{-2.f, BodyState::Run}}) {
+        P().bodyState(BodyState::Jump);
+        P().rig->SetVelocity({0, c.vy, 10});
+        Touch(P(), "Plane", {0, 1, 0});
+        EXPECT_EQ(P().bodyState(), c.after) << c.vy;
+    }
+    // Touching ground from below does nothing.
+    P().bodyState(BodyState::DoubleJump);
+    Touch(P(), "Plane", {0, -1, 0});
+    EXPECT_EQ(P().bodyState(), BodyState::DoubleJump);
+}
+
+TEST_F(RacerTest, KnockBackFromTheExactBackFaceAndTheTapLock) {
+    // A bumper wall across the track, 6 units ahead: the racer runs into its front face.
+    Start(false, R"({"name":"Bumper","tag":"BeatBack","position":[0,0,6],
+        "components":[{"type":"BoxCollider","size":[8,1.2,1.6],"center":[0,0.6,0]}]})");
+    float vz = 0;
+    for (int f = 0; f < 240 && vz >= 0; ++f) {
+        Step();
+        vz = P().Velocity().z;
+    }
+    ASSERT_LT(vz, 0) << "never knocked back";
+    // Set in the physics step, then this frame's step already took its time off.
+    EXPECT_NEAR(P().noClickDetlaTime, Protagonist::backBackNoClickTime - 1.f / 60, 1e-4f);
+    EXPECT_EQ(P().bodyState(), BodyState::Run);
+    Run(0.2);
+    P().OnPointerClick();
+    EXPECT_EQ(P().bodyState(), BodyState::Run);  // still locked
+    Run(0.12);
+    P().OnPointerClick();
+    EXPECT_EQ(P().bodyState(), BodyState::Jump);
+}
+
+TEST_F(RacerTest, ExactTopFaceOfABumperJumpsAndOtherFacesKnockBack) {
+    Start();
+    P().rig->SetVelocity({0, -3, 2});
+    P().bodyState(BodyState::DoubleJump);
+    Touch(P(), "BeatBack", {0, 1, 0});
+    EXPECT_EQ(P().bodyState(), BodyState::Jump);
+    EXPECT_EQ(P().Velocity(), glm::vec3(0, 10, 10));
+    // A tilted normal is not the top face: knock-back, state kept.
+    P().rig->SetVelocity({0.5f, 1, 3});
+    Touch(P(), "BeatBack", glm::normalize(glm::vec3(0, 1, -0.01f)));
+    EXPECT_EQ(P().Velocity(), glm::vec3(0.5f, 1, -10));
+    EXPECT_EQ(P().bodyState(), BodyState::Jump);
+}
+
+TEST_F(RacerTest, DeathByTagAndRevivalBehindThePlaceOfDeath) {
+    struct Case {
+        const char* tag;
+        bool body, shock;
+    };
+    for (const Case& c : {Case{"Death", true, false}, Case{"Death_Electric", false, true}, Case{"Death_Other", false, false}}) {
+        Start();
+        Run(0.3);
+        P().GetTransform()->SetPosition({-2.4f, 0.2f, 100});
+        Touch(P(), c.tag, {0, 0, -1});
+        EXPECT_EQ(P().bodyState(), BodyState::Revive) << c.tag;
+        EXPECT_NE(stage->Object()->Child("Body") != nullptr, !c.body) << c.tag;
+        EXPECT_EQ(stage->Object()->Child("vfx_death") != nullptr, c.body) << c.tag;
+        EXPECT_EQ(stage->Object()->Child("vfx_electricshock") != nullptr, c.shock) << c.tag;
+        // Dead racers ignore taps; the revival comes 2 s of real time later, even with the game frozen.
+        P().OnPointerClick();
+        EXPECT_EQ(P().bodyState(), BodyState::Revive);
+        vx::Time::SetTimeScale(0.f);
+        P().GetTransform()->SetPosition({-2.4f, 0.f, 100});
+        Step(119);
+        EXPECT_EQ(P().bodyState(), BodyState::Revive) << c.tag;
+        Step(2);
+        EXPECT_EQ(P().bodyState(), BodyState::Jump) << c.tag;
+        const glm::vec3 p = P().GetTransform()->Position();
+        EXPECT_FLOAT_EQ(p.x, -2.4f);
+        EXPECT_NEAR(p.y, 3.f, 1e-4f);
+        EXPECT_FLOAT_EQ(p.z, 90.f);
+        vx::Time::SetTimeScale(1.f);
+        GameStage::DestroyStage();
+        Step();
+    }
+}
+
+TEST_F(RacerTest, TheGhostFadeTurnsTheSkinTransparentAndBack) {
+    Start();
+    Touch(P(), "Death_Fall", {0, 1, 0});
+    Run(1.5);
+    auto* skin = P().skinTrans->Object()->GetComponentInChildren<vx::SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr);
+    vx::Material* m = skin->GetMaterial();
+    EXPECT_NEAR(m->GetColor().a, 0.4f, 1e-3f);
+    EXPECT_EQ(m->RenderQueue(), 3000);
+    Run(0.6);
+    EXPECT_EQ(m->GetColor(), glm::vec4(0.2f, 0.4f, 0.6f, 1.f));
+    EXPECT_EQ(m->GetInt("_ZWrite"), 1);
+}
+
+TEST_F(RacerTest, TwoRingsGiveOneAndAHalfBoostsAndExpireInTurn) {
+    Start();
+    Run(0.5);
+    Enter(P(), "SpeedUp");
+    EXPECT_FLOAT_EQ(P().speedUp, 5.f);
+    EXPECT_TRUE(P().boostEffect->Object()->ActiveSelf());
+    Run(1.0);
+    Enter(P(), "SpeedUp");
+    EXPECT_FLOAT_EQ(P().speedUp, 7.5f);
+    Run(2.1);  // the first ring's 3 s are over
+    EXPECT_FLOAT_EQ(P().speedUp, 2.5f);
+    EXPECT_TRUE(P().boostEffect->Object()->ActiveSelf());
+    Run(1.0);
+    EXPECT_FLOAT_EQ(P().speedUp, 0.f);
+    EXPECT_FALSE(P().boostEffect->Object()->ActiveSelf());
+    EXPECT_TRUE(P().runEffect->Object()->ActiveSelf());
+}
+
+TEST_F(RacerTest, RivalsLeaveCoinsForThePlayer) {
+    Start(true);
+    vx::Ref<vx::SceneObject> coin(Enter(P(1), "Coin"));
+    Step();
+    EXPECT_TRUE(coin);
+    EXPECT_EQ(UserData::Inst().Money(), 0);
+    Enter(P(0), "Coin");
+    Step();
+    EXPECT_EQ(UserData::Inst().Money(), 1);
+    EXPECT_EQ(vx::Engine::Get().Find("Trigger_Coin"), coin.Get());  // the rival's coin is still there
+}
+
+TEST_F(RacerTest, TheFirstPlacedRacerDancesAfterTheFinish) {
+    Start(true);
+    Run(0.2);
+    P(1).GetTransform()->SetPosition({0, 0, 50});
+    Step();
+    ASSERT_EQ(P(1).Data().rank, 1);
+    Enter(P(1), "Success");
+    EXPECT_TRUE(P(1).passEndPoint);
+    EXPECT_EQ(P(1).GetComponent<AIDecision>(), nullptr);  // gone at the end of the frame
+    EXPECT_FLOAT_EQ(P(1).rig->Drag(), 3.f);
+    Run(1.4);
+    EXPECT_NE(P(1).animator->GetCurrentStateName(), "dance");
+    Run(0.4);
+    const bool dancing = P(1).animator->GetCurrentStateName() == "dance" ||
+                         P(1).animator->GetNextStateInfo().name == "dance";
+    EXPECT_TRUE(dancing);
+    EXPECT_FALSE(P(1).runEffect->Object()->ActiveSelf());
+}
+
+TEST(MaterialRenderingMode, TableOfModes) {
+    struct Case {
+        LUtils::RenderingMode mode;
+        int src, dst, zwrite;
+        bool test, blend, pre;
+        int queue;
+    };
+    const Case cases[] = {{LUtils::RenderingMode::Opaque, 1, 0, 1, false, false, false, 2000},
+                          {LUtils::RenderingMode::Cutout, 1, 0, 1, true, false, false, 2450},
+                          {LUtils::RenderingMode::Fade, 5, 10, 0, false, true, false, 3000},
+                          {LUtils::RenderingMode::Transparent, 1, 10, 0, false, false, true, 3000}};
+    for (const Case& c : cases) {
+        vx::Material m("Standard");
+        LUtils::SetMaterialRenderingMode(&m, LUtils::RenderingMode::Transparent);
+        LUtils::SetMaterialRenderingMode(&m, c.mode);
+        EXPECT_EQ(m.GetInt("_SrcBlend"), c.src);
+        EXPECT_EQ(m.GetInt("_DstBlend"), c.dst);
+        EXPECT_EQ(m.GetInt("_ZWrite"), c.zwrite);
+        EXPECT_EQ(m.IsKeywordEnabled("_ALPHATEST_ON"), c.test);
+        EXPECT_EQ(m.IsKeywordEnabled("_ALPHABLEND_ON"), c.blend);
+        EXPECT_EQ(m.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), c.pre);
+        EXPECT_EQ(m.RenderQueue(), c.queue);
+    }
+    vx::Material m("Standard");
+    LUtils::SetMaterialRenderingMode(&m, static_cast<LUtils::RenderingMode>(7));  // changes nothing
+    EXPECT_EQ(m.RenderQueue(), 2000);
+}
+
+}  // namespace
