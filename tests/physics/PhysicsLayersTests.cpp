@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/ContentError.h"
+#include "tests/physics/PhysicsFixture.h"
+
+namespace {
+
+class PhysicsLayersTest : public vxtest::PhysicsTest {};
+
+TEST_F(PhysicsLayersTest, ShippedSettingsNameTheLayersTheGameUses) {
+    const vx::PhysicsLayers& l = vx::PhysicsLayers::Get();
+    EXPECT_EQ(l.NameToLayer("Default"), 0);
+    EXPECT_EQ(l.NameToLayer("DiscardedPole"), 8);
+    EXPECT_EQ(l.NameToLayer("Render"), 10);
+    EXPECT_EQ(l.LayerToName(9), "Racer");
+    EXPECT_FALSE(l.Collide(8, 9));
+    EXPECT_TRUE(l.Collide(8, 0));
+    EXPECT_FALSE(l.Collide(10, 0));
+    EXPECT_TRUE(l.Collide(10, 10));
+    EXPECT_EQ(l.GetMask({"Default", "Racer"}), (1u << 0) | (1u << 9));
+    EXPECT_THROW(l.GetMask({"Nope"}), vx::ContentError);
+}
+
+TEST_F(PhysicsLayersTest, IgnoreThenCollideBuildTheMatrix) {
+    vx::PhysicsLayers& l = vx::PhysicsLayers::Get();
+    l.Load(
+        R"({"layers": ["Default", "A", "B"], "ignore": [["A", "*"], [2, 2]], "collide": [["A", "A"]]})"_json);
+    EXPECT_TRUE(l.Collide(1, 1));
+    EXPECT_FALSE(l.Collide(1, 0));
+    EXPECT_FALSE(l.Collide(0, 1));
+    EXPECT_FALSE(l.Collide(1, 31));
+    EXPECT_FALSE(l.Collide(2, 2));
+    EXPECT_TRUE(l.Collide(2, 0));
+    EXPECT_EQ(l.NameToLayer("B"), 2);
+    EXPECT_EQ(l.NameToLayer(""), -1);
+}
+
+TEST_F(PhysicsLayersTest, BrokenSettingsAreContentErrorsAndLeaveTheMatrixAlone) {
+    vx::PhysicsLayers& l = vx::PhysicsLayers::Get();
+    const char* broken[] = {
+        R"({"ignore": [["Nope", "Default"]]})",
+        R"({"ignore": [["Default"]]})",
+        R"({"layers": ["A", "A"]})",
+        R"({"ignore": [[40, 0]]})",
+        R"([1, 2])",
+    };
+    for (const char* text : broken) {
+        EXPECT_THROW(l.Load(nlohmann::json::parse(text)), vx::ContentError) << text;
+        EXPECT_FALSE(l.Collide(8, 9)) << text;  // the shipped settings are still in force
+    }
+}
+
+TEST_F(PhysicsLayersTest, AMatrixChangeTakesEffectForPairsAlreadyTouching) {
+    Floor();
+    vx::SceneObject* racer = Racer({0.f, 0.05f, 0.f});
+    vxtest::ContactProbe* probe = Probe(racer);
+    Steps(20);
+    ASSERT_EQ(probe->Count("begin", "Plane"), 1);
+    vx::PhysicsLayers::Get().SetCollide(0, 0, false);
+    Steps(30);
+    EXPECT_EQ(probe->Count("end", "Plane"), 1);
+    EXPECT_LT(racer->GetTransform()->Position().y, -0.5f);
+}
+
+}  // namespace
