@@ -45,6 +45,8 @@ public:
     /// A windowed backend registers itself here; without one, runs fall back to the virtual clock.
     using Backend = std::function<int(App&)>;
     static void SetWindowBackend(Backend b);
+    /// Called once when Run's frame loop has ended, before the scene is torn down (final screenshot).
+    static void AddRunEndHook(std::function<void(App&)> hook);
     /// Runs one headless frame of 1/fps seconds (backends and tests).
     void StepHeadless();
 

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace vx {
+
+class Camera;
+class Material;
+class MaterialPropertyBlock;
+class Mesh;
+class Renderer;
+
+/// Vertex of CPU-built effect geometry (particles, trails, blob shadows): world position, texture
+/// coordinate, RGBA8 colour.
+struct EffectVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    uint32_t color;
+};
+
+/// How one draw item is submitted.
+enum class DrawKind : uint8_t { Mesh, Skinned, Sky, Effect };
+
+/// Shape an effect quad takes in the effect shader.
+enum class EffectShape : uint8_t { Plain = 0, Soft = 1, Ribbon = 2, Shadow = 3 };
+
+/// One thing to draw for one camera.
+struct DrawItem {
+    uint64_t key;  ///< sort key: queue, then material and mesh (opaque, front to back) or depth (transparent)
+    DrawKind kind;
+    EffectShape shape;
+    const Material* material;
+    const MaterialPropertyBlock* block;  ///< per-renderer overrides, or null
+    const Mesh* mesh;                    ///< Mesh, Skinned, Sky
+    const Renderer* renderer;
+    uint32_t first;  ///< Mesh: model matrix index (after Sort); Effect: first quad
+    uint32_t count;  ///< Effect: quads
+};
+
+/// The frame's drawing for one camera, gathered and sorted on the CPU: culled by layer mask and view
+/// frustum, opaque queues front to back grouped by material and mesh, transparent queues back to front.
+/// Buffers keep their capacity, so a steady frame allocates nothing.
+class DrawList {
+public:
+    /// Gathers every active renderer and blob shadow `camera` sees.
+    void Build(const Camera& camera);
+
+    std::vector<DrawItem> items;
+    std::vector<glm::mat4> matrices;  ///< model matrices of Mesh items, in item order
+    std::vector<EffectVertex> effectVertices;  ///< four per quad
+    glm::mat4 view{1.f}, projection{1.f}, viewProjection{1.f};
+    glm::vec3 cameraPosition{0.f}, cameraForward{0.f, 0.f, 1.f};
+    int culled = 0;  ///< renderers dropped by the frustum test
+
+    /// Default materials for renderers that have none.
+    static const Material& DefaultMaterial();
+    static const Material& DefaultParticleMaterial();
+    static const Material& ShadowMaterial();
+
+private:
+    void AddParticles(const Renderer& r, const Material& m, const glm::vec3& right, const glm::vec3& up);
+    void AddTrail(const Renderer& r, const Material& m);
+    void AddShadows();
+    void Quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d, uint32_t color);
+    void PushEffect(const Material& m, EffectShape shape, const Renderer* r, uint32_t first, const glm::vec3& centre);
+    uint64_t Key(const Material& m, uint32_t meshId, float depth, bool block) const;
+    bool Visible(const glm::vec3& min, const glm::vec3& max) const;
+    glm::vec4 _planes[6];
+    float _far = 1000.f;
+};
+
+}  // namespace vx

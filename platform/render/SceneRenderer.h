@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderStats.h"
+
+namespace vx {
+
+class RenderTexture;
+
+/// Draws the scene with GLES 3.0 into the current context: every active camera, those with a target
+/// texture first, then the screen cameras by depth. Needs a current context between Init and Shutdown;
+/// the window and the offscreen backend provide one. Main thread only.
+class SceneRenderer {
+public:
+    static SceneRenderer& Get();
+
+    /// Prepares device objects in the current context; false with a reason when it is not GLES 3.
+    bool Init(std::string& error);
+    /// Frees device objects (the context must still be current).
+    void Shutdown();
+    bool Ready() const;
+
+    /// Draws a frame into framebuffer `framebuffer` (0: the window) of `width` x `height` pixels.
+    void Render(uint32_t framebuffer, int width, int height);
+    /// Reads a framebuffer as RGBA rows, top row first, alpha forced opaque.
+    void ReadPixels(uint32_t framebuffer, int width, int height, std::vector<uint8_t>& rgba) const;
+    /// Reads what a camera drew into `texture` (empty when it was never drawn).
+    void ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) const;
+    /// Waits until the device finished the frame (benchmarks).
+    void Finish() const;
+
+    /// Counters of the last Render.
+    const RenderStats& Stats() const;
+
+    ~SceneRenderer();
+
+private:
+    SceneRenderer();
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace vx
