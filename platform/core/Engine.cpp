@@ -204,7 +204,10 @@ void Engine::Destroy(SceneObject* obj, float delay) {
         Log::Warn("{}: destroying an object that is not in the scene", obj->Path());
         return;
     }
-    if (delay <= 0) obj->_destroyPending = true;
+    if (delay <= 0) {
+        obj->_destroyPending = true;
+        ++_destroyRequests;
+    }
     _pendingDestroy.push_back({Ref<SceneObject>(obj), Time::GameTime() + std::max(0.f, delay)});
 }
 

@@ -69,6 +69,9 @@ public:
     void Reset();
     /// Count of live in-scene objects.
     int ObjectCount() const { return _objectCount; }
+    /// Bumped by every Destroy that marks an object as going at the end of the frame; systems compare it
+    /// to notice, without a scan, that some object is about to go.
+    unsigned DestroyRequests() const { return _destroyRequests; }
 
     /// Runs `f` as one engine callback: any exception is caught, logged with the object's path, and the
     /// caller goes on.
@@ -119,6 +122,7 @@ private:
     std::vector<Ref<Component>> _pendingComponentDestroy;
     std::vector<std::pair<int, DestroyListener>> _destroyListeners;
     int _objectCount = 0;
+    unsigned _destroyRequests = 0;
     std::string _sceneName;
     std::string _pendingScene;
     SceneBuilder _sceneBuilder;

@@ -54,6 +54,19 @@ const ContactPoint& Collision::GetContact(size_t i) const {
     return contacts[i];
 }
 
+ContactTracker::ContactTracker() {
+    // Room for a busy race, so that steady steps never grow these.
+    _found.reserve(128);
+    _touching.reserve(128);
+    _next.reserve(128);
+    _events.reserve(64);
+    _ended.reserve(32);
+    _delivering.reserve(32);
+    _points.reserve(256);
+    _oriented.reserve(64);
+    _collision.tag.reserve(32);
+}
+
 void ContactTracker::Collect(btDispatcher& dispatcher) {
     _found.clear();
     const int n = dispatcher.getNumManifolds();

@@ -20,6 +20,7 @@ public:
     /// Normals within 0.1 degrees of a box face axis snap to it.
     static constexpr float SnapCos = 0.99999848f;
 
+    ContactTracker();
     /// Reads the touching pairs from the dispatcher's manifolds and queues the events of this step.
     void Collect(btDispatcher& dispatcher);
     /// Delivers the queued events: pairs ended by removals first, then ends, then begins.

@@ -196,7 +196,7 @@ struct MeshRay : btTriangleRaycastCallback {
 
 }  // namespace
 
-PhysicsWorldImpl::PhysicsWorldImpl() {
+PhysicsWorldImpl::PhysicsWorldImpl() : _layers(PhysicsLayers::Get()) {
     _config = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<PhysicsDispatcher>(_config.get(), *this);
     _broadphase = std::make_unique<btDbvtBroadphase>();
@@ -228,7 +228,7 @@ bool PhysicsWorldImpl::ShouldPair(const btCollisionObject* a, const btCollisionO
     const Party pa = Describe(a), pb = Describe(b);
     if (!pa.shaped || !pb.shaped) return false;
     if (pa.body && pa.body == pb.body) return false;  // parts of one body never touch each other
-    if (!PhysicsLayers::Get().Collide(pa.layer, pb.layer)) return false;
+    if (!_layers.Collide(pa.layer, pb.layer)) return false;
     if (pa.trigger || pb.trigger) return pa.body || pb.body;  // a trigger needs something that moves
     return pa.dynamic || pb.dynamic;                          // static and kinematic parts only push bodies
 }
@@ -412,6 +412,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     o->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r->slot = static_cast<int>(_standalone.size());
     _standalone.push_back(r);
+    _watch.push_back({r->transform, r->version});
     if (b) b->triggers.push_back(r);
 }
 
@@ -425,8 +426,10 @@ void PhysicsWorldImpl::RemoveCollider(ColliderRec* r, bool reconfigureBody) {
         _world->removeCollisionObject(r->standalone.get());
         ColliderRec* last = _standalone.back();
         _standalone[r->slot] = last;
+        _watch[r->slot] = _watch.back();
         last->slot = r->slot;
         _standalone.pop_back();
+        _watch.pop_back();
         if (r->body) std::erase(r->body->triggers, r);
     }
     r->collider->_rec = nullptr;
@@ -541,6 +544,8 @@ void PhysicsWorldImpl::PlaceStandalone(ColliderRec& r) {
     r.standalone->setWorldTransform(t);
     r.standalone->setInterpolationWorldTransform(t);
     r.version = r.transform->Version();
+    if (r.slot >= 0 && r.slot < static_cast<int>(_watch.size()) && _standalone[r.slot] == &r)
+        _watch[r.slot].version = r.version;
     if (r.standalone->getBroadphaseHandle()) _world->updateSingleAabb(r.standalone.get());
 }
 
@@ -693,9 +698,9 @@ void PhysicsWorldImpl::SyncIn() {
         }
         if (b->childSolids && SyncChildSolids(*b)) ConfigureBody(*b);
     }
-    for (size_t i = 0; i < _standalone.size(); ++i) {
+    for (size_t i = 0; i < _watch.size(); ++i) {
+        if (_watch[i].transform->Version() == _watch[i].version) continue;
         ColliderRec* r = _standalone[i];
-        if (r->transform->Version() == r->version) continue;
         if (r->transform->LossyScale() != r->scale) {
             ColliderChanged(*r->collider);
             continue;
@@ -708,7 +713,8 @@ void PhysicsWorldImpl::SyncOut() {
     for (BodyRec* b : _bodies) {
         if (!b->inWorld || b->kinematic) continue;
         const btTransform& t = b->body->getWorldTransform();
-        const glm::quat q = ToGlm(t.getRotation());
+        // Without angular velocity the orientation cannot have changed (racers run with rotation locked).
+        const glm::quat q = b->body->getAngularVelocity().isZero() ? b->lastRot : ToGlm(t.getRotation());
         const glm::vec3 p = ToGlm(t.getOrigin()) - q * b->com;
         Transform* tr = b->transform;
         if (q != b->lastRot) tr->SetRotation(q);
@@ -725,7 +731,11 @@ void PhysicsWorldImpl::Step() {
         return;
     }
     Flush();
-    SweepLeaving();
+    // Objects destroyed since the last step (in a contact or physics-step callback, say) leave now.
+    if (const unsigned n = Engine::Get().DestroyRequests(); n != _destroyRequests) {
+        _destroyRequests = n;
+        SweepLeaving();
+    }
     SyncIn();
     for (BodyRec* b : _bodies) {
         if (!b->inWorld) continue;

@@ -10,6 +10,7 @@
 namespace vx {
 
 class BoxCollider;
+class PhysicsLayers;
 class PairFilter;
 class PhysicsDispatcher;
 
@@ -80,8 +81,14 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     std::unique_ptr<PairFilter> _filter;
+    const PhysicsLayers& _layers;
 
     std::vector<ColliderRec*> _standalone;  // static colliders and triggers
+    struct Watch {
+        const Transform* transform;
+        unsigned version;
+    };
+    std::vector<Watch> _watch;  // beside _standalone: what each one last took from its transform
     std::vector<BodyRec*> _bodies;
     std::vector<Collider*> _queuedColliders;
     std::vector<Rigidbody*> _queuedBodies;
@@ -91,6 +98,7 @@ private:
     glm::vec3 _gravity{0.f, -9.81f, 0.f};
     ContactTracker _contacts;
     bool _dispatching = false;
+    unsigned _destroyRequests = 0;  // the engine's count when the world last swept for leaving objects
 };
 
 }  // namespace vx
