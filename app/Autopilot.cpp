@@ -65,29 +65,45 @@ void Screens(GameStage* stage) {
     g_lastButton.clear();
 }
 
+/// Where a racer at `pos` flying with `v` comes down on the track (y = 0), and after how long.
+glm::vec3 Landing(const glm::vec3& pos, const glm::vec3& v, float& t) {
+    const float g = 9.81f;
+    const float h = std::max(0.f, pos.y);
+    t = (v.y + std::sqrt(v.y * v.y + 2 * g * h)) / g;
+    return pos + glm::vec3(0, 0, v.z * t);
+}
+
+/// True when the stretch around a landing point is walkable.
+bool SafeLanding(const glm::vec3& at) {
+    for (float d : {-1.f, 0.f, 1.2f, 2.4f})
+        if (Probe(at + glm::vec3(0, 0, d)) != Ground::Safe) return false;
+    return true;
+}
+
 void Race(Protagonist* p) {
     if (Time::GameTime() - g_lastTap < 0.15) return;
     const glm::vec3 pos = p->GetTransform()->Position();
     const glm::vec3 v = p->Velocity();
+    // A jump sets the velocity to (0, 10, 10 x ratio); the racer runs at 3 and flies at 10, so a good
+    // player stays in the air and only picks where to come down.
+    const glm::vec3 jump(0, 10, 10 * p->DecelerateRatio());
     switch (p->bodyState()) {
         case BodyState::Run:
         case BodyState::SlideDown: {
-            // Jump just before a gap or a hazard; the jump carries about twenty units.
-            for (float d = 0.8f; d <= 2.4f; d += 0.4f)
-                if (Probe(pos + glm::vec3(0, 0, d)) != Ground::Safe) {
-                    Tap();
-                    return;
-                }
+            bool danger = false;
+            for (float d = 0.8f; d <= 2.4f && !danger; d += 0.4f) danger = Probe(pos + glm::vec3(0, 0, d)) != Ground::Safe;
+            float t = 0;
+            if (danger || SafeLanding(Landing(pos, jump, t))) Tap();
             break;
         }
         case BodyState::Jump: {
             if (v.y > 0) return;
-            // Predict where the fall meets the track (y = 0) and double-jump when that spot is bad.
-            const float g = 9.81f;
-            const float h = std::max(0.f, pos.y);
-            const float t = (v.y + std::sqrt(v.y * v.y + 2 * g * h)) / g;
-            const glm::vec3 land = pos + glm::vec3(0, 0, v.z * t);
-            if (t < 0.6f && (Probe(land) != Ground::Safe || Probe(land + glm::vec3(0, 0, 1.5f)) != Ground::Safe)) Tap();
+            float t = 0;
+            const glm::vec3 land = Landing(pos, v, t);
+            float t2 = 0;
+            const bool againSafe = SafeLanding(Landing(pos, jump, t2));
+            // Jump again when that lands well, or when this landing would go wrong anyway.
+            if (againSafe || (t < 0.5f && !SafeLanding(land))) Tap();
             break;
         }
         default: break;

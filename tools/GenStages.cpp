@@ -51,7 +51,7 @@ json Box(const std::string& name, const std::string& tag, json pos, json size, c
 }
 
 /// Track length of a level: long enough for a 30 to 60 s race that grows with the level.
-float TrackLength(int n) { return 160.f + 5.f * static_cast<float>(n); }
+float TrackLength(int n) { return 275.f + 5.f * static_cast<float>(n); }
 
 json Shape(const char* shape, json size, json pos, json color, json rot = Vec(0, 0, 0), float radius = 0.5f,
            float height = 1.f) {
@@ -211,7 +211,7 @@ json Stage(int n) {
         ground(from, g0);
         from = g1;
     }
-    ground(from, length + 20.f);
+    ground(from, length + 40.f);
     json start = {{"name", "Start"},
                   {"children",
                    {{{"name", "StartPoint"},
@@ -225,7 +225,8 @@ json Stage(int n) {
     json finish = {{"name", "roads_finish"},
                    {"position", Vec(0, 0, length)},
                    {"children",
-                    {Box("Success", "Success", Vec(0, 3, 0), Vec(TrackWidth + 2, 6, 1), "Materials/Finish", true, false),
+                    {// Tall enough that no double jump carries a racer over it.
+                    Box("Success", "Success", Vec(0, 20, 0), Vec(TrackWidth + 2, 40, 1), "Materials/Finish", true, false),
                      Box("Arch_L", "", Vec(-TrackWidth / 2 - 0.3f, 2.5f, 0), Vec(0.5f, 5, 0.5f), "Materials/Finish"),
                      Box("Arch_R", "", Vec(TrackWidth / 2 + 0.3f, 2.5f, 0), Vec(0.5f, 5, 0.5f), "Materials/Finish"),
                      Box("Arch_Top", "", Vec(0, 5.2f, 0), Vec(TrackWidth + 1.1f, 0.6f, 0.5f), "Materials/Finish")}}};
@@ -235,7 +236,7 @@ json Stage(int n) {
                      json::array({{{"type", "MeshFilter"}, {"shape", "Plane"}, {"size", Vec(600, 1, length + 800)}},
                                   {{"type", "MeshRenderer"}, {"material", "Materials/Horizon"}}})}};
     // Below the track: falling is a silent death ("Death" with a second part).
-    json fall = Box("FallZone", "Death_Fall", Vec(0, -9, length / 2), Vec(200, 2, length + 200), "", false, false);
+    json fall = Box("FallZone", "Death_Fall", Vec(0, -9, length / 2 + 100), Vec(200, 2, length + 600), "", false, false);
     return {{"name", "Stage_" + std::to_string(1000 + n)}, {"children", {roads, track, start, finish, horizon, fall}}};
 }
 

@@ -47,9 +47,10 @@ public:
             return *this;
         }
         LifeBlock* b = o._b;
+        T* p = o._p;  // read before Release: `o` may live in memory that Release frees
         if (b) ++b->refs;
         Release();
-        _p = o._p;
+        _p = p;
         _b = b;
         return *this;
     }
