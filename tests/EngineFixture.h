@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
+#include "platform/tween/TweenManager.h"
 
 namespace vxtest {
 
@@ -17,6 +18,7 @@ protected:
     static void Clean() {
         vx::Engine::Get().Reset();
         vx::Timers::Get().Reset();
+        vx::TweenManager::Get().KillAll();
         vx::Time::Reset();
         vx::Random::Seed(1);
     }

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(GeneratedStages, TheGeneratorReproducesTheCommittedStages) {
+    const auto out = std::filesystem::temp_directory_path() / "vx_genstages";
+    std::filesystem::remove_all(out);
+    const std::string cmd = std::string(VX_TOOL_DIR) + "/GenStages " + out.string() + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto committed = std::filesystem::path(VX_SOURCE_ASSET_DIR) / "Prefabs/Stage";
+    for (int n = 1; n <= 50; ++n) {
+        const std::string name = "Stage_" + std::to_string(1000 + n) + ".json";
+        ASSERT_EQ(Slurp(out / "Prefabs/Stage" / name), Slurp(committed / name)) << name << " differs: run GenStages";
+    }
+    std::filesystem::remove_all(out);
+}
+
+TEST(GeneratedStages, EveryStageHasItsMarkersAndGrowsWithTheLevel) {
+    float previous = 0;
+    for (int n = 1; n <= 50; ++n) {
+        const auto file = std::filesystem::path(VX_SOURCE_ASSET_DIR) / ("Prefabs/Stage/Stage_" + std::to_string(1000 + n) + ".json");
+        std::ifstream in(file);
+        const nlohmann::json j = nlohmann::json::parse(in);
+        std::map<std::string, nlohmann::json> kids;
+        for (const auto& c : j["children"]) kids[c["name"]] = c;
+        ASSERT_TRUE(kids.count("roads_finish")) << n;
+        ASSERT_TRUE(kids.count("Roads")) << n;
+        ASSERT_TRUE(kids.count("Horizon_ground")) << n;
+        const auto& start = kids["Start"]["children"][0];
+        EXPECT_EQ(start["tag"], "StartPoint");
+        EXPECT_EQ(start["children"].size(), 4u);
+        const auto& finish = kids["roads_finish"];
+        EXPECT_EQ(finish["children"][0]["tag"], "Success");
+        const float length = finish["position"][2].get<float>();
+        EXPECT_GT(length, previous) << n;
+        previous = length;
+        // Every gap between ground segments stays short and leaves ground ten units behind it, so that
+        // a racer revived ten units back lands on the road.
+        float lastEnd = -1e9f;
+        for (const auto& g : kids["Roads"]["children"]) {
+            const float z = g["position"][2].get<float>();
+            float len = 0;
+            for (const auto& c : g["components"])
+                if (c["type"] == "BoxCollider") len = c["size"][2].get<float>();
+            if (lastEnd > -1e8f) {
+                EXPECT_LE(z - len / 2 - lastEnd, 5.01f) << n;
+                EXPECT_GE(len, 10.f) << n;
+            }
+            lastEnd = z + len / 2;
+        }
+    }
+}
+
+}  // namespace
