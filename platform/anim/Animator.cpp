@@ -22,10 +22,12 @@ void Animator::OnCreate() {
 }
 
 void Animator::SetController(std::string_view path) {
-    controller = std::string(path);
+    // `path` may view `controller` itself (OnCreate), so copy it before overwriting the field.
+    std::string p(path);
+    controller = p;
     std::shared_ptr<const AnimatorController> c;
     try {
-        c = AnimatorController::Load(path);
+        c = AnimatorController::Load(p);
     } catch (const ContentError&) {
         SetController(std::shared_ptr<const AnimatorController>());
         throw;
