@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <stb_image_write.h>
+
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
@@ -128,6 +130,18 @@ TEST_F(AssetTest, TuningFallsBackWhenMissing) {
     Write("Tuning/Speeds.json", R"({"speed":3})");
     ASSERT_TRUE(vx::AssetStore::Get().LoadTuning("Speeds", j));
     EXPECT_EQ(j["speed"], 3);
+}
+
+TEST_F(AssetTest, PngTexturesLoadOnceAndMissingOnesAreContentErrors) {
+    const unsigned char pixels[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 128};
+    std::filesystem::create_directories(dir / "Textures");
+    ASSERT_NE(stbi_write_png((dir / "Textures/Two.png").string().c_str(), 2, 1, 4, pixels, 8), 0);
+    const vx::Texture& t = vx::AssetStore::Get().LoadTexture("Textures/Two");
+    EXPECT_EQ(t.width, 2);
+    EXPECT_EQ(t.height, 1);
+    EXPECT_EQ(t.rgba, std::vector<uint8_t>(pixels, pixels + 8));
+    EXPECT_EQ(&vx::AssetStore::Get().LoadTexture("Textures/Two"), &t);
+    EXPECT_THROW(vx::AssetStore::Get().LoadTexture("Textures/None"), vx::ContentError);
 }
 
 TEST_F(AssetTest, NestedTemplatesAndSelfNesting) {
