@@ -14,7 +14,8 @@ enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 /// Base of every collider: a shape placed at `center` in the object's local space and scaled with the
 /// object. It takes part in contacts and ray casts while the component is active and enabled; disabling
 /// it takes it out at once. A collider moves with the nearest rigid body on its object or an ancestor;
-/// without one it is static, and moving its transform moves it (it collides where it is drawn).
+/// without one it is static, and moving its transform moves it (it collides where it is drawn). The body
+/// is chosen when the collider joins the world; moved under another body, re-enable it to join that one.
 class Collider : public Component {
 public:
     ~Collider() override;

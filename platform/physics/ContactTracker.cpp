@@ -73,10 +73,11 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int np = m->getNumContacts();
-        if (np == 0) continue;
-        const btManifoldPoint& p0 = m->getContactPoint(0);
-        ColliderRec* r0 = PhysicsWorldImpl::Resolve(m->getBody0(), p0.m_index0);
-        ColliderRec* r1 = PhysicsWorldImpl::Resolve(m->getBody1(), p0.m_index1);
+        // An empty manifold still names its pair when neither side has parts to tell apart.
+        ColliderRec* r0 = np ? PhysicsWorldImpl::Resolve(m->getBody0(), m->getContactPoint(0).m_index0)
+                             : PhysicsWorldImpl::ResolveWhole(m->getBody0());
+        ColliderRec* r1 = np ? PhysicsWorldImpl::Resolve(m->getBody1(), m->getContactPoint(0).m_index1)
+                             : PhysicsWorldImpl::ResolveWhole(m->getBody1());
         if (!r0 || !r1 || r0 == r1) continue;
         float minDistance = std::numeric_limits<float>::max();
         for (int k = 0; k < np; ++k)
@@ -106,13 +107,18 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         float minDistance = std::numeric_limits<float>::max();
         while (g < _found.size() && _found[g].key == kf)
             minDistance = std::min(minDistance, _found[g++].minDistance);
-        const bool was = kp == kf;
-        // Kept while the manifold lasts; a new pair must come within BeginDistance first.
-        if (was || minDistance <= BeginDistance) {
-            _next.push_back({kf, _found[j].a, _found[j].b});
-            if (!was) QueueBegin(j, g);
+        const bool hasPoints = minDistance < std::numeric_limits<float>::max();
+        if (kp == kf) {  // touching before: kept while the manifold has points, or misses one step
+            const int missed = hasPoints ? 0 : _touching[i].missed + 1;
+            if (missed <= MaxMissedSteps)
+                _next.push_back({kf, _touching[i].a, _touching[i].b, missed});
+            else
+                QueueEnd(_touching[i], _events, false);
+            ++i;
+        } else if (hasPoints && minDistance <= BeginDistance) {  // a new pair must come this near first
+            _next.push_back({kf, _found[j].a, _found[j].b, 0});
+            QueueBegin(j, g);
         }
-        if (was) ++i;
         j = g;
     }
     _touching.swap(_next);

@@ -19,6 +19,9 @@ public:
     static constexpr float BeginDistance = 0.005f;
     /// Normals within 0.1 degrees of a box face axis snap to it.
     static constexpr float SnapCos = 0.99999848f;
+    /// A touching pair survives this many steps in a row in which its manifold holds no point: Bullet's
+    /// capsule-against-mesh test now and then finds none for a body resting on the mesh.
+    static constexpr int MaxMissedSteps = 1;
 
     ContactTracker();
     /// Reads the touching pairs from the dispatcher's manifolds and queues the events of this step.
@@ -44,6 +47,7 @@ private:
         uint64_t key;
         ColliderRec* a;
         ColliderRec* b;
+        int missed = 0;  // steps in a row the pair had a manifold but no point
     };
     struct Side {
         Ref<Collider> collider;

@@ -1,5 +1,6 @@
 #pragma once
 // Bullet lives behind the *Internal.h headers: only the sources of platform/physics include them.
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -45,6 +46,7 @@ struct ColliderRec {
     int slot = -1;       // index in the world's standalone list, or child index in the body
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;  // mesh colliders: what the shape reads
+    std::unique_ptr<btTriangleInfoMap> meshEdges;           // which mesh edges are inner (flat) ones
     std::vector<float> meshVertices;                        // scaled copies, xyz per vertex
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> standalone;  // static colliders and triggers

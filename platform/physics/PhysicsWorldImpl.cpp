@@ -1,3 +1,4 @@
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -194,6 +195,28 @@ struct MeshRay : btTriangleRaycastCallback {
     bool hit = false;
 };
 
+// Contacts on the shared edge of two triangles of one mesh take the triangles' normal, so that a racer
+// runs smoothly over a flat mesh. Bullet's helper wants the mesh as side B; a mesh on side A is turned
+// around for the call.
+bool FixMeshEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                        const btCollisionObjectWrapper* w1, int part1, int index1) {
+    const bool meshIsA = w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+    if (!meshIsA && w1->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return true;
+    auto turn = [&cp] {
+        std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+        std::swap(cp.m_localPointA, cp.m_localPointB);
+        cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+    };
+    if (meshIsA) {
+        turn();
+        btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+        turn();
+    } else {
+        btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+    }
+    return true;
+}
+
 }  // namespace
 
 PhysicsWorldImpl::PhysicsWorldImpl() : _layers(PhysicsLayers::Get()) {
@@ -208,6 +231,7 @@ PhysicsWorldImpl::PhysicsWorldImpl() : _layers(PhysicsLayers::Get()) {
     _world->setForceUpdateAllAabbs(false);
     _filter = std::make_unique<PairFilter>(*this);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
+    gContactAddedCallback = &FixMeshEdgeContact;  // called for mesh colliders only (their custom flag)
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -239,6 +263,12 @@ ColliderRec* PhysicsWorldImpl::Resolve(const btCollisionObject* o, int index) {
     if (b->solids.empty()) return nullptr;
     if (b->direct || index < 0 || index >= static_cast<int>(b->solids.size())) return b->solids[0];
     return b->solids[index];
+}
+
+ColliderRec* PhysicsWorldImpl::ResolveWhole(const btCollisionObject* o) {
+    if (o->getUserIndex() == RecCollider) return static_cast<ColliderRec*>(o->getUserPointer());
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    return b->solids.size() == 1 ? b->solids[0] : nullptr;
 }
 
 int PhysicsWorldImpl::ColliderCount() const {
@@ -401,6 +431,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     o->setUserIndex(RecCollider);
     int flags = o->getCollisionFlags();
     if (r->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (r->meshEdges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     flags |= b ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o->setCollisionFlags(flags);
     o->setFriction(c._friction);
@@ -447,6 +478,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
     // The old shape (and the mesh data it reads) lives until nothing refers to it.
     std::unique_ptr<btCollisionShape> oldShape = std::move(r->shape);
     std::unique_ptr<btTriangleIndexVertexArray> oldMesh = std::move(r->meshArray);
+    std::unique_ptr<btTriangleInfoMap> oldEdges = std::move(r->meshEdges);
     std::vector<float> oldVertices = std::move(r->meshVertices);
     std::vector<int> oldIndices = std::move(r->meshIndices);
     BuildShape(*r);
@@ -456,6 +488,9 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
     }
     btCollisionObject* o = r->standalone.get();
     o->setCollisionShape(r->shape.get());
+    const int custom = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    o->setCollisionFlags(r->meshEdges ? (o->getCollisionFlags() | custom)
+                                      : (o->getCollisionFlags() & ~custom));
     o->setFriction(c._friction);
     o->setRestitution(c._bounciness);
     _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), _dispatcher.get());
@@ -531,7 +566,10 @@ void PhysicsWorldImpl::BuildShape(ColliderRec& r) {
             im.m_vertexType = PHY_FLOAT;
             r.meshArray = std::make_unique<btTriangleIndexVertexArray>();
             r.meshArray->addIndexedMesh(im, PHY_INTEGER);
-            r.shape = std::make_unique<btBvhTriangleMeshShape>(r.meshArray.get(), true, true);
+            auto bvh = std::make_unique<btBvhTriangleMeshShape>(r.meshArray.get(), true, true);
+            r.meshEdges = std::make_unique<btTriangleInfoMap>();
+            btGenerateInternalEdgeInfo(bvh.get(), r.meshEdges.get());
+            r.shape = std::move(bvh);
             break;
         }
     }

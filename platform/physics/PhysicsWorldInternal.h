@@ -54,6 +54,8 @@ public:
     bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
     /// The collider behind one side of a contact (compound children by their index).
     static ColliderRec* Resolve(const btCollisionObject* o, int index);
+    /// The collider of a side without a contact point: only when the side has a single one.
+    static ColliderRec* ResolveWhole(const btCollisionObject* o);
     /// Tests one broadphase candidate of a ray cast against its colliders; keeps the nearest hit.
     void RayTest(const btCollisionObject* o, const btVector3& from, const btVector3& dir, float maxT,
                  uint32_t mask, bool hitTriggers, float& bestT, RaycastHit& best) const;

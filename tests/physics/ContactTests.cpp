@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/MeshCollider.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace {
@@ -197,6 +198,27 @@ TEST_F(ContactTest, ColliderOnAChildObjectMovesWithTheBodyAndReportsItself) {
     EXPECT_EQ(footBox->AttachedRigidbody(), body->GetComponent<vx::Rigidbody>());
     EXPECT_EQ(landed, footBox);
     EXPECT_NEAR(foot->GetTransform()->Position().y, 0.25f, 0.02f);  // the foot stands on the floor
+}
+
+TEST_F(ContactTest, RacerRunsOverTheInnerEdgeOfATriangleMeshWithTheFaceNormal) {
+    for (bool meshFirst : {true, false}) {  // either side of Bullet's pair
+        vx::SceneObject* racer = meshFirst ? nullptr : Racer({0.3f, 0.5f, -3.f});
+        vx::SceneObject* road = Make("Road");
+        road->SetTag("Plane");
+        road->AddComponent<vx::MeshCollider>()->SetMesh({{-3, 0, -5}, {3, 0, -5}, {3, 0, 5}, {-3, 0, 5}},
+                                                        {0, 2, 1, 0, 3, 2});
+        if (meshFirst) racer = Racer({0.3f, 0.5f, -3.f});
+        racer->AddComponent<vxtest::Runner>()->speed = 3.f;  // crosses the diagonal edge near z = 0.5
+        ContactProbe* probe = Probe(racer);
+        Steps(120);
+        ASSERT_EQ(probe->Count("begin", "Plane"), 1) << meshFirst;
+        EXPECT_GT(probe->First("begin", "Plane")->contacts[0].normal.y, 0.9999f) << meshFirst;
+        EXPECT_EQ(probe->Count("end", "Plane"), 0) << meshFirst;  // no hop at the edge
+        EXPECT_NEAR(racer->GetTransform()->Position().y, 0.f, 0.02f) << meshFirst;
+        EXPECT_GT(racer->GetTransform()->Position().z, 2.f) << meshFirst;
+        vx::Engine::Get().DestroyImmediate(racer);
+        vx::Engine::Get().DestroyImmediate(road);
+    }
 }
 
 }  // namespace
