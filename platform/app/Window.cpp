@@ -9,6 +9,7 @@
 #include "platform/app/Input.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/app/Screenshot.h"
+#include "platform/app/WindowInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -34,36 +35,49 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     SDL_GameController* pad = nullptr;
     int drawableW = DefaultWidth, drawableH = DefaultHeight;
-    float scale = 1.f;  // drawable pixels per window point
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
-    bool paused = false;
+    WindowInput input;
 
     void UpdateSize() {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
-        scale = ww > 0 ? static_cast<float>(drawableW) / static_cast<float>(ww) : 1.f;
+        const float scale = ww > 0 ? static_cast<float>(drawableW) / static_cast<float>(ww) : 1.f;
         Screen::SetSize(drawableW, drawableH, scale);
-        Input::Get().screenWidth = static_cast<float>(drawableW);
-        Input::Get().screenHeight = static_cast<float>(drawableH);
+        input.SetSurface(drawableW, drawableH, scale);
         RenderDriver::Get().SetPresenter(true, drawableW, drawableH);
     }
-    void Pause(bool on) {
-        if (paused == on) return;
-        paused = on;
-        Engine::Get().AppPause(on);
-    }
-    void Tap() { Input::Get().QueueTap(drawableW * 0.5f, drawableH * 0.5f); }
-    void Pointer(PointerType type, float x, float y) { Input::Get().Queue({type, x, y, {}}); }
 };
+
+namespace {
+
+WindowKey KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE: return WindowKey::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return WindowKey::Enter;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return WindowKey::Escape;
+        case SDLK_F11: return WindowKey::F11;
+        case SDLK_F12: return WindowKey::F12;
+        default: return WindowKey::Other;
+    }
+}
+
+}  // namespace
 
 Window& Window::Get() {
     static Window w;
     return w;
 }
 
-Window::Window() : _impl(std::make_unique<Impl>()) {}
+Window::Window() : _impl(std::make_unique<Impl>()) { Wire(); }
+
+void Window::Wire() {
+    WindowInput& in = _impl->input;
+    in.onToggleFullscreen = [this] { SetFullscreen(!IsFullscreen()); };
+    in.onScreenshot = [] { RenderDriver::Get().RequestCapture(Screenshot::NextFile(App::Get().DataDir()).string()); };
+    in.OnBack.Add([this] { OnBack.Raise(); });
+}
 Window::~Window() = default;
 
 bool Window::IsOpen() const { return _impl->window != nullptr; }
@@ -114,45 +128,29 @@ int Window::Run(App& app) {
     while (!app.QuitRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            WindowInput& in = s.input;
             switch (e.type) {
                 case SDL_QUIT: app.Quit("closed"); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.UpdateSize();
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.Pause(true);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.Pause(false);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.Focus(false);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.Focus(true);
                     break;
-                case SDL_APP_WILLENTERBACKGROUND: s.Pause(true); break;
-                case SDL_APP_DIDENTERFOREGROUND: s.Pause(false); break;
-                case SDL_KEYDOWN: {
-                    if (e.key.repeat) break;
-                    const SDL_Keycode k = e.key.keysym.sym;
-                    if (k == SDLK_F11) SetFullscreen(!IsFullscreen());
-                    if (k == SDLK_F12) RenderDriver::Get().RequestCapture(Screenshot::NextFile(app.DataDir()).string());
-                    if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) OnBack.Raise();
-                    if (k == SDLK_SPACE || k == SDLK_RETURN || k == SDLK_KP_ENTER) s.Tap();
+                case SDL_APP_WILLENTERBACKGROUND: in.Focus(false); break;
+                case SDL_APP_DIDENTERFOREGROUND: in.Focus(true); break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat) in.Key(KeyOf(e.key.keysym.sym));
                     break;
-                }
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                        s.Pointer(PointerType::Press, e.button.x * s.scale, e.button.y * s.scale);
-                    break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                        s.Pointer(PointerType::Release, e.button.x * s.scale, e.button.y * s.scale);
-                        s.Pointer(PointerType::Click, e.button.x * s.scale, e.button.y * s.scale);
-                    }
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                        in.MouseButton(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
+                                       static_cast<float>(e.button.y));
                     break;
                 case SDL_FINGERDOWN:
-                    if (s.fingerDown) break;  // one finger at a time: the game has multi-touch off
-                    s.fingerDown = true;
-                    s.finger = e.tfinger.fingerId;
-                    s.Pointer(PointerType::Press, e.tfinger.x * s.drawableW, e.tfinger.y * s.drawableH);
-                    break;
                 case SDL_FINGERUP:
-                    if (!s.fingerDown || e.tfinger.fingerId != s.finger) break;
-                    s.fingerDown = false;
-                    s.Pointer(PointerType::Release, e.tfinger.x * s.drawableW, e.tfinger.y * s.drawableH);
-                    s.Pointer(PointerType::Click, e.tfinger.x * s.drawableW, e.tfinger.y * s.drawableH);
+                    in.Finger(e.type == SDL_FINGERDOWN, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x,
+                              e.tfinger.y);
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!s.pad) s.pad = SDL_GameControllerOpen(e.cdevice.which);
@@ -164,14 +162,14 @@ int Window::Run(App& app) {
                     }
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
-                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) s.Tap();
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) in.PadA();
                     break;
                 default: break;
             }
         }
         if (app.QuitRequested()) break;
         const Clock::time_point now = Clock::now();
-        if (s.paused) {
+        if (s.input.Paused()) {
             // In the background the game stands still; the time away does not count as a frame.
             SDL_WaitEventTimeout(nullptr, 100);
             last = Clock::now();
@@ -196,7 +194,10 @@ int Window::Run(App& app) {
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
     SDL_Quit();
-    *_impl = Impl{};
+    s.window = nullptr;
+    s.context = nullptr;
+    s.pad = nullptr;
+    if (s.input.Paused()) s.input.Focus(true);
     return 0;
 }
 

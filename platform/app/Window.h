@@ -31,6 +31,7 @@ public:
 
 private:
     Window();
+    void Wire();
     struct Impl;
     std::unique_ptr<Impl> _impl;
     double _firstFrameMs = 0;

@@ -86,6 +86,12 @@ void DrawList::Build(const Camera& camera) {
     cameraForward = glm::normalize(ct->Forward());
     const glm::vec3 right = glm::normalize(ct->Right()), up = glm::normalize(ct->Up());
     _far = std::max(camera.farClipPlane, 1e-3f);
+    horizon = 0.5f;
+    const glm::vec3 level(cameraForward.x, 0.f, cameraForward.z);
+    if (!camera.orthographic && glm::length(level) > 1e-3f) {
+        const glm::vec4 c = viewProjection * glm::vec4(cameraPosition + glm::normalize(level) * _far * 0.5f, 1.f);
+        if (c.w > 1e-6f) horizon = std::clamp(c.y / c.w * 0.5f + 0.5f, 0.05f, 0.95f);
+    }
     // Frustum planes from the rows of the view-projection matrix.
     const glm::mat4 t = glm::transpose(viewProjection);
     _planes[0] = t[3] + t[0];

@@ -52,6 +52,8 @@ public:
     glm::mat4 view{1.f}, projection{1.f}, viewProjection{1.f};
     glm::vec3 cameraPosition{0.f}, cameraForward{0.f, 0.f, 1.f};
     int culled = 0;  ///< renderers dropped by the frustum test
+    /// Where the horizon crosses the middle of the view, 0 bottom .. 1 top (kept inside 0.05 .. 0.95).
+    float horizon = 0.5f;
 
     /// Default materials for renderers that have none.
     static const Material& DefaultMaterial();

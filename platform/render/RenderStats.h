@@ -9,7 +9,9 @@ struct RenderStats {
     int triangles = 0;
     int items = 0;   ///< things drawn (a batch draws several)
     int culled = 0;  ///< renderers outside every view
-    double cpuMs = 0;  ///< time spent gathering, sorting and submitting (not waiting for the device)
+    double buildMs = 0;  ///< CPU time gathering, culling, sorting and filling buffers (our side)
+    double cpuMs = 0;    ///< CPU time of the whole Render call: buildMs plus the GL calls (with a software
+                         ///< rasterizer this includes its vertex processing)
 };
 
 }  // namespace vx

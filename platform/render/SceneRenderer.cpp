@@ -291,6 +291,8 @@ uint32_t SceneRenderer::Impl::Flags(const Material& m) const {
     if (m.Kind() == ShaderKind::RotateUV) f |= ShaderLibrary::RotateUv;
     if (m.IsKeywordEnabled(ShaderProperty::AlphaTestOn)) f |= ShaderLibrary::AlphaTest;
     if (m.IsKeywordEnabled(ShaderProperty::AlphaPremultiplyOn)) f |= ShaderLibrary::Premultiply;
+    for (const auto& [id, path] : m.Textures())
+        if (id == ShaderProperty::MainTex && !path.empty()) f |= ShaderLibrary::Textured;
     return f;
 }
 
@@ -316,6 +318,7 @@ void SceneRenderer::Impl::Constants(const GlProgram* p) {
     if (p->viewProj >= 0) glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &l.viewProjection[0][0]);
     if (p->camPos >= 0) glUniform3fv(p->camPos, 1, &l.cameraPosition[0]);
     if (p->camFwd >= 0) glUniform3fv(p->camFwd, 1, &l.cameraForward[0]);
+    if (p->horizon >= 0) glUniform1f(p->horizon, l.horizon);
     glm::vec3 toLight = -glm::normalize(glm::vec3(0.35f, -1.f, 0.6f));
     glm::vec3 lightColor(0.75f, 0.72f, 0.68f);
     if (const Light* light = Light::Main()) {
@@ -388,7 +391,7 @@ void SceneRenderer::Impl::Bind(const GlProgram* p, const Material& m, const Mate
             glCullFace(cu == 1 ? GL_FRONT : GL_BACK);
         }
     }
-    SetDepthTest(!sky);
+    SetDepthTest(true);
 }
 
 void SceneRenderer::Impl::EnsureEffectBuffers(size_t quads) {
@@ -424,26 +427,25 @@ void SceneRenderer::Impl::Frame(const Camera& cam, GLuint fbo, int w, int h) {
         }
         glClear(bits);
     }
+    const auto b0 = std::chrono::steady_clock::now();
     list.Build(cam);
+    stats.buildMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b0).count();
     stats.culled += list.culled;
     stats.items += static_cast<int>(list.items.size());
     // One identity past the end keeps the instance attributes of non-instanced draws in range.
     list.matrices.emplace_back(1.f);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t bytes = list.matrices.size() * sizeof(glm::mat4);
-    if (bytes > instanceCapacity) {
-        instanceCapacity = std::max(bytes, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    // Fresh storage each pass, so the device never makes us wait for the previous frame's reads.
+    instanceCapacity = std::max(bytes, instanceCapacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.matrices.data());
     if (!list.effectVertices.empty()) {
         EnsureEffectBuffers(list.effectVertices.size() / 4);
         glBindBuffer(GL_ARRAY_BUFFER, effectVbo);
         const size_t eb = list.effectVertices.size() * sizeof(EffectVertex);
-        if (eb > effectCapacity) {
-            effectCapacity = std::max(eb, effectCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity), nullptr, GL_STREAM_DRAW);
-        }
+        effectCapacity = std::max(eb, effectCapacity);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(eb), list.effectVertices.data());
     }
     Submit();
@@ -459,8 +461,28 @@ void SceneRenderer::Impl::Submit() {
                                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(glm::mat4) + 16 * k));
     };
     const uint32_t sentinel = static_cast<uint32_t>(list.matrices.size() - 1);
+    // Backdrops wait for the opaque geometry (early depth rejection spares the covered pixels).
+    auto drawSky = [&](const DrawItem& it) {
+        const GlProgram* p = shaders.Get(ShaderLibrary::Sky, 0);
+        if (!p) return;
+        Bind(p, *it.material, it.block, true);
+        GlMesh* g = EnsureMesh(*it.mesh);
+        glBindVertexArray(g->vao);
+        pointInstances(sentinel);
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += g->indexCount / 3;
+    };
+    bool skyDone = false;
+    auto flushSky = [&] {
+        if (skyDone) return;
+        skyDone = true;
+        for (const DrawItem& s : items)
+            if (s.kind == DrawKind::Sky) drawSky(s);
+    };
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& it = items[i];
+        if (!skyDone && (it.key >> 52) > static_cast<uint64_t>(RenderQueue::OpaqueLast)) flushSky();
         switch (it.kind) {
             case DrawKind::Mesh: {
                 size_t j = i + 1;
@@ -496,18 +518,7 @@ void SceneRenderer::Impl::Submit() {
                 stats.triangles += g->indexCount / 3;
                 break;
             }
-            case DrawKind::Sky: {
-                const GlProgram* p = shaders.Get(ShaderLibrary::Sky, 0);
-                if (!p) break;
-                Bind(p, *it.material, it.block, true);
-                GlMesh* g = EnsureMesh(*it.mesh);
-                glBindVertexArray(g->vao);
-                pointInstances(sentinel);
-                glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-                ++stats.drawCalls;
-                stats.triangles += g->indexCount / 3;
-                break;
-            }
+            case DrawKind::Sky: break;  // see flushSky
             case DrawKind::Effect: {
                 size_t j = i + 1;
                 uint32_t quads = it.count;
@@ -517,7 +528,8 @@ void SceneRenderer::Impl::Submit() {
                         quads += items[j].count;
                         ++j;
                     }
-                const GlProgram* p = shaders.Get(ShaderLibrary::Effect, Flags(*it.material) & ShaderLibrary::Premultiply);
+                const GlProgram* p = shaders.Get(ShaderLibrary::Effect,
+                                                      Flags(*it.material) & (ShaderLibrary::Premultiply | ShaderLibrary::Textured));
                 if (p) {
                     Bind(p, *it.material, it.block, false);
                     if (p->shape >= 0) glUniform1i(p->shape, static_cast<int>(it.shape));
@@ -532,6 +544,7 @@ void SceneRenderer::Impl::Submit() {
             }
         }
     }
+    flushSky();
     glBindVertexArray(0);
 }
 

@@ -66,7 +66,11 @@ void main() {
     vec2 d = uv - 0.5;
     uv = vec2(c * d.x - s * d.y, s * d.x + c * d.y) + 0.5;
 #endif
+#ifdef TEXTURED
     vec4 col = _Color * v_color * texture(_MainTex, uv);
+#else
+    vec4 col = _Color * v_color;  // a texture fetch is costly on software rasterizers: only when there is one
+#endif
 #ifdef ALPHATEST
     if (col.a < _Cutoff) discard;
 #endif
@@ -90,9 +94,10 @@ const char* SkyVs = R"(
 layout(location = 2) in vec2 a_uv;
 out float v_t;
 void main() {
-    // The backdrop fills the view: texture coordinates are the view's corners, whatever the mesh.
+    // The backdrop fills the view: texture coordinates are the view's corners, whatever the mesh. It sits
+    // on the far plane and is drawn after the opaque geometry, so only the pixels left uncovered shade it.
     v_t = a_uv.y;
-    gl_Position = vec4(a_uv * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(a_uv * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -101,10 +106,14 @@ in float v_t;
 uniform vec4 _TopColor;
 uniform vec4 _MidColor;
 uniform vec4 _BottomColor;
+uniform float u_horizon;  // height of the horizon in the view, 0 bottom .. 1 top
 out vec4 o_color;
 void main() {
+    // Bottom of the view to the horizon, then the horizon to the top: the middle colour (the fog's)
+    // sits where the fogged far track meets the sky.
     float t = clamp(v_t, 0.0, 1.0);
-    vec4 c = t < 0.5 ? mix(_BottomColor, _MidColor, t * 2.0) : mix(_MidColor, _TopColor, t * 2.0 - 1.0);
+    vec4 c = t < u_horizon ? mix(_BottomColor, _MidColor, t / u_horizon)
+                           : mix(_MidColor, _TopColor, (t - u_horizon) / (1.0 - u_horizon));
     o_color = vec4(c.rgb, 1.0);
 }
 )";
@@ -138,7 +147,11 @@ uniform vec4 u_fogColor;
 uniform vec3 u_fog;
 out vec4 o_color;
 void main() {
+#ifdef TEXTURED
     vec4 c = _Color * v_color * texture(_MainTex, v_uv);
+#else
+    vec4 c = _Color * v_color;
+#endif
     float f = u_fog.z > 0.5 ? clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0) : 0.0;
     if (u_shape == 1) {         // soft round sprite
         c.a *= smoothstep(1.0, 0.35, length(v_uv * 2.0 - 1.0));
@@ -180,6 +193,7 @@ std::string Header(uint32_t flags) {
     if (flags & ShaderLibrary::AlphaTest) h += "#define ALPHATEST 1\n";
     if (flags & ShaderLibrary::Premultiply) h += "#define PREMULTIPLY 1\n";
     if (flags & ShaderLibrary::Skinned) h += "#define SKINNED 1\n";
+    if (flags & ShaderLibrary::Textured) h += "#define TEXTURED 1\n";
     return h;
 }
 
@@ -223,6 +237,7 @@ std::unique_ptr<GlProgram> Build(ShaderLibrary::Family family, uint32_t flags) {
     g->bones = glGetUniformLocation(p, "u_bones");
     g->shape = glGetUniformLocation(p, "u_shape");
     g->mainTex = glGetUniformLocation(p, "_MainTex");
+    g->horizon = glGetUniformLocation(p, "u_horizon");
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i) {

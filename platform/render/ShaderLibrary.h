@@ -12,7 +12,7 @@ struct GlProgram {
     int viewProj = -1, camPos = -1, camFwd = -1;
     int lightDir = -1, lightColor = -1, ambient = -1;
     int fogColor = -1, fog = -1;
-    int bones = -1, shape = -1, mainTex = -1;
+    int bones = -1, shape = -1, mainTex = -1, horizon = -1;
     /// Material properties the program reads: interned property id, location, GL type.
     struct Property {
         int id;
@@ -27,7 +27,7 @@ struct GlProgram {
 class ShaderLibrary {
 public:
     enum Family { Surface = 0, Sky = 1, Effect = 2 };
-    enum Flag : uint32_t { Lit = 1, RotateUv = 2, AlphaTest = 4, Premultiply = 8, Skinned = 16 };
+    enum Flag : uint32_t { Lit = 1, RotateUv = 2, AlphaTest = 4, Premultiply = 8, Skinned = 16, Textured = 32 };
 
     /// The program of `family` with `flags`; null (and one logged error) when it does not compile.
     GlProgram* Get(Family family, uint32_t flags);

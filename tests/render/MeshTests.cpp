@@ -63,7 +63,7 @@ protected:
             {"sphere", Mesh::Sphere(0.5f, 10, 7), {1, 1, 1}},
             {"cylinder", Mesh::Cylinder(0.5f, 2.f, 9), {1, 2, 1}},
             {"capsule", Mesh::Capsule(0.25f, 1.5f, 8, 3), {0.5f, 1.5f, 0.5f}},
-            {"torus", Mesh::Torus(1.f, 0.25f, 12, 6), {2.5f, 0.5f, 2.5f}},
+            {"torus", Mesh::Torus(1.f, 0.25f, 12, 8), {2.5f, 0.5f, 2.5f}},
             {"cone", Mesh::Cone(0.5f, 1.f, 7), {1, 1, 1}},
             {"flat sphere", [] {
                  Mesh m = Mesh::Sphere(0.5f, 6, 4);

@@ -1,0 +1,70 @@
+#include "platform/app/WindowInput.h"
+
+#include <algorithm>
+
+#include "platform/app/Input.h"
+#include "platform/core/Engine.h"
+
+namespace vx {
+
+void WindowInput::SetSurface(int width, int height, float pixelsPerPoint) {
+    _width = std::max(1, width);
+    _height = std::max(1, height);
+    _scale = pixelsPerPoint > 0 ? pixelsPerPoint : 1.f;
+    Input::Get().screenWidth = static_cast<float>(_width);
+    Input::Get().screenHeight = static_cast<float>(_height);
+}
+
+void WindowInput::Tap() { Input::Get().QueueTap(_width * 0.5f, _height * 0.5f); }
+
+void WindowInput::Key(WindowKey key) {
+    switch (key) {
+        case WindowKey::Space:
+        case WindowKey::Enter: Tap(); break;
+        case WindowKey::Escape: OnBack.Raise(); break;
+        case WindowKey::F11:
+            if (onToggleFullscreen) onToggleFullscreen();
+            break;
+        case WindowKey::F12:
+            if (onScreenshot) onScreenshot();
+            break;
+        case WindowKey::Other: break;
+    }
+}
+
+void WindowInput::MouseButton(bool down, float x, float y) {
+    const float px = x * _scale, py = y * _scale;
+    Input& in = Input::Get();
+    if (down) {
+        in.Queue({PointerType::Press, px, py, {}});
+        return;
+    }
+    in.Queue({PointerType::Release, px, py, {}});
+    in.Queue({PointerType::Click, px, py, {}});
+}
+
+void WindowInput::Finger(bool down, long long id, float x, float y) {
+    const float px = x * static_cast<float>(_width), py = y * static_cast<float>(_height);
+    Input& in = Input::Get();
+    if (down) {
+        if (_fingerDown) return;
+        _fingerDown = true;
+        _finger = id;
+        in.Queue({PointerType::Press, px, py, {}});
+        return;
+    }
+    if (!_fingerDown || id != _finger) return;
+    _fingerDown = false;
+    in.Queue({PointerType::Release, px, py, {}});
+    in.Queue({PointerType::Click, px, py, {}});
+}
+
+void WindowInput::PadA() { Tap(); }
+
+void WindowInput::Focus(bool gained) {
+    if (_paused == !gained) return;
+    _paused = !gained;
+    Engine::Get().AppPause(_paused);
+}
+
+}  // namespace vx
