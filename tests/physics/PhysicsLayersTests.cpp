@@ -16,6 +16,7 @@ TEST_F(PhysicsLayersTest, ShippedSettingsNameTheLayersTheGameUses) {
     EXPECT_EQ(l.NameToLayer("Render"), 10);
     EXPECT_EQ(l.LayerToName(9), "Racer");
     EXPECT_FALSE(l.Collide(8, 9));
+    EXPECT_FALSE(l.Collide(8, 2));  // racers and dead bodies lie on NoRaycast in the shipped templates
     EXPECT_TRUE(l.Collide(8, 0));
     EXPECT_FALSE(l.Collide(10, 0));
     EXPECT_TRUE(l.Collide(10, 10));
