@@ -78,7 +78,9 @@ public:
     /// True while the body is part of the physics world (or waits to join it before the next step).
     bool InWorld() const { return _rec != nullptr || _pending; }
 
+    /// Joins the world before the next step or ray cast.
     void OnEnable() override;
+    /// Leaves the world at once; its touching pairs end with the next step's callbacks.
     void OnDisable() override;
     /// Editor fields: mass, useGravity, isKinematic, drag, angularDrag, freezeRotation, centerOfMass.
     static void EditorFields(FieldList<Rigidbody>& f);
