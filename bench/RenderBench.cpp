@@ -107,9 +107,9 @@ Racer MakeRacer(float x, vec4 shirt, vec4 trousers, vec4 hat, float phase) {
                  part(MeshShape::Capsule, {0, -0.25f, 0}, {0.07f, 0.55f, 0}, shirt, 3),
                  part(MeshShape::Capsule, {0, -0.4f, 0}, {0.09f, 0.85f, 0}, trousers, 4),
                  part(MeshShape::Capsule, {0, -0.4f, 0}, {0.09f, 0.85f, 0}, trousers, 5)};
-    sm->bones = {vx::Ref<vx::Transform>(hips), vx::Ref<vx::Transform>(head), vx::Ref<vx::Transform>(r.limbs[0]),
-                 vx::Ref<vx::Transform>(r.limbs[1]), vx::Ref<vx::Transform>(r.limbs[2]),
-                 vx::Ref<vx::Transform>(r.limbs[3])};
+    sm->bones = {vx::Ref<vx::Transform>(hips),       vx::Ref<vx::Transform>(head),
+                 vx::Ref<vx::Transform>(r.limbs[0]), vx::Ref<vx::Transform>(r.limbs[1]),
+                 vx::Ref<vx::Transform>(r.limbs[2]), vx::Ref<vx::Transform>(r.limbs[3])};
     sm->SetMesh(vx::Mesh::FromParts(sm->parts));
     sm->SetSharedMaterial(Lit(vec4(1.f)));
 
@@ -164,10 +164,12 @@ struct RaceScene {
         sky->SetColor("_BottomColor", {0.55f, 0.75f, 0.95f, 1});
         Shape("Sky", MeshShape::Plane, {0, 0, 10}, vec3(1.f), sky, vec3(0.f), cam->GetTransform());
         // Ground far below the road, tinted like the lower sky so that gaps read as depth.
-        Shape("Horizon_ground", MeshShape::Box, {0, -12, 200}, {400, 1, 600}, Lit({0.55f, 0.75f, 0.95f, 1}, 0.6f));
+        Shape("Horizon_ground", MeshShape::Box, {0, -12, 200}, {400, 1, 600},
+              Lit({0.55f, 0.75f, 0.95f, 1}, 0.6f));
 
         auto roadA = Lit({0.98f, 0.72f, 0.38f, 1}), roadB = Lit({0.96f, 0.62f, 0.30f, 1});
-        auto rail = Lit({1, 1, 1, 1}), spike = Lit({0.95f, 0.2f, 0.25f, 1}), block = Lit({1, 0.85f, 0.15f, 1});
+        auto rail = Lit({1, 1, 1, 1}), spike = Lit({0.95f, 0.2f, 0.25f, 1}),
+             block = Lit({1, 0.85f, 0.15f, 1});
         auto ring = Lit({0.2f, 0.85f, 1.f, 1}, 0.45f), coin = Lit({1, 0.82f, 0.1f, 1}, 0.35f);
         auto pillar = Lit({0.55f, 0.45f, 0.95f, 1});
         int count = 0;
@@ -182,12 +184,14 @@ struct RaceScene {
             count += 5;
             if (seg > 1 && seg % 2 == 0) {  // a hazard row: spikes on two lanes
                 for (int l = 0; l < 2; ++l)
-                    Shape("Death", MeshShape::Cone, {(l ? 1.f : -1.f) * (seg % 4 ? 2.2f : 0.9f), 0.35f, z + len / 2},
+                    Shape("Death", MeshShape::Cone,
+                          {(l ? 1.f : -1.f) * (seg % 4 ? 2.2f : 0.9f), 0.35f, z + len / 2},
                           {0.6f, 0.7f, 0.6f}, spike);
                 count += 2;
             }
             if (seg % 3 == 1) {
-                Shape("BeatBack", MeshShape::Box, {seg % 2 ? 1.5f : -1.5f, 0.5f, z + len * 0.7f}, {1.4f, 1, 1}, block);
+                Shape("BeatBack", MeshShape::Box, {seg % 2 ? 1.5f : -1.5f, 0.5f, z + len * 0.7f},
+                      {1.4f, 1, 1}, block);
                 ++count;
             }
             if (seg % 5 == 2) {
@@ -195,15 +199,19 @@ struct RaceScene {
                 ++count;
             }
             for (int c = 0; c < 3 && count < 500; ++c, ++count)
-                Shape("Coin", MeshShape::Cylinder, {-2.2f + 2.2f * c, 0.8f, z + 3 + c}, {0.5f, 0.06f, 0.5f}, coin,
-                      {90, 0, 0});
+                Shape("Coin", MeshShape::Cylinder, {-2.2f + 2.2f * c, 0.8f, z + 3 + c}, {0.5f, 0.06f, 0.5f},
+                      coin, {90, 0, 0});
             z += len + (seg % 4 == 3 ? 2.5f : 0.f);  // gaps to jump
         }
-        const vec4 shirts[4] = {{1, 0.45f, 0.1f, 1}, {0.2f, 0.55f, 1, 1}, {0.35f, 0.8f, 0.3f, 1}, {0.9f, 0.3f, 0.7f, 1}};
-        const vec4 legs[4] = {{0.25f, 0.25f, 0.35f, 1}, {1, 1, 1, 1}, {0.5f, 0.3f, 0.15f, 1}, {0.2f, 0.2f, 0.2f, 1}};
-        const vec4 hats[4] = {{1, 1, 1, 1}, {0.95f, 0.2f, 0.2f, 1}, {0.15f, 0.15f, 0.15f, 1}, {1, 0.85f, 0.2f, 1}};
+        const vec4 shirts[4] = {
+            {1, 0.45f, 0.1f, 1}, {0.2f, 0.55f, 1, 1}, {0.35f, 0.8f, 0.3f, 1}, {0.9f, 0.3f, 0.7f, 1}};
+        const vec4 legs[4] = {
+            {0.25f, 0.25f, 0.35f, 1}, {1, 1, 1, 1}, {0.5f, 0.3f, 0.15f, 1}, {0.2f, 0.2f, 0.2f, 1}};
+        const vec4 hats[4] = {
+            {1, 1, 1, 1}, {0.95f, 0.2f, 0.2f, 1}, {0.15f, 0.15f, 0.15f, 1}, {1, 0.85f, 0.2f, 1}};
         for (int i = 0; i < 4; ++i)
-            racers.push_back(MakeRacer(-2.4f + 1.6f * i, shirts[i], legs[i], hats[i], 0.7f * static_cast<float>(i)));
+            racers.push_back(
+                MakeRacer(-2.4f + 1.6f * i, shirts[i], legs[i], hats[i], 0.7f * static_cast<float>(i)));
         Advance(0.f);
     }
 
@@ -261,7 +269,8 @@ void BM_RenderRaceFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         cpu.push_back(renderer.Stats().cpuMs);
         build.push_back(renderer.Stats().buildMs);
     }

@@ -7,7 +7,6 @@
 #include "platform/app/Screenshot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/render/BlobShadow.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SceneRenderer.h"
@@ -33,7 +32,9 @@ RenderDriver& RenderDriver::Get() {
 RenderDriver::RenderDriver() = default;
 RenderDriver::~RenderDriver() = default;
 
-bool RenderDriver::HasOffscreenContext() const { return _offscreen && _offscreen->Valid(); }
+bool RenderDriver::HasOffscreenContext() const {
+    return _offscreen && _offscreen->Valid();
+}
 
 void RenderDriver::SetPresenter(bool on, int width, int height) {
     _presenting = on;
@@ -41,7 +42,9 @@ void RenderDriver::SetPresenter(bool on, int width, int height) {
     _height = height;
 }
 
-void RenderDriver::RequestCapture(std::string file) { _captureFile = std::move(file); }
+void RenderDriver::RequestCapture(std::string file) {
+    _captureFile = std::move(file);
+}
 
 bool RenderDriver::IsLastFrame() const {
     const AppOptions& o = App::Get().Options();
@@ -53,7 +56,6 @@ void RenderDriver::OnRenderPhase() {
     const float dt = Time::DeltaTime();
     ParticleSystem::StepAll(dt);
     TrailRenderer::StepAll(dt);
-    BlobShadow::UpdateAll();
 
     const AppOptions& o = App::Get().Options();
     if (_presenting) {
@@ -101,7 +103,9 @@ bool RenderDriver::PrepareOffscreen(int width, int height, std::string& error) {
     return r.Ready() || r.Init(error);
 }
 
-uint32_t RenderDriver::OffscreenFramebuffer() const { return _offscreen ? _offscreen->Framebuffer() : 0; }
+uint32_t RenderDriver::OffscreenFramebuffer() const {
+    return _offscreen ? _offscreen->Framebuffer() : 0;
+}
 
 bool RenderDriver::CaptureOffscreen(const std::string& file, std::string& error) {
     const int w = Screen::Width(), h = Screen::Height();

@@ -10,8 +10,8 @@ namespace vx {
 class Screenshot {
 public:
     /// Writes RGBA rows (top row first) to `file`; false with a reason when the file cannot be written.
-    static bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba,
-                         std::string& error);
+    static bool WritePng(const std::filesystem::path& file, int width, int height,
+                         const std::vector<uint8_t>& rgba, std::string& error);
     /// A new file name for a screenshot in `dir`: "screenshot-YYYYMMDD-HHMMSS[-N].png".
     static std::filesystem::path NextFile(const std::filesystem::path& dir);
 };

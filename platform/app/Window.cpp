@@ -52,14 +52,20 @@ namespace {
 
 WindowKey KeyOf(SDL_Keycode k) {
     switch (k) {
-        case SDLK_SPACE: return WindowKey::Space;
+        case SDLK_SPACE:
+            return WindowKey::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return WindowKey::Enter;
+        case SDLK_KP_ENTER:
+            return WindowKey::Enter;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return WindowKey::Escape;
-        case SDLK_F11: return WindowKey::F11;
-        case SDLK_F12: return WindowKey::F12;
-        default: return WindowKey::Other;
+        case SDLK_AC_BACK:
+            return WindowKey::Escape;
+        case SDLK_F11:
+            return WindowKey::F11;
+        case SDLK_F12:
+            return WindowKey::F12;
+        default:
+            return WindowKey::Other;
     }
 }
 
@@ -70,17 +76,23 @@ Window& Window::Get() {
     return w;
 }
 
-Window::Window() : _impl(std::make_unique<Impl>()) { Wire(); }
+Window::Window() : _impl(std::make_unique<Impl>()) {
+    Wire();
+}
 
 void Window::Wire() {
     WindowInput& in = _impl->input;
     in.onToggleFullscreen = [this] { SetFullscreen(!IsFullscreen()); };
-    in.onScreenshot = [] { RenderDriver::Get().RequestCapture(Screenshot::NextFile(App::Get().DataDir()).string()); };
+    in.onScreenshot = [] {
+        RenderDriver::Get().RequestCapture(Screenshot::NextFile(App::Get().DataDir()).string());
+    };
     in.OnBack.Add([this] { OnBack.Raise(); });
 }
 Window::~Window() = default;
 
-bool Window::IsOpen() const { return _impl->window != nullptr; }
+bool Window::IsOpen() const {
+    return _impl->window != nullptr;
+}
 
 bool Window::IsFullscreen() const {
     return _impl->window && (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -98,7 +110,8 @@ int Window::Run(App& app) {
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");  // GLES through EGL where the platform offers it
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::Error("cannot open a window: {} (run with --headless where there is no display)", SDL_GetError());
+        Log::Error("cannot open a window: {} (run with --headless where there is no display)",
+                   SDL_GetError());
         return 1;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -106,8 +119,9 @@ int Window::Run(App& app) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    s.window = SDL_CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
-                                DefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s.window =
+        SDL_CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
+                         DefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window) s.context = SDL_GL_CreateContext(s.window);
     std::string error;
     if (!s.window || !s.context || !SceneRenderer::Get().Init(error)) {
@@ -130,14 +144,20 @@ int Window::Run(App& app) {
         while (SDL_PollEvent(&e)) {
             WindowInput& in = s.input;
             switch (e.type) {
-                case SDL_QUIT: app.Quit("closed"); break;
+                case SDL_QUIT:
+                    app.Quit("closed");
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.UpdateSize();
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.Focus(false);
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.Focus(true);
                     break;
-                case SDL_APP_WILLENTERBACKGROUND: in.Focus(false); break;
-                case SDL_APP_DIDENTERFOREGROUND: in.Focus(true); break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    in.Focus(false);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    in.Focus(true);
+                    break;
                 case SDL_KEYDOWN:
                     if (!e.key.repeat) in.Key(KeyOf(e.key.keysym.sym));
                     break;
@@ -149,14 +169,15 @@ int Window::Run(App& app) {
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERUP:
-                    in.Finger(e.type == SDL_FINGERDOWN, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x,
-                              e.tfinger.y);
+                    in.Finger(e.type == SDL_FINGERDOWN, static_cast<long long>(e.tfinger.fingerId),
+                              e.tfinger.x, e.tfinger.y);
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!s.pad) s.pad = SDL_GameControllerOpen(e.cdevice.which);
                     break;
                 case SDL_CONTROLLERDEVICEREMOVED:
-                    if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) == e.cdevice.which) {
+                    if (s.pad &&
+                        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) == e.cdevice.which) {
                         SDL_GameControllerClose(s.pad);
                         s.pad = nullptr;
                     }
@@ -164,7 +185,8 @@ int Window::Run(App& app) {
                 case SDL_CONTROLLERBUTTONDOWN:
                     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) in.PadA();
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (app.QuitRequested()) break;

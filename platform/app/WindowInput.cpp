@@ -15,20 +15,27 @@ void WindowInput::SetSurface(int width, int height, float pixelsPerPoint) {
     Input::Get().screenHeight = static_cast<float>(_height);
 }
 
-void WindowInput::Tap() { Input::Get().QueueTap(_width * 0.5f, _height * 0.5f); }
+void WindowInput::Tap() {
+    Input::Get().QueueTap(_width * 0.5f, _height * 0.5f);
+}
 
 void WindowInput::Key(WindowKey key) {
     switch (key) {
         case WindowKey::Space:
-        case WindowKey::Enter: Tap(); break;
-        case WindowKey::Escape: OnBack.Raise(); break;
+        case WindowKey::Enter:
+            Tap();
+            break;
+        case WindowKey::Escape:
+            OnBack.Raise();
+            break;
         case WindowKey::F11:
             if (onToggleFullscreen) onToggleFullscreen();
             break;
         case WindowKey::F12:
             if (onScreenshot) onScreenshot();
             break;
-        case WindowKey::Other: break;
+        case WindowKey::Other:
+            break;
     }
 }
 
@@ -59,7 +66,9 @@ void WindowInput::Finger(bool down, long long id, float x, float y) {
     in.Queue({PointerType::Click, px, py, {}});
 }
 
-void WindowInput::PadA() { Tap(); }
+void WindowInput::PadA() {
+    Tap();
+}
 
 void WindowInput::Focus(bool gained) {
     if (_paused == !gained) return;

@@ -47,7 +47,9 @@ void BlobShadow::UpdateAll() {
     for (BlobShadow* s : List()) s->FindGround();
 }
 
-std::span<BlobShadow* const> BlobShadow::All() { return List(); }
+std::span<BlobShadow* const> BlobShadow::All() {
+    return List();
+}
 
 void BlobShadow::OnEnable() {
     if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
@@ -56,7 +58,9 @@ void BlobShadow::OnDisable() {
     std::erase(List(), this);
     _visible = false;
 }
-BlobShadow::~BlobShadow() { std::erase(List(), this); }
+BlobShadow::~BlobShadow() {
+    std::erase(List(), this);
+}
 
 VX_REGISTER_COMPONENT(BlobShadow, "BlobShadow", [](FieldList<BlobShadow>& f) {
     f.Field("radius", &BlobShadow::radius)

@@ -71,7 +71,9 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-std::span<Camera* const> Camera::All() { return List(); }
+std::span<Camera* const> Camera::All() {
+    return List();
+}
 
 void Camera::OnEnable() {
     if (_listIndex >= 0) return;
@@ -79,8 +81,12 @@ void Camera::OnEnable() {
     List().push_back(this);
 }
 
-void Camera::OnDisable() { Unlist(); }
-Camera::~Camera() { Unlist(); }
+void Camera::OnDisable() {
+    Unlist();
+}
+Camera::~Camera() {
+    Unlist();
+}
 
 void Camera::Unlist() {
     if (_listIndex < 0) return;

@@ -17,8 +17,8 @@ namespace {
 
 uint32_t Pack(const glm::vec4& c) {
     const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
-    return static_cast<uint32_t>(k.r) | (static_cast<uint32_t>(k.g) << 8) | (static_cast<uint32_t>(k.b) << 16) |
-           (static_cast<uint32_t>(k.a) << 24);
+    return static_cast<uint32_t>(k.r) | (static_cast<uint32_t>(k.g) << 8) |
+           (static_cast<uint32_t>(k.b) << 16) | (static_cast<uint32_t>(k.a) << 24);
 }
 
 }  // namespace
@@ -59,7 +59,8 @@ uint64_t DrawList::Key(const Material& m, uint32_t meshId, float depth, bool blo
     if (queue <= RenderQueue::OpaqueLast) {
         // Renderers with a property block draw alone; after their batch, so they do not split it.
         const uint64_t d = static_cast<uint64_t>(d01 * 65535.f);
-        return (queue << 52) | ((mat & 0xFFFFF) << 32) | ((meshId & 0x7FFFull) << 17) | (block ? 1ull << 16 : 0) | d;
+        return (queue << 52) | ((mat & 0xFFFFF) << 32) | ((meshId & 0x7FFFull) << 17) |
+               (block ? 1ull << 16 : 0) | d;
     }
     const uint64_t d = 0xFFFFFF - static_cast<uint64_t>(d01 * 16777215.f);
     return (queue << 52) | (d << 28) | ((mat & 0xFFFF) << 12) | (meshId & 0xFFF);
@@ -89,7 +90,8 @@ void DrawList::Build(const Camera& camera) {
     horizon = 0.5f;
     const glm::vec3 level(cameraForward.x, 0.f, cameraForward.z);
     if (!camera.orthographic && glm::length(level) > 1e-3f) {
-        const glm::vec4 c = viewProjection * glm::vec4(cameraPosition + glm::normalize(level) * _far * 0.5f, 1.f);
+        const glm::vec4 c =
+            viewProjection * glm::vec4(cameraPosition + glm::normalize(level) * _far * 0.5f, 1.f);
         if (c.w > 1e-6f) horizon = std::clamp(c.y / c.w * 0.5f + 0.5f, 0.05f, 0.95f);
     }
     // Frustum planes from the rows of the view-projection matrix.
@@ -114,8 +116,9 @@ void DrawList::Build(const Camera& camera) {
             continue;
         }
         if (!mat) mat = &DefaultMaterial();
-        const Mesh* mesh = kind == RendererKind::Mesh ? static_cast<const MeshRenderer*>(r)->DrawnMesh()
-                                                      : static_cast<const SkinnedMeshRenderer*>(r)->CurrentMesh();
+        const Mesh* mesh = kind == RendererKind::Mesh
+                               ? static_cast<const MeshRenderer*>(r)->DrawnMesh()
+                               : static_cast<const SkinnedMeshRenderer*>(r)->CurrentMesh();
         if (!mesh || mesh->indices.empty()) continue;
         DrawItem it{};
         it.material = mat;
@@ -144,11 +147,14 @@ void DrawList::Build(const Camera& camera) {
     for (DrawItem& it : items) {
         if (it.kind != DrawKind::Mesh && it.kind != DrawKind::Skinned) continue;
         it.first = static_cast<uint32_t>(matrices.size());
-        matrices.push_back(it.kind == DrawKind::Mesh ? it.renderer->GetTransform()->LocalToWorld() : glm::mat4(1.f));
+        matrices.push_back(it.kind == DrawKind::Mesh
+                               ? static_cast<const MeshRenderer*>(it.renderer)->DrawMatrix()
+                               : glm::mat4(1.f));
     }
 }
 
-void DrawList::Quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d, uint32_t color) {
+void DrawList::Quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                    uint32_t color) {
     effectVertices.push_back({a, {0.f, 0.f}, color});
     effectVertices.push_back({b, {1.f, 0.f}, color});
     effectVertices.push_back({c, {1.f, 1.f}, color});
@@ -171,7 +177,8 @@ void DrawList::PushEffect(const Material& m, EffectShape shape, const Renderer* 
     items.push_back(it);
 }
 
-void DrawList::AddParticles(const Renderer& r, const Material& m, const glm::vec3& right, const glm::vec3& up) {
+void DrawList::AddParticles(const Renderer& r, const Material& m, const glm::vec3& right,
+                            const glm::vec3& up) {
     const auto& ps = static_cast<const ParticleSystem&>(r);
     glm::vec3 lo, hi;
     if (!ps.WorldBounds(lo, hi)) return;
@@ -244,8 +251,8 @@ void DrawList::AddShadows() {
         const glm::vec3 lo = g - glm::vec3(r, 0.f, r), hi = g + glm::vec3(r, 0.01f, r);
         if (!Visible(lo, hi)) continue;
         const uint32_t first = static_cast<uint32_t>(effectVertices.size() / 4);
-        Quad(g + glm::vec3(-r, 0, -r), g + glm::vec3(r, 0, -r), g + glm::vec3(r, 0, r), g + glm::vec3(-r, 0, r),
-             Pack({1.f, 1.f, 1.f, s->Alpha()}));
+        Quad(g + glm::vec3(-r, 0, -r), g + glm::vec3(r, 0, -r), g + glm::vec3(r, 0, r),
+             g + glm::vec3(-r, 0, r), Pack({1.f, 1.f, 1.f, s->Alpha()}));
         PushEffect(m, EffectShape::Shadow, nullptr, first, g);
     }
 }

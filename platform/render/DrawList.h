@@ -47,7 +47,7 @@ public:
     void Build(const Camera& camera);
 
     std::vector<DrawItem> items;
-    std::vector<glm::mat4> matrices;  ///< model matrices of Mesh items, in item order
+    std::vector<glm::mat4> matrices;           ///< model matrices of Mesh items, in item order
     std::vector<EffectVertex> effectVertices;  ///< four per quad
     glm::mat4 view{1.f}, projection{1.f}, viewProjection{1.f};
     glm::vec3 cameraPosition{0.f}, cameraForward{0.f, 0.f, 1.f};
@@ -65,7 +65,8 @@ private:
     void AddTrail(const Renderer& r, const Material& m);
     void AddShadows();
     void Quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d, uint32_t color);
-    void PushEffect(const Material& m, EffectShape shape, const Renderer* r, uint32_t first, const glm::vec3& centre);
+    void PushEffect(const Material& m, EffectShape shape, const Renderer* r, uint32_t first,
+                    const glm::vec3& centre);
     uint64_t Key(const Material& m, uint32_t meshId, float depth, bool block) const;
     bool Visible(const glm::vec3& min, const glm::vec3& max) const;
     glm::vec4 _planes[6];

@@ -16,15 +16,23 @@ std::vector<Light*>& List() {
 
 }  // namespace
 
-glm::vec3 Light::Direction() const { return glm::normalize(GetTransform()->Forward()); }
+glm::vec3 Light::Direction() const {
+    return glm::normalize(GetTransform()->Forward());
+}
 
-Light* Light::Main() { return List().empty() ? nullptr : List().front(); }
+Light* Light::Main() {
+    return List().empty() ? nullptr : List().front();
+}
 
 void Light::OnEnable() {
     if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
 }
-void Light::OnDisable() { std::erase(List(), this); }
-Light::~Light() { std::erase(List(), this); }
+void Light::OnDisable() {
+    std::erase(List(), this);
+}
+Light::~Light() {
+    std::erase(List(), this);
+}
 
 VX_REGISTER_COMPONENT(Light, "Light", [](FieldList<Light>& f) {
     f.Field("color", &Light::color).Field("intensity", &Light::intensity);

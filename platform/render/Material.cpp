@@ -1,9 +1,8 @@
 #include "platform/render/Material.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
@@ -50,14 +49,20 @@ bool Material::ParseShader(std::string_view name, ShaderKind& out) {
 
 int Material::ShaderQueue(ShaderKind kind) {
     switch (kind) {
-        case ShaderKind::Sky: return RenderQueue::Background;
-        case ShaderKind::Particles: return RenderQueue::Transparent;
-        case ShaderKind::BlobShadow: return RenderQueue::Transparent - 100;  // under every other effect
-        default: return RenderQueue::Geometry;
+        case ShaderKind::Sky:
+            return RenderQueue::Background;
+        case ShaderKind::Particles:
+            return RenderQueue::Transparent;
+        case ShaderKind::BlobShadow:
+            return RenderQueue::Transparent - 100;  // under every other effect
+        default:
+            return RenderQueue::Geometry;
     }
 }
 
-Material::Material(std::string_view shader) { SetShader(shader); }
+Material::Material(std::string_view shader) {
+    SetShader(shader);
+}
 
 void Material::SetShader(std::string_view shader) {
     _shader = std::string(shader);
@@ -97,7 +102,9 @@ glm::vec4 Material::GetColor(std::string_view property) const {
     const int id = ShaderProperty::Find(property);
     return id < 0 ? glm::vec4(0.f) : GetColor(id);
 }
-void Material::SetColor(std::string_view property, const glm::vec4& c) { SetColor(ShaderProperty::Id(property), c); }
+void Material::SetColor(std::string_view property, const glm::vec4& c) {
+    SetColor(ShaderProperty::Id(property), c);
+}
 glm::vec4 Material::GetColor(int id) const {
     const glm::vec4* v = FindIn(_colors, id);
     return v ? *v : glm::vec4(0.f);
@@ -114,7 +121,9 @@ float Material::GetFloat(std::string_view property) const {
     const int id = ShaderProperty::Find(property);
     return id < 0 ? 0.f : GetFloat(id);
 }
-void Material::SetFloat(std::string_view property, float v) { SetFloat(ShaderProperty::Id(property), v); }
+void Material::SetFloat(std::string_view property, float v) {
+    SetFloat(ShaderProperty::Id(property), v);
+}
 float Material::GetFloat(int id) const {
     const float* v = FindIn(_floats, id);
     return v ? *v : 0.f;
@@ -129,7 +138,9 @@ void Material::SetFloat(int id, float v) {
 int Material::GetInt(std::string_view property) const {
     return static_cast<int>(std::lround(GetFloat(property)));
 }
-void Material::SetInt(std::string_view property, int v) { SetFloat(property, static_cast<float>(v)); }
+void Material::SetInt(std::string_view property, int v) {
+    SetFloat(property, static_cast<float>(v));
+}
 
 bool Material::HasProperty(std::string_view property) const {
     const int id = ShaderProperty::Find(property);
@@ -210,7 +221,8 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
             }
         } else if (k == "colors") {
             if (!v.is_object()) fail("\"colors\" must map names to colours");
-            for (auto p = v.begin(); p != v.end(); ++p) m->SetColor(p.key(), readColor(p.value(), "\"" + p.key() + "\""));
+            for (auto p = v.begin(); p != v.end(); ++p)
+                m->SetColor(p.key(), readColor(p.value(), "\"" + p.key() + "\""));
         } else if (k == "keywords") {
             if (!v.is_array()) fail("\"keywords\" must be a list of names");
             for (const auto& kw : v) {
@@ -236,6 +248,8 @@ std::shared_ptr<Material> Material::Load(std::string_view path) {
     return m;
 }
 
-void Material::ClearCache() { Loaded().clear(); }
+void Material::ClearCache() {
+    Loaded().clear();
+}
 
 }  // namespace vx

@@ -15,7 +15,9 @@ void MaterialPropertyBlock::SetColor(int id, const glm::vec4& c) {
         }
     _colors.emplace_back(id, c);
 }
-void MaterialPropertyBlock::SetFloat(std::string_view property, float v) { SetFloat(ShaderProperty::Id(property), v); }
+void MaterialPropertyBlock::SetFloat(std::string_view property, float v) {
+    SetFloat(ShaderProperty::Id(property), v);
+}
 void MaterialPropertyBlock::SetFloat(int id, float x) {
     for (auto& [k, v] : _floats)
         if (k == id) {

@@ -42,7 +42,8 @@ void Mesh::Push(const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
 // Quads between (rows + 1) rows of (cols + 1) vertices just pushed, rows running down the surface and
 // columns around it; a pole row has all its vertices in one point, so half of its quads are dropped.
 void Mesh::Grid(int cols, int rows, bool skipTopDegenerate, bool skipBottomDegenerate) {
-    const uint32_t base = static_cast<uint32_t>(positions.size()) - static_cast<uint32_t>((cols + 1) * (rows + 1));
+    const uint32_t base =
+        static_cast<uint32_t>(positions.size()) - static_cast<uint32_t>((cols + 1) * (rows + 1));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const uint32_t a = base + static_cast<uint32_t>(r * (cols + 1) + c);
@@ -205,9 +206,10 @@ Mesh Mesh::Cone(float radius, float height, int segments) {
     for (int r = 0; r <= 1; ++r)
         for (int c = 0; c <= cols; ++c) {
             const float ph = 2 * Pi * static_cast<float>(c % cols) / cols;
-            const glm::vec3 n = glm::normalize(glm::vec3(std::cos(ph) * height, radius, std::sin(ph) * height));
-            const glm::vec3 p = r == 0 ? glm::vec3(0, hy, 0)
-                                       : glm::vec3(std::cos(ph) * radius, -hy, std::sin(ph) * radius);
+            const glm::vec3 n =
+                glm::normalize(glm::vec3(std::cos(ph) * height, radius, std::sin(ph) * height));
+            const glm::vec3 p =
+                r == 0 ? glm::vec3(0, hy, 0) : glm::vec3(std::cos(ph) * radius, -hy, std::sin(ph) * radius);
             m.Push(p, n, {static_cast<float>(c) / cols, r == 0 ? 1.f : 0.f});
         }
     m.Grid(cols, 1, true, false);
@@ -240,7 +242,8 @@ void Mesh::Append(const Mesh& part, const glm::mat4& xf, const glm::vec4& color,
         bones.push_back(b);
     }
     for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-        const uint32_t a = base + part.indices[i], c1 = base + part.indices[i + 1], c2 = base + part.indices[i + 2];
+        const uint32_t a = base + part.indices[i], c1 = base + part.indices[i + 1],
+                       c2 = base + part.indices[i + 2];
         if (mirrored)
             indices.insert(indices.end(), {a, c2, c1});
         else
@@ -323,7 +326,8 @@ void ReadArray(std::vector<V>& out, const nlohmann::json& j, const char* name, c
     for (size_t i = 0; i < out.size(); ++i)
         for (int k = 0; k < N; ++k) {
             const nlohmann::json& x = a[i * N + static_cast<size_t>(k)];
-            if (!x.is_number()) throw ContentError(file + ": \"" + name + "\" holds a value that is not a number");
+            if (!x.is_number())
+                throw ContentError(file + ": \"" + name + "\" holds a value that is not a number");
             if constexpr (N == 1)
                 out[i] = x.get<V>();
             else
@@ -357,7 +361,8 @@ std::shared_ptr<const Mesh> Mesh::Load(std::string_view path) {
         ReadArray<uint32_t, 1>(m->indices, j, "indices", file);
         const size_t n = m->positions.size();
         if (n == 0 || m->normals.size() != n || m->indices.size() % 3 != 0)
-            throw ContentError(file + ": a mesh needs positions, one normal per position and whole triangles");
+            throw ContentError(file +
+                               ": a mesh needs positions, one normal per position and whole triangles");
         for (uint32_t i : m->indices)
             if (i >= n) throw ContentError(file + ": an index points past the last vertex");
         m->uvs.resize(n, glm::vec2(0.f));
@@ -371,6 +376,8 @@ std::shared_ptr<const Mesh> Mesh::Load(std::string_view path) {
     return result;
 }
 
-void Mesh::ClearCache() { Cache().clear(); }
+void Mesh::ClearCache() {
+    Cache().clear();
+}
 
 }  // namespace vx

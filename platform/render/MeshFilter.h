@@ -11,13 +11,14 @@
 namespace vx {
 
 /// The mesh of a scene object, drawn by its MeshRenderer. In templates: a mesh asset path ("mesh"), or a
-/// list of shapes ("parts"), or one shape ("shape" with its measures). Unit shapes scaled by the transform
-/// share one mesh everywhere and batch best.
+/// list of shapes ("parts"), or one shape ("shape" with its measures). A single box, plane, sphere,
+/// cylinder or cone is drawn as the unit shape stretched to its measures, so every such shape of one
+/// kind shares one mesh and batches with the others.
 class MeshFilter : public Component {
 public:
-    std::string mesh;                   ///< asset path "Meshes/X"; wins over parts and shape
-    std::vector<MeshPart> parts;        ///< compound mesh; wins over shape
-    MeshShape shape = MeshShape::Box;   ///< one shape, with the measures below
+    std::string mesh;                  ///< asset path "Meshes/X"; wins over parts and shape
+    std::vector<MeshPart> parts;       ///< compound mesh; wins over shape
+    MeshShape shape = MeshShape::Box;  ///< one shape, with the measures below
     glm::vec3 size{1.f};
     float radius = 0.5f;
     float height = 1.f;
@@ -26,12 +27,13 @@ public:
     bool flat = false;
     glm::vec4 color{1.f};  ///< vertex colour of the single shape
 
-    /// The mesh, built from the fields on first use; null when there is none. Throws ContentError for a
-    /// missing mesh asset (once; later calls return null).
+    /// The mesh at its measures, built from the fields on first use; null when there is none. Throws
+    /// ContentError for a missing mesh asset (once; later calls return null).
     const Mesh* GetMesh();
-    /// The mesh as built so far (never builds; the renderer's view).
-    const Mesh* CurrentMesh() const { return _mesh.get(); }
     std::shared_ptr<const Mesh> SharedMesh() { return GetMesh() ? _mesh : nullptr; }
+    /// What the renderer draws (never builds): a mesh and the stretch applied to it in its local space.
+    const Mesh* DrawMesh() const { return _drawMesh.get(); }
+    const glm::vec3& DrawScale() const { return _drawScale; }
     /// Replaces the mesh (code-made meshes).
     void SetMesh(std::shared_ptr<const Mesh> m);
     /// Builds again from the fields.
@@ -40,7 +42,9 @@ public:
     void OnCreate() override;
 
 private:
-    std::shared_ptr<const Mesh> _mesh;
+    std::shared_ptr<const Mesh> _mesh;      // at its measures (built on demand for stretched shapes)
+    std::shared_ptr<const Mesh> _drawMesh;  // drawn, stretched by _drawScale
+    glm::vec3 _drawScale{1.f};
     bool _built = false;
 };
 

@@ -17,7 +17,9 @@ constexpr std::array<std::pair<MeshShape, const char*>, 8> Names = {{{MeshShape:
                                                                      {MeshShape::Torus, "Torus"},
                                                                      {MeshShape::Cone, "Cone"}}};
 
-int Seg(int v, int fallback) { return v > 0 ? v : fallback; }
+int Seg(int v, int fallback) {
+    return v > 0 ? v : fallback;
+}
 
 }  // namespace
 
@@ -39,24 +41,39 @@ bool ParseMeshShape(std::string_view name, MeshShape& out) {
 Mesh MeshPart::BuildShape() const {
     Mesh m;
     switch (shape) {
-        case MeshShape::None: break;
-        case MeshShape::Box: m = Mesh::Box(size); break;
-        case MeshShape::Plane: m = Mesh::Plane({size.x, size.z}, Seg(segments, 1)); break;
-        case MeshShape::Sphere: m = Mesh::Sphere(radius, Seg(segments, 12), Seg(segments, 12) * 2 / 3); break;
-        case MeshShape::Cylinder: m = Mesh::Cylinder(radius, height, Seg(segments, 12)); break;
-        case MeshShape::Capsule: m = Mesh::Capsule(radius, height, Seg(segments, 12), 4); break;
-        case MeshShape::Torus: m = Mesh::Torus(radius, tube, Seg(segments, 16), 8); break;
-        case MeshShape::Cone: m = Mesh::Cone(radius, height, Seg(segments, 12)); break;
+        case MeshShape::None:
+            break;
+        case MeshShape::Box:
+            m = Mesh::Box(size);
+            break;
+        case MeshShape::Plane:
+            m = Mesh::Plane({size.x, size.z}, Seg(segments, 1));
+            break;
+        case MeshShape::Sphere:
+            m = Mesh::Sphere(radius, Seg(segments, 12), Seg(segments, 12) * 2 / 3);
+            break;
+        case MeshShape::Cylinder:
+            m = Mesh::Cylinder(radius, height, Seg(segments, 12));
+            break;
+        case MeshShape::Capsule:
+            m = Mesh::Capsule(radius, height, Seg(segments, 12), 4);
+            break;
+        case MeshShape::Torus:
+            m = Mesh::Torus(radius, tube, Seg(segments, 16), 8);
+            break;
+        case MeshShape::Cone:
+            m = Mesh::Cone(radius, height, Seg(segments, 12));
+            break;
     }
     if (flat) m.MakeFlat();
     return m;
 }
 
 std::string MeshPart::Key() const {
-    return fmt::format("{}:{},{},{}:{},{},{}:{}:{}:{},{},{}:{},{},{}:{},{},{}:{},{},{},{}:{}", MeshShapeName(shape),
-                       size.x, size.y, size.z, radius, height, tube, segments, flat ? 1 : 0, position.x,
-                       position.y, position.z, rotation.x, rotation.y, rotation.z, scale.x, scale.y, scale.z,
-                       color.r, color.g, color.b, color.a, bone);
+    return fmt::format("{}:{},{},{}:{},{},{}:{}:{}:{},{},{}:{},{},{}:{},{},{}:{},{},{},{}:{}",
+                       MeshShapeName(shape), size.x, size.y, size.z, radius, height, tube, segments,
+                       flat ? 1 : 0, position.x, position.y, position.z, rotation.x, rotation.y, rotation.z,
+                       scale.x, scale.y, scale.z, color.r, color.g, color.b, color.a, bone);
 }
 
 void FieldCodec<MeshShape>::Read(MeshShape& v, const nlohmann::json& j, FieldReadContext& ctx) {

@@ -18,17 +18,17 @@ bool ParseMeshShape(std::string_view name, MeshShape& out);
 /// mesh (or, for skinned meshes, in its bone's space), its vertex colour and its bone.
 struct MeshPart {
     MeshShape shape = MeshShape::Box;
-    glm::vec3 size{1.f};   ///< Box edge lengths; Plane uses x and z
-    float radius = 0.5f;   ///< Sphere, Cylinder, Capsule, Cone; Torus: to the tube's middle
-    float height = 1.f;    ///< Cylinder, Capsule (total), Cone
-    float tube = 0.15f;    ///< Torus tube radius
-    int segments = 0;      ///< around the axis; 0 picks the shape's default
+    glm::vec3 size{1.f};  ///< Box edge lengths; Plane uses x and z
+    float radius = 0.5f;  ///< Sphere, Cylinder, Capsule, Cone; Torus: to the tube's middle
+    float height = 1.f;   ///< Cylinder, Capsule (total), Cone
+    float tube = 0.15f;   ///< Torus tube radius
+    int segments = 0;     ///< around the axis; 0 picks the shape's default
     glm::vec3 position{0.f};
     glm::vec3 rotation{0.f};  ///< Euler degrees (z, then x, then y)
     glm::vec3 scale{1.f};
     glm::vec4 color{1.f};
-    int bone = 0;        ///< index into the skinned renderer's bone list
-    bool flat = false;   ///< faceted normals
+    int bone = 0;       ///< index into the skinned renderer's bone list
+    bool flat = false;  ///< faceted normals
 
     /// The shape alone, centred on the origin, not yet placed or coloured.
     Mesh BuildShape() const;

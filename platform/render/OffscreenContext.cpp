@@ -65,12 +65,22 @@ struct OffscreenContext::Impl {
 };
 
 OffscreenContext::OffscreenContext() : _impl(std::make_unique<Impl>()) {}
-OffscreenContext::~OffscreenContext() { Destroy(); }
+OffscreenContext::~OffscreenContext() {
+    Destroy();
+}
 
-bool OffscreenContext::Valid() const { return _impl->context != EGL_NO_CONTEXT; }
-uint32_t OffscreenContext::Framebuffer() const { return _impl->fbo; }
-int OffscreenContext::Width() const { return _impl->width; }
-int OffscreenContext::Height() const { return _impl->height; }
+bool OffscreenContext::Valid() const {
+    return _impl->context != EGL_NO_CONTEXT;
+}
+uint32_t OffscreenContext::Framebuffer() const {
+    return _impl->fbo;
+}
+int OffscreenContext::Width() const {
+    return _impl->width;
+}
+int OffscreenContext::Height() const {
+    return _impl->height;
+}
 
 bool OffscreenContext::Create(int width, int height, std::string& error) {
     if (Valid()) {
@@ -91,7 +101,8 @@ bool OffscreenContext::Create(int width, int height, std::string& error) {
     eglChooseConfig(s.display, configAttribs, &config, 1, &count);
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     // Without a config the context draws into framebuffer objects only, which is all we need.
-    s.context = eglCreateContext(s.display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+    s.context =
+        eglCreateContext(s.display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
     if (s.context == EGL_NO_CONTEXT) {
         error = "EGL cannot create a GLES 3 context (error 0x" + std::to_string(eglGetError()) + ")";
         Destroy();

@@ -12,6 +12,11 @@ namespace {
 constexpr float Pi = 3.14159265358979f;
 constexpr float MaxStep = 1.f / 30.f;  // Simulate() splits long spans so that motion stays smooth
 
+std::vector<ParticleSystem*>& Systems() {
+    static std::vector<ParticleSystem*> l;
+    return l;
+}
+
 uint64_t NextSeed() {
     // Effects draw from their own generators: the game's seeded generator must not depend on how many
     // particles a window's real frame times happened to emit.
@@ -49,6 +54,10 @@ void ParticleSystem::OnCreate() {
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
+    if (_stepIndex < 0) {
+        _stepIndex = static_cast<int>(Systems().size());
+        Systems().push_back(this);
+    }
     if (playOnAwake) {
         _count = 0;
         _paused = false;
@@ -57,7 +66,24 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::OnDisable() { Renderer::OnDisable(); }
+void ParticleSystem::OnDisable() {
+    Unlist();
+    Renderer::OnDisable();
+}
+
+ParticleSystem::~ParticleSystem() {
+    Unlist();
+}
+
+void ParticleSystem::Unlist() {
+    if (_stepIndex < 0) return;
+    auto& l = Systems();
+    const size_t i = static_cast<size_t>(_stepIndex);
+    l[i] = l.back();
+    l[i]->_stepIndex = _stepIndex;
+    l.pop_back();
+    _stepIndex = -1;
+}
 
 void ParticleSystem::Restart() {
     _time = 0.f;
@@ -228,26 +254,21 @@ bool ParticleSystem::WorldBounds(glm::vec3& min, glm::vec3& max) const {
 }
 
 void ParticleSystem::StepAll(float dt) {
-    const std::span<Renderer* const> all = Renderer::All();
     bool anyFinished = false;
-    for (Renderer* r : all) {
-        if (r->Kind() != RendererKind::Particles) continue;
-        auto* p = static_cast<ParticleSystem*>(r);
+    for (ParticleSystem* p : Systems()) {
         if (!p->_paused) p->Advance(dt);
         anyFinished |= p->_finished;
     }
     if (!anyFinished) return;
-    // Stop actions change the renderer list (deactivation), so find one, act, and look again.
+    // Stop actions change the list (deactivation), so find one, act, and look again.
     for (bool again = true; again;) {
         again = false;
-        for (Renderer* r : Renderer::All()) {
-            if (r->Kind() != RendererKind::Particles) continue;
-            auto* p = static_cast<ParticleSystem*>(r);
+        for (ParticleSystem* p : Systems()) {
             if (!p->_finished) continue;
             p->_finished = false;
-            if (p->stopAction == ParticleStopAction::Destroy)
+            if (p->stopAction == ParticleStopAction::Destroy) {
                 Engine::Get().Destroy(p->Object());
-            else if (p->stopAction == ParticleStopAction::Disable) {
+            } else if (p->stopAction == ParticleStopAction::Disable) {
                 p->Object()->SetActive(false);
                 again = true;
                 break;

@@ -20,24 +20,24 @@ enum class ParticleStopAction { None = 0, Disable = 1, Destroy = 2 };
 class ParticleSystem : public Renderer {
 public:
     // Editor fields.
-    float duration = 1.f;           ///< seconds of one emission cycle
+    float duration = 1.f;  ///< seconds of one emission cycle
     bool looping = true;
-    bool playOnAwake = true;        ///< starts playing whenever it becomes active
+    bool playOnAwake = true;            ///< starts playing whenever it becomes active
     glm::vec2 startLifetime{1.f, 1.f};  ///< seconds, random between x and y
     glm::vec2 startSpeed{2.f, 2.f};     ///< units/s along the shape's direction
     glm::vec2 startSize{0.3f, 0.3f};    ///< quad edge, units
-    float endSizeScale = 1.f;       ///< size at the end of life as a multiple of the start size
+    float endSizeScale = 1.f;           ///< size at the end of life as a multiple of the start size
     glm::vec4 startColor{1.f};
     glm::vec4 endColor{1.f, 1.f, 1.f, 0.f};  ///< colour at the end of life (linear over life)
-    float rateOverTime = 10.f;      ///< particles per second while emitting
-    int burstCount = 0;             ///< particles emitted at once when a cycle starts
+    float rateOverTime = 10.f;               ///< particles per second while emitting
+    int burstCount = 0;                      ///< particles emitted at once when a cycle starts
     ParticleShape shape = ParticleShape::Cone;
-    float shapeAngle = 25.f;        ///< cone half angle, degrees (around local +Y)
-    float shapeRadius = 0.1f;       ///< cone base / sphere radius
-    glm::vec3 shapeBox{1.f};        ///< box edge lengths
-    float gravity = 0.f;            ///< multiple of 9.81 units/s^2 downwards
-    float drag = 0.f;               ///< fraction of velocity lost per second
-    bool worldSpace = false;        ///< particles stay where they were emitted (else move with the object)
+    float shapeAngle = 25.f;   ///< cone half angle, degrees (around local +Y)
+    float shapeRadius = 0.1f;  ///< cone base / sphere radius
+    glm::vec3 shapeBox{1.f};   ///< box edge lengths
+    float gravity = 0.f;       ///< multiple of 9.81 units/s^2 downwards
+    float drag = 0.f;          ///< fraction of velocity lost per second
+    bool worldSpace = false;   ///< particles stay where they were emitted (else move with the object)
     int maxParticles = 64;
     ParticleStopAction stopAction = ParticleStopAction::None;
 
@@ -84,8 +84,11 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+    ~ParticleSystem() override;
 
 private:
+    void Unlist();
+    int _stepIndex = -1;  // slot in the list of systems to step
     template <class F>
     void ForTree(bool withChildren, F&& f);
     void Advance(float dt);

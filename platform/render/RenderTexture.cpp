@@ -24,7 +24,9 @@ Pool& ThePool() {
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : _width(std::max(1, width)), _height(std::max(1, height)), _depthBits(depthBits <= 0 ? 0 : (depthBits <= 16 ? 16 : 24)) {}
+    : _width(std::max(1, width)),
+      _height(std::max(1, height)),
+      _depthBits(depthBits <= 0 ? 0 : (depthBits <= 16 ? 16 : 24)) {}
 
 RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits) {
     Pool& p = ThePool();
@@ -45,7 +47,8 @@ RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits)
 void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
     if (!texture) return;
     Pool& p = ThePool();
-    auto it = std::find_if(p.used.begin(), p.used.end(), [texture](const auto& u) { return u.get() == texture; });
+    auto it =
+        std::find_if(p.used.begin(), p.used.end(), [texture](const auto& u) { return u.get() == texture; });
     if (it == p.used.end()) {
         Log::Warn("ReleaseTemporary: {} is not a temporary in use", texture->name);
         return;
@@ -55,8 +58,12 @@ void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
     if (p.free.size() > MaxFree) p.free.erase(p.free.begin());
 }
 
-int RenderTexture::TemporaryInUse() { return static_cast<int>(ThePool().used.size()); }
-int RenderTexture::TemporaryFree() { return static_cast<int>(ThePool().free.size()); }
+int RenderTexture::TemporaryInUse() {
+    return static_cast<int>(ThePool().used.size());
+}
+int RenderTexture::TemporaryFree() {
+    return static_cast<int>(ThePool().free.size());
+}
 
 void RenderTexture::ReleaseAllTemporaries() {
     ThePool().used.clear();

@@ -12,7 +12,9 @@ std::vector<Renderer*>& List() {
 
 }  // namespace
 
-Renderer::~Renderer() { Unlist(); }
+Renderer::~Renderer() {
+    Unlist();
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     material = std::move(m);
@@ -30,11 +32,17 @@ Material* Renderer::GetMaterial() {
     return material.get();
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { _block = block; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    _block = block;
+}
 
-void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = _block; }
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
+    out = _block;
+}
 
-std::span<Renderer* const> Renderer::All() { return List(); }
+std::span<Renderer* const> Renderer::All() {
+    return List();
+}
 
 void Renderer::OnEnable() {
     if (_listIndex >= 0) return;
@@ -43,7 +51,9 @@ void Renderer::OnEnable() {
     l.push_back(this);
 }
 
-void Renderer::OnDisable() { Unlist(); }
+void Renderer::OnDisable() {
+    Unlist();
+}
 
 void Renderer::Unlist() {
     if (_listIndex < 0) return;

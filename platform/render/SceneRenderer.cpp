@@ -8,6 +8,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Gl.h"
@@ -63,23 +64,34 @@ struct GlTarget : GpuResource {
 
 uint32_t PackColor(const glm::vec4& c) {
     const glm::vec4 k = glm::clamp(c, 0.f, 1.f) * 255.f + 0.5f;
-    return static_cast<uint32_t>(k.r) | (static_cast<uint32_t>(k.g) << 8) | (static_cast<uint32_t>(k.b) << 16) |
-           (static_cast<uint32_t>(k.a) << 24);
+    return static_cast<uint32_t>(k.r) | (static_cast<uint32_t>(k.g) << 8) |
+           (static_cast<uint32_t>(k.b) << 16) | (static_cast<uint32_t>(k.a) << 24);
 }
 
 GLenum GlBlend(float f) {
     switch (static_cast<BlendFactor>(static_cast<int>(std::lround(f)))) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
@@ -126,8 +138,12 @@ SceneRenderer& SceneRenderer::Get() {
 SceneRenderer::SceneRenderer() : _impl(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::Ready() const { return _impl->ready; }
-const RenderStats& SceneRenderer::Stats() const { return _impl->stats; }
+bool SceneRenderer::Ready() const {
+    return _impl->ready;
+}
+const RenderStats& SceneRenderer::Stats() const {
+    return _impl->stats;
+}
 
 bool SceneRenderer::Init(std::string& error) {
     if (_impl->ready) return true;
@@ -254,8 +270,9 @@ GlTarget* SceneRenderer::Impl::EnsureTarget(const RenderTexture& t) {
     if (t.DepthBits() > 0) {
         glGenRenderbuffers(1, &fresh->depth);
         glBindRenderbuffer(GL_RENDERBUFFER, fresh->depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, t.DepthBits() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
-                              t.Width(), t.Height());
+        glRenderbufferStorage(GL_RENDERBUFFER,
+                              t.DepthBits() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, t.Width(),
+                              t.Height());
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fresh->depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -273,7 +290,8 @@ GLuint SceneRenderer::Impl::Texture(const std::string& path) {
         const vx::Texture& t = AssetStore::Get().LoadTexture(path);
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -335,7 +353,8 @@ void SceneRenderer::Impl::Constants(const GlProgram* p) {
     }
 }
 
-void SceneRenderer::Impl::Bind(const GlProgram* p, const Material& m, const MaterialPropertyBlock* block, bool sky) {
+void SceneRenderer::Impl::Bind(const GlProgram* p, const Material& m, const MaterialPropertyBlock* block,
+                               bool sky) {
     Use(p);
     Constants(p);
     for (const GlProgram::Property& prop : p->properties) {
@@ -406,7 +425,8 @@ void SceneRenderer::Impl::EnsureEffectBuffers(size_t quads) {
         std::memcpy(idx + q * 6, quad, sizeof quad);
     }
     glBindVertexArray(effectVao);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap * 6 * sizeof(uint32_t)), idx, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cap * 6 * sizeof(uint32_t)), idx,
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     effectQuadCapacity = cap;
 }
@@ -457,8 +477,9 @@ void SceneRenderer::Impl::Submit() {
     auto pointInstances = [this](uint32_t first) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         for (GLuint k = 0; k < 4; ++k)
-            glVertexAttribPointer(5 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                  reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(glm::mat4) + 16 * k));
+            glVertexAttribPointer(
+                5 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(glm::mat4) + 16 * k));
     };
     const uint32_t sentinel = static_cast<uint32_t>(list.matrices.size() - 1);
     // Backdrops wait for the opaque geometry (early depth rejection spares the covered pixels).
@@ -505,7 +526,8 @@ void SceneRenderer::Impl::Submit() {
                 break;
             }
             case DrawKind::Skinned: {
-                const GlProgram* p = shaders.Get(ShaderLibrary::Surface, Flags(*it.material) | ShaderLibrary::Skinned);
+                const GlProgram* p =
+                    shaders.Get(ShaderLibrary::Surface, Flags(*it.material) | ShaderLibrary::Skinned);
                 if (!p) break;
                 Bind(p, *it.material, it.block, false);
                 const int nb = static_cast<const SkinnedMeshRenderer*>(it.renderer)->BoneMatrices(bones);
@@ -518,24 +540,28 @@ void SceneRenderer::Impl::Submit() {
                 stats.triangles += g->indexCount / 3;
                 break;
             }
-            case DrawKind::Sky: break;  // see flushSky
+            case DrawKind::Sky:
+                break;  // see flushSky
             case DrawKind::Effect: {
                 size_t j = i + 1;
                 uint32_t quads = it.count;
                 if (!it.block)
                     while (j < n && items[j].kind == DrawKind::Effect && items[j].material == it.material &&
-                           items[j].shape == it.shape && !items[j].block && items[j].first == it.first + quads) {
+                           items[j].shape == it.shape && !items[j].block &&
+                           items[j].first == it.first + quads) {
                         quads += items[j].count;
                         ++j;
                     }
-                const GlProgram* p = shaders.Get(ShaderLibrary::Effect,
-                                                      Flags(*it.material) & (ShaderLibrary::Premultiply | ShaderLibrary::Textured));
+                const GlProgram* p =
+                    shaders.Get(ShaderLibrary::Effect,
+                                Flags(*it.material) & (ShaderLibrary::Premultiply | ShaderLibrary::Textured));
                 if (p) {
                     Bind(p, *it.material, it.block, false);
                     if (p->shape >= 0) glUniform1i(p->shape, static_cast<int>(it.shape));
                     glBindVertexArray(effectVao);
-                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                                   reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * 6 * sizeof(uint32_t)));
+                    glDrawElements(
+                        GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * 6 * sizeof(uint32_t)));
                     ++stats.drawCalls;
                     stats.triangles += static_cast<int>(quads * 2);
                 }
@@ -559,6 +585,7 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
     s.src = s.dst = 0;
     glFrontFace(GL_CW);  // the view mirrors Z (see Camera::ViewMatrix)
     glDepthFunc(GL_LEQUAL);
+    BlobShadow::UpdateAll();
     s.cameras.clear();
     for (Camera* c : Camera::All()) s.cameras.push_back(c);
     std::sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) {
@@ -588,7 +615,8 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
     s.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void SceneRenderer::ReadPixels(uint32_t framebuffer, int width, int height, std::vector<uint8_t>& rgba) const {
+void SceneRenderer::ReadPixels(uint32_t framebuffer, int width, int height,
+                               std::vector<uint8_t>& rgba) const {
     rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     if (!_impl->ready || width <= 0 || height <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -598,7 +626,8 @@ void SceneRenderer::ReadPixels(uint32_t framebuffer, int width, int height, std:
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[static_cast<size_t>(y) * row], &tmp[static_cast<size_t>(height - 1 - y) * row], row);
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &tmp[static_cast<size_t>(height - 1 - y) * row],
+                    row);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
 }
 

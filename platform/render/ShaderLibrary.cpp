@@ -198,14 +198,17 @@ std::string Header(uint32_t flags) {
 }
 
 std::unique_ptr<GlProgram> Build(ShaderLibrary::Family family, uint32_t flags) {
-    const char* vs = family == ShaderLibrary::Surface ? SurfaceVs : (family == ShaderLibrary::Sky ? SkyVs : EffectVs);
-    const char* fs = family == ShaderLibrary::Surface ? SurfaceFs : (family == ShaderLibrary::Sky ? SkyFs : EffectFs);
+    const char* vs =
+        family == ShaderLibrary::Surface ? SurfaceVs : (family == ShaderLibrary::Sky ? SkyVs : EffectVs);
+    const char* fs =
+        family == ShaderLibrary::Surface ? SurfaceFs : (family == ShaderLibrary::Sky ? SkyFs : EffectFs);
     std::string log;
     const std::string head = Header(flags);
     const GLuint v = Compile(GL_VERTEX_SHADER, head + vs, log);
     const GLuint f = v ? Compile(GL_FRAGMENT_SHADER, head + fs, log) : 0;
     if (!v || !f) {
-        Log::Error("shader (family {}, variant {}) does not compile: {}", static_cast<int>(family), flags, log);
+        Log::Error("shader (family {}, variant {}) does not compile: {}", static_cast<int>(family), flags,
+                   log);
         if (v) glDeleteShader(v);
         return nullptr;
     }

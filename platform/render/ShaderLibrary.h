@@ -27,7 +27,14 @@ struct GlProgram {
 class ShaderLibrary {
 public:
     enum Family { Surface = 0, Sky = 1, Effect = 2 };
-    enum Flag : uint32_t { Lit = 1, RotateUv = 2, AlphaTest = 4, Premultiply = 8, Skinned = 16, Textured = 32 };
+    enum Flag : uint32_t {
+        Lit = 1,
+        RotateUv = 2,
+        AlphaTest = 4,
+        Premultiply = 8,
+        Skinned = 16,
+        Textured = 32
+    };
 
     /// The program of `family` with `flags`; null (and one logged error) when it does not compile.
     GlProgram* Get(Family family, uint32_t flags);

@@ -37,13 +37,16 @@ void SkinnedMeshRenderer::MeasureBones() {
     }
 }
 
-void SkinnedMeshRenderer::OnCreate() { GetMesh(); }
+void SkinnedMeshRenderer::OnCreate() {
+    GetMesh();
+}
 
 int SkinnedMeshRenderer::BoneMatrices(glm::mat4* out) const {
     const int n = _mesh ? std::min(std::max(1, _mesh->BoneCount()), MaxBones) : 0;
     const glm::mat4& self = GetTransform()->LocalToWorld();
     for (int i = 0; i < n; ++i) {
-        const Transform* b = static_cast<size_t>(i) < bones.size() ? bones[static_cast<size_t>(i)].Get() : nullptr;
+        const Transform* b =
+            static_cast<size_t>(i) < bones.size() ? bones[static_cast<size_t>(i)].Get() : nullptr;
         out[i] = b ? b->LocalToWorld() : self;
     }
     return n;

@@ -20,8 +20,8 @@ public:
     /// Most bones one skinned mesh may use.
     static constexpr int MaxBones = 40;
 
-    std::string mesh;                 ///< asset path "Meshes/X"; wins over parts
-    std::vector<MeshPart> parts;      ///< shapes, each placed in the space of bone `bone`
+    std::string mesh;                   ///< asset path "Meshes/X"; wins over parts
+    std::vector<MeshPart> parts;        ///< shapes, each placed in the space of bone `bone`
     std::vector<Ref<Transform>> bones;  ///< bone i of the mesh; a missing bone follows the renderer
 
     RendererKind Kind() const override { return RendererKind::Skinned; }

@@ -11,9 +11,9 @@ namespace vx {
 class TrailRenderer : public Renderer {
 public:
     // Editor fields.
-    float time = 0.4f;               ///< seconds a point lives
-    float startWidth = 0.25f;        ///< width at the head
-    float endWidth = 0.f;            ///< width at the tail
+    float time = 0.4f;         ///< seconds a point lives
+    float startWidth = 0.25f;  ///< width at the head
+    float endWidth = 0.f;      ///< width at the tail
     glm::vec4 startColor{1.f};
     glm::vec4 endColor{1.f, 1.f, 1.f, 0.f};
     float minVertexDistance = 0.1f;  ///< a new point once the head moved this far
@@ -48,8 +48,13 @@ public:
     static void StepAll(float dt);
 
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~TrailRenderer() override;
 
 private:
+    void Unlist();
+    int _stepIndex = -1;
     std::vector<Point> _ring;  // capacity maxPoints
     size_t _first = 0, _count = 0;
     float _clock = 0.f;

@@ -151,16 +151,16 @@ TEST_F(EffectTest, BlobShadowFallsOnTheHighestGroundBelowAndFadesWithHeight) {
     ground("Body", {0, 0.1f, 0}, {1, 0.2f, 1})->GetTransform()->SetParent(racer->GetTransform());
 
     racer->GetTransform()->SetPosition({0, 0, 0});
-    Step(1);
+    vx::BlobShadow::UpdateAll();  // the renderer asks before each frame it draws
     ASSERT_TRUE(s->Visible());
     EXPECT_NEAR(s->GroundPoint().y, 0.f, 1e-5f) << "its own body is not ground";
     EXPECT_NEAR(s->Alpha(), s->opacity, 1e-5f);
     racer->GetTransform()->SetPosition({0, 3, 5});
-    Step(1);
+    vx::BlobShadow::UpdateAll();
     EXPECT_NEAR(s->GroundPoint().y, 1.f, 1e-5f);
     EXPECT_NEAR(s->Alpha(), s->opacity * 0.5f, 1e-5f);
     racer->GetTransform()->SetPosition({9, 1, 0});
-    Step(1);
+    vx::BlobShadow::UpdateAll();
     EXPECT_FALSE(s->Visible()) << "nothing below: no shadow";
 }
 

@@ -101,10 +101,12 @@ TEST_F(MaterialTest, TemplateMaterialIsSharedByEveryCopyOfTheTemplate) {
     EXPECT_EQ(ra->SharedMaterial()->GetColor(), glm::vec4(1, 0.5f, 0, 1));
     ASSERT_NE(ra->DrawnMesh(), nullptr);
     EXPECT_EQ(ra->DrawnMesh(), rb->DrawnMesh()) << "one unit box for every copy";
-    EXPECT_THROW(vx::AssetStore::Get().BuildTree(nlohmann::json::parse(
-                     R"({"components": [{"type": "MeshRenderer", "material": "Materials/NoSuchMaterial"}]})"),
-                                                 "Bad.json"),
-                 vx::ContentError);
+    EXPECT_THROW(
+        vx::AssetStore::Get().BuildTree(
+            nlohmann::json::parse(
+                R"({"components": [{"type": "MeshRenderer", "material": "Materials/NoSuchMaterial"}]})"),
+            "Bad.json"),
+        vx::ContentError);
 }
 
 TEST(MaterialPropertyBlock, OverridesWithoutTouchingTheMaterial) {

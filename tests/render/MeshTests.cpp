@@ -25,7 +25,8 @@ using vx::Mesh;
     std::map<std::pair<int, int>, int> edges;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         const int a = id[m.indices[t]], b = id[m.indices[t + 1]], c = id[m.indices[t + 2]];
-        if (a == b || b == c || a == c) return ::testing::AssertionFailure() << "degenerate triangle " << t / 3;
+        if (a == b || b == c || a == c)
+            return ::testing::AssertionFailure() << "degenerate triangle " << t / 3;
         ++edges[{a, b}];
         ++edges[{b, c}];
         ++edges[{c, a}];
@@ -44,7 +45,8 @@ using vx::Mesh;
         const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
         const glm::vec3 face = glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
         const glm::vec3 avg = m.normals[a] + m.normals[b] + m.normals[c];
-        if (glm::dot(face, avg) <= 0) return ::testing::AssertionFailure() << "triangle " << t / 3 << " faces inward";
+        if (glm::dot(face, avg) <= 0)
+            return ::testing::AssertionFailure() << "triangle " << t / 3 << " faces inward";
     }
     return ::testing::AssertionSuccess();
 }
@@ -65,11 +67,13 @@ protected:
             {"capsule", Mesh::Capsule(0.25f, 1.5f, 8, 3), {0.5f, 1.5f, 0.5f}},
             {"torus", Mesh::Torus(1.f, 0.25f, 12, 8), {2.5f, 0.5f, 2.5f}},
             {"cone", Mesh::Cone(0.5f, 1.f, 7), {1, 1, 1}},
-            {"flat sphere", [] {
+            {"flat sphere",
+             [] {
                  Mesh m = Mesh::Sphere(0.5f, 6, 4);
                  m.MakeFlat();
                  return m;
-             }(), {1, 1, 1}},
+             }(),
+             {1, 1, 1}},
         };
     }
 };

@@ -107,12 +107,12 @@ protected:
     std::vector<uint8_t> _px;
 };
 
-#define EXPECT_COLOR(actual, expected)                                                        \
-    do {                                                                                      \
-        const vec3 a_ = (actual), e_ = (expected);                                            \
-        EXPECT_LE(glm::length(a_ - e_), 2.5f / 255.f * 1.8f) << "got " << a_.r << " " << a_.g \
-                                                             << " " << a_.b << ", want "      \
-                                                             << e_.r << " " << e_.g << " " << e_.b; \
+#define EXPECT_COLOR(actual, expected)                                                                 \
+    do {                                                                                               \
+        const vec3 a_ = (actual), e_ = (expected);                                                     \
+        EXPECT_LE(glm::length(a_ - e_), 2.5f / 255.f * 1.8f)                                           \
+            << "got " << a_.r << " " << a_.g << " " << a_.b << ", want " << e_.r << " " << e_.g << " " \
+            << e_.b;                                                                                   \
     } while (0)
 
 TEST_F(RenderTest, SkyBackdropShowsItsGradientFromBottomToTop) {
@@ -218,7 +218,8 @@ TEST_F(RenderTest, CullingMaskAndTargetTextureChooseWhatEachCameraDraws) {
 TEST_F(RenderTest, BoxesSharingMaterialAndMeshDrawInOneCall) {
     MakeCamera({0, 0, 0, 1}, {0, 5, -10}, {20, 0, 0});
     auto m = std::make_shared<Material>("Standard");
-    for (int i = 0; i < 30; ++i) Box({(i % 5) - 2.f, 0, static_cast<float>(i / 5) * 2}, {0.8f, 0.8f, 0.8f}, m);
+    for (int i = 0; i < 30; ++i)
+        Box({(i % 5) - 2.f, 0, static_cast<float>(i / 5) * 2}, {0.8f, 0.8f, 0.8f}, m);
     Draw();
     EXPECT_EQ(vx::SceneRenderer::Get().Stats().drawCalls, 1);
     EXPECT_EQ(vx::SceneRenderer::Get().Stats().triangles, 30 * 12);
@@ -228,6 +229,27 @@ TEST_F(RenderTest, BoxesSharingMaterialAndMeshDrawInOneCall) {
     odd->SetPropertyBlock(b);
     Draw();
     EXPECT_EQ(vx::SceneRenderer::Get().Stats().drawCalls, 2) << "a property block draws on its own";
+}
+
+TEST_F(RenderTest, BoxesOfDifferentSizesShareTheUnitBoxAndKeepTheirSize) {
+    vx::Camera* cam = MakeCamera({0, 0, 0, 1});
+    auto m = Unlit({0, 1, 0, 1});
+    std::vector<vx::MeshFilter*> filters;
+    for (int i = 0; i < 3; ++i) {
+        vx::MeshRenderer* r = Box({-1.5f + 1.5f * i, 0, 8}, vec3(1.f), m);
+        auto* f = r->GetComponent<vx::MeshFilter>();
+        f->size = {0.4f + 0.3f * i, 0.5f, 0.2f};
+        f->Rebuild();
+        filters.push_back(f);
+    }
+    Draw();
+    EXPECT_EQ(vx::SceneRenderer::Get().Stats().drawCalls, 1);
+    // The widest box (1 wide around x = 1.5) covers x = 1.9; the narrowest (0.4 around x = -1.5) not -1.1.
+    EXPECT_COLOR(PixelAt(*cam, {1.9f, 0, 7.9f}), vec3(0, 1, 0));
+    EXPECT_COLOR(PixelAt(*cam, {-1.1f, 0, 7.9f}), vec3(0, 0, 0));
+    const vx::Mesh* sized = filters[2]->GetMesh();
+    ASSERT_NE(sized, nullptr);
+    EXPECT_NEAR(sized->boundsMax.x - sized->boundsMin.x, 1.f, 1e-5f) << "game code sees the box at its size";
 }
 
 TEST_F(RenderTest, SkinnedMeshFollowsItsBones) {
