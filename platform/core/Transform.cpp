@@ -30,9 +30,22 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
+Transform::~Transform() {
+    if (_listed) std::erase(s_moved, this);
+}
+
+void Transform::ClearMoved() {
+    for (Transform* t : s_moved) t->_listed = false;
+    s_moved.clear();
+}
+
 void Transform::MarkDirty() {
     ++_version;
     _dirty = true;
+    if (_watchers > 0 && !_listed) {
+        _listed = true;
+        s_moved.push_back(this);
+    }
     for (auto& ch : Object()->_children) ch->_transform->MarkDirty();
 }
 

@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -63,6 +64,18 @@ public:
     /// Bumped on every change of this transform's world pose (own or an ancestor's).
     unsigned Version() const { return _version; }
 
+    /// Counts a system's interest in this transform's moves: while above zero, every change of the world
+    /// pose lists the transform (once) in Moved(). The physics world watches its static colliders so, to
+    /// learn of moved ones without polling them all.
+    void AddWatch() { ++_watchers; }
+    void RemoveWatch() { _watchers = _watchers > 0 ? _watchers - 1 : 0; }
+    /// Watched transforms whose world pose changed since the last ClearMoved(), each listed once.
+    static const std::vector<Transform*>& Moved() { return s_moved; }
+    /// Empties Moved(); the watching system calls it once it has taken the moves.
+    static void ClearMoved();
+    /// Leaves Moved() when listed there.
+    ~Transform() override;
+
 private:
     friend class SceneObject;
     friend class Engine;
@@ -73,6 +86,9 @@ private:
     mutable glm::mat4 _world{1.f};
     mutable bool _dirty = true;
     unsigned _version = 0;
+    int _watchers = 0;
+    bool _listed = false;  // in s_moved
+    static inline std::vector<Transform*> s_moved;
 };
 
 /// Euler degrees (z, then x, then y) to a quaternion, and back in [0, 360).

@@ -443,7 +443,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     o->forceActivationState(b ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r->slot = static_cast<int>(_standalone.size());
     _standalone.push_back(r);
-    _watch.push_back({r->transform, r->version});
+    r->transform->AddWatch();  // its moves are listed for SyncIn
     if (b) b->triggers.push_back(r);
 }
 
@@ -457,10 +457,9 @@ void PhysicsWorldImpl::RemoveCollider(ColliderRec* r, bool reconfigureBody) {
         _world->removeCollisionObject(r->standalone.get());
         ColliderRec* last = _standalone.back();
         _standalone[r->slot] = last;
-        _watch[r->slot] = _watch.back();
         last->slot = r->slot;
         _standalone.pop_back();
-        _watch.pop_back();
+        r->transform->RemoveWatch();
         if (r->body) std::erase(r->body->triggers, r);
     }
     r->collider->_rec = nullptr;
@@ -582,8 +581,6 @@ void PhysicsWorldImpl::PlaceStandalone(ColliderRec& r) {
     r.standalone->setWorldTransform(t);
     r.standalone->setInterpolationWorldTransform(t);
     r.version = r.transform->Version();
-    if (r.slot >= 0 && r.slot < static_cast<int>(_watch.size()) && _standalone[r.slot] == &r)
-        _watch[r.slot].version = r.version;
     if (r.standalone->getBroadphaseHandle()) _world->updateSingleAabb(r.standalone.get());
 }
 
@@ -736,15 +733,21 @@ void PhysicsWorldImpl::SyncIn() {
         }
         if (b->childSolids && SyncChildSolids(*b)) ConfigureBody(*b);
     }
-    for (size_t i = 0; i < _watch.size(); ++i) {
-        if (_watch[i].transform->Version() == _watch[i].version) continue;
-        ColliderRec* r = _standalone[i];
-        if (r->transform->LossyScale() != r->scale) {
-            ColliderChanged(*r->collider);
-            continue;
+    // Static colliders and triggers: only those whose transforms moved since the last look.
+    const std::vector<Transform*>& moved = Transform::Moved();
+    for (size_t i = 0; i < moved.size(); ++i) {
+        const Transform* t = moved[i];
+        for (const auto& comp : t->Object()->Components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            ColliderRec* r = c ? c->_rec : nullptr;
+            if (!r || !r->standalone || r->version == t->Version()) continue;
+            if (t->LossyScale() != r->scale)
+                ColliderChanged(*c);
+            else
+                PlaceStandalone(*r);
         }
-        PlaceStandalone(*r);
     }
+    Transform::ClearMoved();
 }
 
 void PhysicsWorldImpl::SyncOut() {

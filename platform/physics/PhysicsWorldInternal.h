@@ -86,11 +86,6 @@ private:
     const PhysicsLayers& _layers;
 
     std::vector<ColliderRec*> _standalone;  // static colliders and triggers
-    struct Watch {
-        const Transform* transform;
-        unsigned version;
-    };
-    std::vector<Watch> _watch;  // beside _standalone: what each one last took from its transform
     std::vector<BodyRec*> _bodies;
     std::vector<Collider*> _queuedColliders;
     std::vector<Rigidbody*> _queuedBodies;
