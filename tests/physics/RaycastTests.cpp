@@ -119,4 +119,16 @@ TEST_F(RaycastTest, NoRaycastLayerIsSkippedByTheDefaultMaskAndMovedCollidersAreH
                     ->object.Get() == hidden);
 }
 
+TEST_F(RaycastTest, ColliderUnderAMovedParentIsHitWhereTheParentTookIt) {
+    vx::SceneObject* stage = Make("Stage");
+    vx::SceneObject* block = Box("Block", "Untagged", {0.f, 0.f, 5.f}, {2.f, 2.f, 1.f});
+    block->GetTransform()->SetParent(stage->GetTransform());
+    Steps(1);
+    stage->GetTransform()->SetPosition({0.f, 0.f, 10.f});
+    auto hit = vx::PhysicsWorld::Get().Raycast({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f});
+    ASSERT_TRUE(hit);
+    EXPECT_FLOAT_EQ(hit->distance, 14.5f);
+    EXPECT_EQ(hit->object.Get(), block);
+}
+
 }  // namespace
