@@ -109,6 +109,8 @@ int Window::Run(App& app) {
     Impl& s = *_impl;
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");  // GLES through EGL where the platform offers it
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    RenderDriver::Get().ReleaseOffscreen();  // the window's context takes over the renderer
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Error("cannot open a window: {} (run with --headless where there is no display)",
                    SDL_GetError());

@@ -17,23 +17,4 @@ enum class BlendFactor {
     OneMinusSrcAlpha = 10,
 };
 
-/// The shaders the renderer knows. Each has its own default properties and render queue.
-enum class ShaderKind {
-    Standard,    ///< lit by the directional light and ambient, linear fog, _Color x _MainTex x vertex colour
-    Unlit,       ///< _Color x _MainTex x vertex colour, linear fog
-    RotateUV,    ///< Standard, with _MainTex turned about its centre by "_Angle" radians
-    Sky,         ///< backdrop filling the view: vertical gradient _BottomColor -> _MidColor -> _TopColor
-    Particles,   ///< unlit, vertex colour x soft round sprite (or _MainTex), no depth write
-    BlobShadow,  ///< dark soft disc on the ground
-};
-
-/// Render queues: at most 2500 is drawn opaque front to back, above it transparent back to front.
-namespace RenderQueue {
-constexpr int Background = 1000;
-constexpr int Geometry = 2000;
-constexpr int AlphaTest = 2450;
-constexpr int OpaqueLast = 2500;
-constexpr int Transparent = 3000;
-}  // namespace RenderQueue
-
 }  // namespace vx

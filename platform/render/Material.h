@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render/BlendFactor.h"
+#include "platform/render/ShaderKind.h"
 #include "platform/render/GpuResource.h"
 
 namespace vx {
