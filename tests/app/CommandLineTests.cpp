@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -39,8 +41,7 @@ class CommandLineTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vx_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = vxtest::UniqueTempDir("vx_cli");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -38,8 +40,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         oldRoot = vx::AssetStore::Get().Root();
-        dir = std::filesystem::temp_directory_path() /
-              ("vx_assets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = vxtest::UniqueTempDir("vx_assets");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Prefabs");
         vx::AssetStore::Get().SetRoot(dir);

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,8 +31,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = std::filesystem::temp_directory_path() / ("vx_race_" + name);
+        dir = vxtest::UniqueTempDir("vx_race");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         oldRoot = vx::AssetStore::Get().Root();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,7 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 
 TEST(GeneratedStages, TheGeneratorReproducesTheCommittedStages) {
-    const auto out = std::filesystem::temp_directory_path() / "vx_genstages";
+    const auto out = vxtest::UniqueTempDir("vx_genstages");
     std::filesystem::remove_all(out);
     const std::string cmd = std::string(VX_TOOL_DIR) + "/GenStages " + out.string() + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
