@@ -119,6 +119,9 @@ void Autopilot::Install() {
 }
 
 void Autopilot::Step() {
+    // A new run starts its clock at zero again.
+    if (Time::GameTime() < g_lastTap) g_lastTap = -1;
+    if (Time::RealTime() < g_screenSince) g_screenSince = -1;
     GameStage* stage = GameStage::curInst.Get();
     Protagonist* p = stage && !stage->pList.empty() ? stage->pList[0].Get() : nullptr;
     if (p && p->bodyState() != BodyState::Ready && !p->passEndPoint) {

@@ -111,6 +111,7 @@ void BM_HeadlessRace(benchmark::State& state) {
         o.races = 1;
         o.seconds = 600;
         o.dataDir = (fs::temp_directory_path() / "vx_bench_save").string();
+        if (const char* t = std::getenv("VX_BENCH_TRACE")) o.trace = t;
         const auto t0 = std::chrono::steady_clock::now();
         vx::App::Get().Run(o);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
