@@ -116,6 +116,10 @@ int Window::Run(App& app) {
                    SDL_GetError());
         return 1;
     }
+    // The GL driver is loaded once for the whole run and never unloaded (so SDL stays initialised too):
+    // unloading it loses track of memory the driver still holds.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!glLoaded) Log::Warn("cannot load the GL library: {}", SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -132,7 +136,6 @@ int Window::Run(App& app) {
         if (s.window) SDL_DestroyWindow(s.window);
         s.context = nullptr;
         s.window = nullptr;
-        SDL_Quit();
         return 1;
     }
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Warn("no vsync: {}", SDL_GetError());
@@ -217,7 +220,8 @@ int Window::Run(App& app) {
     if (s.pad) SDL_GameControllerClose(s.pad);
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
-    SDL_Quit();
+    // The GL driver stays loaded until the process ends (see above); the rest of SDL closes.
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     s.window = nullptr;
     s.context = nullptr;
     s.pad = nullptr;
