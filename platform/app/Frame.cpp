@@ -22,9 +22,12 @@ void Frame::RemoveHook(int id) {
 }
 
 void Frame::RunPhase(FramePhase p) {
-    for (const Entry& e : _hooks[static_cast<int>(p)]) {
+    // By index: a hook may add hooks (a system joining on first use); they run from this phase on.
+    auto& list = _hooks[static_cast<int>(p)];
+    for (size_t i = 0; i < list.size(); ++i) {
         try {
-            e.hook();
+            Hook hook = list[i].hook;
+            hook();
         } catch (const std::exception& ex) {
             Log::Error("engine system: {}", ex.what());
         }

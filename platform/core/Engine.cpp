@@ -168,6 +168,7 @@ void Engine::RefreshActive(Component* c) {
     if (should == c->_activeNow) return;
     c->_activeNow = should;
     if (should) {
+        if (!c->_started) _startQueue.emplace_back(c);
         Guard(c, "enable", [c] { c->OnEnable(); });
     } else {
         ++c->_epoch;
@@ -354,13 +355,16 @@ void Engine::ApplySceneLoad() {
 }
 
 void Engine::RunPendingStarts() {
-    // New components appended while this runs are started too, in order.
-    for (size_t i = 0; i < _list.size(); ++i) {
-        Component* c = _list[i];
+    if (_startQueue.empty()) return;
+    // In the order they became active; components queued while this runs are started too.
+    for (size_t i = 0; i < _startQueue.size(); ++i) {
+        Component* c = _startQueue[i].Get();
         if (!c || c->_started || !c->_activeNow) continue;
         c->_started = true;
         Guard(c, "first frame", [c] { c->OnFirstFrame(); });
     }
+    // Components that went inactive before their first frame wait for their next activation.
+    _startQueue.clear();
 }
 
 void Engine::PhysicsStepCallbacks() {
@@ -455,6 +459,7 @@ void Engine::Reset() {
     _listHoles = false;
     _pendingDestroy.clear();
     _pendingComponentDestroy.clear();
+    _startQueue.clear();
     _objectCount = 0;
     _sceneName.clear();
     _pendingScene.clear();

@@ -121,6 +121,7 @@ private:
     std::vector<PendingDestroy> _pendingDestroy;
     std::vector<Ref<Component>> _pendingComponentDestroy;
     std::vector<std::pair<int, DestroyListener>> _destroyListeners;
+    std::vector<Ref<Component>> _startQueue;  // became active, first frame not run yet
     int _objectCount = 0;
     unsigned _destroyRequests = 0;
     std::string _sceneName;
