@@ -79,12 +79,14 @@ void BM_RaceFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) vx::Frame::Get().Run(1.0 / 60);
     s->StartGame();
     for (int i = 0; i < 120; ++i) vx::Frame::Get().Run(1.0 / 60);
-    const size_t before = vxbench::Allocations();
+    size_t allocs = 0;
     int64_t frames = 0;
     for (auto _ : state) {
+        const size_t before = vxbench::Allocations();
         vx::Frame::Get().Run(1.0 / 60);
+        allocs += vxbench::Allocations() - before;
         ++frames;
-        if (frames % 1200 == 0) {  // keep the racers on the track: a fresh race every 20 s
+        if (frames % 1200 == 0) {  // keep the racers on the track: a fresh race every 20 s (not counted)
             state.PauseTiming();
             s = GameStage::Create();
             for (int i = 0; i < 3; ++i) vx::Frame::Get().Run(1.0 / 60);
@@ -92,8 +94,7 @@ void BM_RaceFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(vxbench::Allocations() - before) / std::max<int64_t>(frames, 1);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max<int64_t>(frames, 1);
     Teardown();
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
