@@ -116,15 +116,16 @@ int Window::Run(App& app) {
                    SDL_GetError());
         return 1;
     }
-    // The GL driver is loaded once for the whole run and never unloaded (so SDL stays initialised too):
-    // unloading it loses track of memory the driver still holds.
-    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    if (!glLoaded) Log::Warn("cannot load the GL library: {}", SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // After the attributes: they decide which GL library the platform loads (EGL for GLES).
+    // The GL driver is loaded once for the whole run and never unloaded (nor is SDL video shut down):
+    // unloading it loses track of memory the driver still holds.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!glLoaded) Log::Warn("cannot load the GL library: {}", SDL_GetError());
     s.window =
         SDL_CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
                          DefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
