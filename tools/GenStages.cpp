@@ -132,7 +132,7 @@ json Coins(int id, float z, int count, float y) {
         json c = {{"name", "Coin_" + std::to_string(i)}, {"tag", "Coin"}, {"position", Vec(0, y, 1.6f * i)}};
         json parts = json::array();
         for (float x : {-2.4f, -0.8f, 0.8f, 2.4f})
-            parts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 0, 0), Col(1.f, 0.85f, 0.2f), Vec(0, 0, 90), 0.3f, 0.08f));
+            parts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 0, 0), Col(1.f, 0.85f, 0.2f), Vec(90, 0, 0), 0.3f, 0.08f));
         json comps = Visual(parts, "Materials/Coin");
         comps.push_back(Collider(Vec(TrackWidth, 0.8f, 0.6f), Vec(0, 0, 0), true));
         c["components"] = comps;
