@@ -1,6 +1,7 @@
 #include "ui/HomeView.h"
 
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/StaticUtils.h"
 #include "platform/ui/Button.h"
 #include "race/GameStage.h"
 #include "ui/GameUIView.h"
@@ -8,12 +9,19 @@
 
 void HomeView::OnFirstFrame() {
     if (auto* start = Find<vx::Button>(GetTransform(), "StartButton")) start->onClick.Add(this, &HomeView::OnStart);
+    if (UIManager* ui = UIManager::GetInst(); ui->TouchEvent) ui->TouchEvent->onClick.Add(this, &HomeView::OnTap);
     GameStage::Create();
+}
+
+void HomeView::OnTap(const vx::PointerEvent&, vx::PointerEventHub&) {
+    // After this frame's handlers: the tap that starts the race is not also the racer's first jump.
+    StaticUtils::DelayEndOfFrame(this, [this] { OnStart(); });
 }
 
 void HomeView::OnStart() {
     GameStage* stage = GameStage::curInst.Get();
-    if (!stage) return;
+    // Only once the stage has its racers, and only once.
+    if (!stage || stage->pList.empty() || Object()->DestroyPending()) return;
     stage->StartGame();
     UIManager::OpenWindow<GameUIView>();
     Close();

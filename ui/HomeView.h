@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/PointerEventHub.h"
 #include "ui/BaseView.h"
 
 /// The home screen: creates the saved level's stage before its first frame; its start button starts the
@@ -9,4 +10,6 @@ public:
     void OnFirstFrame() override;
     /// The start button: starts the race, opens the HUD, closes this screen.
     void OnStart();
+    /// A tap anywhere on the screen also starts the race (there is no other button yet).
+    void OnTap(const vx::PointerEvent& e, vx::PointerEventHub& hub);
 };

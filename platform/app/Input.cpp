@@ -16,7 +16,6 @@ Input& Input::Get() {
 void Input::Queue(const PointerEvent& e) { _queue.push_back(e); }
 
 void Input::QueueTap(float x, float y) {
-    if (Trace::Enabled()) Trace::Emit("tap", {{"x", x}, {"y", y}});
     Queue({PointerType::Press, x, y, {}});
     Queue({PointerType::Release, x, y, {}});
     Queue({PointerType::Click, x, y, {}});
@@ -25,7 +24,12 @@ void Input::QueueTap(float x, float y) {
 void Input::Dispatch() {
     if (_queue.empty()) return;
     _delivering.swap(_queue);
-    for (const PointerEvent& e : _delivering) OnPointer.Raise(e);
+    for (const PointerEvent& e : _delivering) {
+        // Every screen tap, whatever its source (window, script, autopilot), is traced once.
+        if (e.type == PointerType::Click && e.target.empty() && Trace::Enabled())
+            Trace::Emit("tap", {{"x", e.x}, {"y", e.y}});
+        OnPointer.Raise(e);
+    }
     _delivering.clear();
 }
 
