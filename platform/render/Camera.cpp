@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/SlotList.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Screen.h"
 
@@ -75,11 +76,7 @@ std::span<Camera* const> Camera::All() {
     return List();
 }
 
-void Camera::OnEnable() {
-    if (_listIndex >= 0) return;
-    _listIndex = static_cast<int>(List().size());
-    List().push_back(this);
-}
+void Camera::OnEnable() { SlotListAdd(List(), this, &Camera::_listIndex); }
 
 void Camera::OnDisable() {
     Unlist();
@@ -88,15 +85,7 @@ Camera::~Camera() {
     Unlist();
 }
 
-void Camera::Unlist() {
-    if (_listIndex < 0) return;
-    auto& l = List();
-    const size_t i = static_cast<size_t>(_listIndex);
-    l[i] = l.back();
-    l[i]->_listIndex = _listIndex;
-    l.pop_back();
-    _listIndex = -1;
-}
+void Camera::Unlist() { SlotListRemove(List(), this, &Camera::_listIndex, false); }
 
 VX_REGISTER_COMPONENT(Camera, "Camera", [](FieldList<Camera>& f) {
     f.Field("fieldOfView", &Camera::fieldOfView)

@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/SlotList.h"
+
 #include <vector>
 
 namespace vx {
@@ -44,26 +46,13 @@ std::span<Renderer* const> Renderer::All() {
     return List();
 }
 
-void Renderer::OnEnable() {
-    if (_listIndex >= 0) return;
-    auto& l = List();
-    _listIndex = static_cast<int>(l.size());
-    l.push_back(this);
-}
+void Renderer::OnEnable() { SlotListAdd(List(), this, &Renderer::_listIndex); }
 
 void Renderer::OnDisable() {
     Unlist();
 }
 
-void Renderer::Unlist() {
-    if (_listIndex < 0) return;
-    auto& l = List();
-    const size_t i = static_cast<size_t>(_listIndex);
-    l[i] = l.back();
-    l[i]->_listIndex = _listIndex;
-    l.pop_back();
-    _listIndex = -1;
-}
+void Renderer::Unlist() { SlotListRemove(List(), this, &Renderer::_listIndex, false); }
 
 void Renderer::TransformBox(const glm::mat4& m, const glm::vec3& lmin, const glm::vec3& lmax, glm::vec3& min,
                             glm::vec3& max) {

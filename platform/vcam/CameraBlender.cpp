@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/SlotList.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -81,11 +82,7 @@ void CameraBlender::OnCreate() {
                   Object()->Path());
 }
 
-void CameraBlender::OnEnable() {
-    if (_listIndex >= 0) return;
-    _listIndex = static_cast<int>(List().size());
-    List().push_back(this);
-}
+void CameraBlender::OnEnable() { SlotListAdd(List(), this, &CameraBlender::_listIndex); }
 
 void CameraBlender::OnDisable() {
     Unlist();
@@ -94,14 +91,7 @@ CameraBlender::~CameraBlender() {
     Unlist();
 }
 
-void CameraBlender::Unlist() {
-    if (_listIndex < 0) return;
-    auto& l = List();
-    l.erase(l.begin() + _listIndex);
-    for (size_t i = static_cast<size_t>(_listIndex); i < l.size(); ++i)
-        l[i]->_listIndex = static_cast<int>(i);
-    _listIndex = -1;
-}
+void CameraBlender::Unlist() { SlotListRemove(List(), this, &CameraBlender::_listIndex, true); }
 
 void CameraBlender::OnLateFrame() {
     // The first blender steps the virtual cameras, so that two blenders never step them twice.

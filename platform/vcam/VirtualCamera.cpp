@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/SlotList.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
@@ -92,11 +93,7 @@ void VirtualCamera::UpdateAll(float dt) {
     for (VirtualCamera* c : List()) c->UpdateState(dt);
 }
 
-void VirtualCamera::OnEnable() {
-    if (_listIndex >= 0) return;
-    _listIndex = static_cast<int>(List().size());
-    List().push_back(this);
-}
+void VirtualCamera::OnEnable() { SlotListAdd(List(), this, &VirtualCamera::_listIndex); }
 
 void VirtualCamera::OnDisable() {
     Unlist();
@@ -105,15 +102,8 @@ VirtualCamera::~VirtualCamera() {
     Unlist();
 }
 
-void VirtualCamera::Unlist() {
-    if (_listIndex < 0) return;
-    auto& l = List();
-    // Keep the activation order: it settles ties of priority.
-    l.erase(l.begin() + _listIndex);
-    for (size_t i = static_cast<size_t>(_listIndex); i < l.size(); ++i)
-        l[i]->_listIndex = static_cast<int>(i);
-    _listIndex = -1;
-}
+// Keeps the activation order: it settles ties of priority.
+void VirtualCamera::Unlist() { SlotListRemove(List(), this, &VirtualCamera::_listIndex, true); }
 
 VX_REGISTER_COMPONENT(VirtualCamera, "VirtualCamera", [](FieldList<VirtualCamera>& f) {
     f.Field("priority", &VirtualCamera::priority)
