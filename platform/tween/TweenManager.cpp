@@ -665,31 +665,22 @@ int TweenManager::KillAll(const Tracked* target, bool complete) {
     return count;
 }
 
-int TweenManager::PauseAll(const Tracked* target) {
+int TweenManager::SetPausedAll(const Tracked* target, bool paused) {
     const Tracked* alt = AlternateTarget(target);
     int count = 0;
     for (uint32_t i : _active) {
         Record& r = Rec(i);
         if (r.state == State::Active && Matches(r, target, alt)) {
-            r.paused = true;
+            r.paused = paused;
             ++count;
         }
     }
     return count;
 }
 
-int TweenManager::PlayAll(const Tracked* target) {
-    const Tracked* alt = AlternateTarget(target);
-    int count = 0;
-    for (uint32_t i : _active) {
-        Record& r = Rec(i);
-        if (r.state == State::Active && Matches(r, target, alt)) {
-            r.paused = false;
-            ++count;
-        }
-    }
-    return count;
-}
+int TweenManager::PauseAll(const Tracked* target) { return SetPausedAll(target, true); }
+
+int TweenManager::PlayAll(const Tracked* target) { return SetPausedAll(target, false); }
 
 void TweenManager::KillAll() {
     Depth d(*this);

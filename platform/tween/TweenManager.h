@@ -67,6 +67,7 @@ public:
                      bool local, bool closed);
 
 private:
+    int SetPausedAll(const Tracked* target, bool paused);
     friend class Tween;
     TweenManager();
 
