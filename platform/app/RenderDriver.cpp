@@ -54,10 +54,11 @@ bool RenderDriver::IsLastFrame() const {
 
 void RenderDriver::OnRenderPhase() {
     const float dt = Time::DeltaTime();
-    ParticleSystem::StepAll(dt);
-    TrailRenderer::StepAll(dt);
-
     const AppOptions& o = App::Get().Options();
+    ParticleSystem::StepAll(dt);  // always: one-shot effects remove themselves when done
+    // Trails only draw; a headless run that draws nothing skips them (a sixth of a race frame's work).
+    if (!o.headless || !o.screenshot.empty()) TrailRenderer::StepAll(dt);
+
     if (_presenting) {
         SceneRenderer::Get().Render(0, _width, _height);
         if (!o.screenshot.empty() && !_screenshotDone && IsLastFrame()) {

@@ -299,7 +299,7 @@ int Mesh::BoneCount() const {
 
 std::shared_ptr<const Mesh> Mesh::FromParts(std::span<const MeshPart> parts) {
     std::string key = "parts";
-    for (const MeshPart& p : parts) key += "|" + p.Key();
+    for (const MeshPart& p : parts) key += p.Key();  // fixed-size keys need no separator
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto m = std::make_shared<Mesh>();

@@ -1,5 +1,7 @@
 #include "platform/render/MeshPart.h"
 
+#include <cstring>
+
 #include <spdlog/fmt/fmt.h>
 
 #include <array>
@@ -70,10 +72,15 @@ Mesh MeshPart::BuildShape() const {
 }
 
 std::string MeshPart::Key() const {
-    return fmt::format("{}:{},{},{}:{},{},{}:{}:{}:{},{},{}:{},{},{}:{},{},{}:{},{},{},{}:{}",
-                       MeshShapeName(shape), size.x, size.y, size.z, radius, height, tube, segments,
-                       flat ? 1 : 0, position.x, position.y, position.z, rotation.x, rotation.y, rotation.z,
-                       scale.x, scale.y, scale.z, color.r, color.g, color.b, color.a, bone);
+    // The fields' bytes, one after another: exact, and far cheaper than formatting every number.
+    const float f[] = {size.x,     size.y,     size.z,     radius,  height,  tube,    position.x, position.y,
+                       position.z, rotation.x, rotation.y, rotation.z, scale.x, scale.y, scale.z, color.r,
+                       color.g,    color.b,    color.a};
+    const int i[] = {static_cast<int>(shape), segments, flat ? 1 : 0, bone};
+    std::string key(sizeof f + sizeof i, '\0');
+    std::memcpy(key.data(), f, sizeof f);
+    std::memcpy(key.data() + sizeof f, i, sizeof i);
+    return key;
 }
 
 void FieldCodec<MeshShape>::Read(MeshShape& v, const nlohmann::json& j, FieldReadContext& ctx) {
