@@ -57,7 +57,7 @@ void RenderDriver::OnRenderPhase() {
     const AppOptions& o = App::Get().Options();
     ParticleSystem::StepAll(dt);  // always: one-shot effects remove themselves when done
     // Trails only draw; a headless run that draws nothing skips them (a sixth of a race frame's work).
-    if (!o.headless || !o.screenshot.empty()) TrailRenderer::StepAll(dt);
+    if (!o.headless || !o.screenshot.empty() || HasOffscreenContext()) TrailRenderer::StepAll(dt);
 
     if (_presenting) {
         SceneRenderer::Get().Render(0, _width, _height);
