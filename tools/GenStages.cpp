@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -68,14 +69,14 @@ json Collider(json size, json center, bool trigger) {
 }
 
 /// Spikes: a dark base studded with red cones, deadly ("Death", leaves a dead body).
-json Spikes(int id, float z) {
+json Spikes(int id, float z, float y) {
     json parts = json::array();
     parts.push_back(Shape("Box", Vec(TrackWidth, 0.2f, 1.4f), Vec(0, 0.1f, 0), Col(0.25f, 0.22f, 0.26f)));
     for (int i = 0; i < 9; ++i)
         for (int k = 0; k < 2; ++k)
             parts.push_back(Shape("Cone", Vec(1, 1, 1), Vec(-3.1f + 0.775f * i, 0.55f, -0.35f + 0.7f * k),
                                   Col(0.92f, 0.18f, 0.2f), Vec(0, 0, 0), 0.3f, 0.8f));
-    json o = {{"name", "Spikes_" + std::to_string(id)}, {"tag", "Death"}, {"position", Vec(0, 0, z)}};
+    json o = {{"name", "Spikes_" + std::to_string(id)}, {"tag", "Death"}, {"position", Vec(0, y, z)}};
     json comps = Visual(parts, "Materials/Hazard");
     comps.push_back(Collider(Vec(TrackWidth, 0.9f, 1.4f), Vec(0, 0.45f, 0), false));
     o["components"] = comps;
@@ -83,13 +84,13 @@ json Spikes(int id, float z) {
 }
 
 /// Electric fence: two posts and crackling blue bars ("Death_Electric").
-json Fence(int id, float z) {
+json Fence(int id, float z, float y) {
     json parts = json::array();
     for (float x : {-TrackWidth / 2 + 0.2f, TrackWidth / 2 - 0.2f})
         parts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 0.8f, 0), Col(0.2f, 0.22f, 0.3f), Vec(0, 0, 0), 0.15f, 1.6f));
     for (float y : {0.45f, 0.9f, 1.35f})
         parts.push_back(Shape("Box", Vec(TrackWidth - 0.4f, 0.08f, 0.08f), Vec(0, y, 0), Col(0.35f, 0.85f, 1.f)));
-    json o = {{"name", "Fence_" + std::to_string(id)}, {"tag", "Death_Electric"}, {"position", Vec(0, 0, z)}};
+    json o = {{"name", "Fence_" + std::to_string(id)}, {"tag", "Death_Electric"}, {"position", Vec(0, y, z)}};
     json comps = Visual(parts, "Materials/Electric");
     comps.push_back(Collider(Vec(TrackWidth, 1.5f, 0.4f), Vec(0, 0.75f, 0), false));
     o["components"] = comps;
@@ -97,13 +98,13 @@ json Fence(int id, float z) {
 }
 
 /// Bumper wall: hitting its front throws a racer back; landing on its top bounces it up ("BeatBack").
-json Bumper(int id, float z, float height) {
+json Bumper(int id, float z, float y, float height) {
     json parts = json::array();
     parts.push_back(Shape("Box", Vec(TrackWidth, height, 1.6f), Vec(0, height / 2, 0), Col(1.f, 0.82f, 0.15f)));
     for (int i = 0; i < 5; ++i)
         parts.push_back(Shape("Box", Vec(0.5f, height * 0.9f, 0.05f), Vec(-2.8f + 1.4f * i, height / 2, -0.81f),
                               Col(0.12f, 0.12f, 0.14f), Vec(0, 0, 30)));
-    json o = {{"name", "Bumper_" + std::to_string(id)}, {"tag", "BeatBack"}, {"position", Vec(0, 0, z)}};
+    json o = {{"name", "Bumper_" + std::to_string(id)}, {"tag", "BeatBack"}, {"position", Vec(0, y, z)}};
     json comps = Visual(parts, "Materials/Bumper");
     comps.push_back(Collider(Vec(TrackWidth, height, 1.6f), Vec(0, height / 2, 0), false));
     o["components"] = comps;
@@ -111,14 +112,14 @@ json Bumper(int id, float z, float height) {
 }
 
 /// Speed-up ring standing across the track; the racer runs through its trigger ("SpeedUp").
-json Ring(int id, float z) {
+json Ring(int id, float z, float y) {
     json parts = json::array({{{"shape", "Torus"}, {"radius", 1.6f}, {"tube", 0.16f}, {"position", Vec(0, 1.7f, 0)},
                                {"rotation", Vec(90, 0, 0)}, {"color", Col(1.f, 0.55f, 0.1f)}},
                               {{"shape", "Torus"}, {"radius", 1.6f}, {"tube", 0.16f}, {"position", Vec(-2.4f, 1.7f, 0)},
                                {"rotation", Vec(90, 0, 0)}, {"color", Col(1.f, 0.55f, 0.1f)}},
                               {{"shape", "Torus"}, {"radius", 1.6f}, {"tube", 0.16f}, {"position", Vec(2.4f, 1.7f, 0)},
                                {"rotation", Vec(90, 0, 0)}, {"color", Col(1.f, 0.55f, 0.1f)}}});
-    json o = {{"name", "SpeedUp_" + std::to_string(id)}, {"tag", "SpeedUp"}, {"position", Vec(0, 0, z)}};
+    json o = {{"name", "SpeedUp_" + std::to_string(id)}, {"tag", "SpeedUp"}, {"position", Vec(0, y, z)}};
     json comps = Visual(parts, "Materials/Ring");
     comps.push_back(Collider(Vec(TrackWidth, 3.2f, 0.6f), Vec(0, 1.6f, 0), true));
     o["components"] = comps;
@@ -126,8 +127,8 @@ json Ring(int id, float z) {
 }
 
 /// A row of coins above the track; only the player's racer collects them ("Coin").
-json Coins(int id, float z, int count, float y) {
-    json row = {{"name", "Coins_" + std::to_string(id)}, {"position", Vec(0, 0, z)}, {"children", json::array()}};
+json Coins(int id, float z, float ground, int count, float y) {
+    json row = {{"name", "Coins_" + std::to_string(id)}, {"position", Vec(0, ground, z)}, {"children", json::array()}};
     for (int i = 0; i < count; ++i) {
         json c = {{"name", "Coin_" + std::to_string(i)}, {"tag", "Coin"}, {"position", Vec(0, y, 1.6f * i)}};
         json parts = json::array();
@@ -141,8 +142,25 @@ json Coins(int id, float z, int count, float y) {
     return row;
 }
 
+/// A slide: a ramp down to a lower stretch of road ("SlideDown"); racers slide it without pushing.
+json Slide(int id, float z, float y, float length, float drop) {
+    const float angle = std::atan2(drop, length);
+    const float slope = std::sqrt(length * length + drop * drop);
+    const float thick = 0.5f;
+    // The top face runs from (z, y) to (z + length, y - drop); the box hangs below it.
+    const json size = Vec(TrackWidth, thick, slope);
+    json o = {{"name", "Slide_" + std::to_string(id)},
+              {"tag", "SlideDown"},
+              {"position", Vec(0, y - drop / 2 - thick / 2 * std::cos(angle), z + length / 2 - thick / 2 * std::sin(angle))},
+              {"rotation", Vec(angle * 57.2957795f, 0, 0)}};
+    json comps = Visual(json::array({Shape("Box", size, Vec(0, 0, 0), Col(0.55f, 0.85f, 1.f))}), "Materials/Slide");
+    comps.push_back(Collider(size, Vec(0, 0, 0), false));
+    o["components"] = comps;
+    return o;
+}
+
 /// What stands at one place along the track.
-enum class Event { Gap, Spikes, Fence, Bumper, Ring, CoinsHigh };
+enum class Event { Gap, Spikes, Fence, Bumper, Ring, CoinsHigh, Slide };
 
 Event PickEvent(Rng& rng, int n) {
     // Hazards join as the levels go on; later levels draw the harder ones more often.
@@ -152,7 +170,8 @@ Event PickEvent(Rng& rng, int n) {
         float weight;
     };
     const Choice all[] = {{Event::Gap, 1, 3.f},   {Event::CoinsHigh, 1, 1.5f}, {Event::Spikes, 2, 2.5f},
-                          {Event::Ring, 3, 1.2f}, {Event::Bumper, 4, 2.f},     {Event::Fence, 6, 2.f}};
+                          {Event::Ring, 3, 1.2f}, {Event::Bumper, 4, 2.f},     {Event::Fence, 6, 2.f},
+                          {Event::Slide, 10, 1.f}};
     float total = 0;
     for (const Choice& c : all)
         if (n >= c.from) total += c.weight;
@@ -169,49 +188,66 @@ json Stage(int n) {
     Rng rng(static_cast<uint64_t>(n));
     const float length = TrackLength(n);
     json track = {{"name", "Track"}, {"children", json::array()}};
-    std::vector<std::pair<float, float>> gaps;  // [start, end) along z
+    // Breaks in the road: gaps (same height on both sides) and slides (down to a lower stretch).
+    struct Break {
+        float start, end, yAfter;
+    };
+    std::vector<Break> breaks;
     // Spacing shrinks with the level: a calm first race, dense later ones. Every event leaves at least ten
     // units of ground behind it, so a racer revived ten units back always lands on the road.
     const float spacing = std::max(16.f, 30.f - 0.3f * static_cast<float>(n));
     float z = 28.f;
+    float y = 0.f;  // height of the road here
     int id = 0;
     while (z < length - 22.f) {
         const Event e = PickEvent(rng, n);
         switch (e) {
             case Event::Gap: {
                 const float len = std::min(5.f, 2.5f + 0.06f * static_cast<float>(n) + rng.Float(0, 1));
-                gaps.emplace_back(z, z + len);
+                breaks.push_back({z, z + len, y});
                 // Coins over the gap reward the jump.
-                if (rng.Chance(0.5f)) track["children"].push_back(Coins(id, z - 1.f, 4, 3.2f));
+                if (rng.Chance(0.5f)) track["children"].push_back(Coins(id, z - 1.f, y, 4, 3.2f));
                 z += len;
                 break;
             }
-            case Event::Spikes: track["children"].push_back(Spikes(id, z)); break;
-            case Event::Fence: track["children"].push_back(Fence(id, z)); break;
-            case Event::Bumper: track["children"].push_back(Bumper(id, z, rng.Float(0.9f, 1.4f))); break;
-            case Event::Ring: track["children"].push_back(Ring(id, z)); break;
-            case Event::CoinsHigh: track["children"].push_back(Coins(id, z, 6, 0.9f)); break;
+            case Event::Spikes: track["children"].push_back(Spikes(id, z, y)); break;
+            case Event::Fence: track["children"].push_back(Fence(id, z, y)); break;
+            case Event::Bumper: track["children"].push_back(Bumper(id, z, y, rng.Float(0.9f, 1.4f))); break;
+            case Event::Ring: track["children"].push_back(Ring(id, z, y)); break;
+            case Event::CoinsHigh: track["children"].push_back(Coins(id, z, y, 6, 0.9f)); break;
+            case Event::Slide: {
+                const float len = 8.f, drop = 2.f;
+                track["children"].push_back(Slide(id, z, y, len, drop));
+                track["children"].push_back(Coins(id + 1000, z + 1.f, y - drop / 4, 4, 0.9f));
+                y -= drop;
+                breaks.push_back({z, z + len, y});
+                z += len;
+                break;
+            }
         }
         ++id;
         z += spacing + rng.Float(0, 8);
     }
-    // The road: walkable segments tagged "Plane" between the gaps, 1 unit thick, top face at y = 0.
+    // The road: walkable segments tagged "Plane" between the breaks, 1 unit thick, top face at the road height.
     json roads = {{"name", "Roads"},
                   {"components", Visual(json::array({Shape("Box", Vec(TrackWidth + 0.6f, 0.2f, 1), Vec(0, -1.2f, 0),
                                                            Col(1, 1, 1))}),
                                         "Materials/Road")},
                   {"children", json::array()}};
     float from = -12.f;
+    float height = 0.f;
     int seg = 0;
-    auto ground = [&](float a, float b) {
-        roads["children"].push_back(
-            Box("Ground_" + std::to_string(seg++), "Plane", Vec(0, -0.5f, (a + b) / 2), Vec(TrackWidth, 1, b - a), "Materials/Road"));
+    auto ground = [&](float a, float b, float top) {
+        roads["children"].push_back(Box("Ground_" + std::to_string(seg++), "Plane", Vec(0, top - 0.5f, (a + b) / 2),
+                                        Vec(TrackWidth, 1, b - a), "Materials/Road"));
     };
-    for (auto [g0, g1] : gaps) {
-        ground(from, g0);
-        from = g1;
+    for (const Break& b : breaks) {
+        ground(from, b.start, height);
+        from = b.end;
+        height = b.yAfter;
     }
-    ground(from, length + 40.f);
+    ground(from, length + 40.f, height);
+    const float endY = height;
     json start = {{"name", "Start"},
                   {"children",
                    {{{"name", "StartPoint"},
@@ -223,7 +259,7 @@ json Stage(int n) {
                        {{"name", "Slot_2"}, {"position", Vec(-2.4f, 0.05f, 0)}},
                        {{"name", "Slot_3"}, {"position", Vec(2.4f, 0.05f, 0)}}}}}}}};
     json finish = {{"name", "roads_finish"},
-                   {"position", Vec(0, 0, length)},
+                   {"position", Vec(0, endY, length)},
                    {"children",
                     {// Tall enough that no double jump carries a racer over it.
                     Box("Success", "Success", Vec(0, 20, 0), Vec(TrackWidth + 2, 40, 1), "Materials/Finish", true, false),
@@ -231,12 +267,12 @@ json Stage(int n) {
                      Box("Arch_R", "", Vec(TrackWidth / 2 + 0.3f, 2.5f, 0), Vec(0.5f, 5, 0.5f), "Materials/Finish"),
                      Box("Arch_Top", "", Vec(0, 5.2f, 0), Vec(TrackWidth + 1.1f, 0.6f, 0.5f), "Materials/Finish")}}};
     json horizon = {{"name", "Horizon_ground"},
-                    {"position", Vec(0, -14, length / 2)},
+                    {"position", Vec(0, endY - 14, length / 2)},
                     {"components",
                      json::array({{{"type", "MeshFilter"}, {"shape", "Plane"}, {"size", Vec(600, 1, length + 800)}},
                                   {{"type", "MeshRenderer"}, {"material", "Materials/Horizon"}}})}};
     // Below the track: falling is a silent death ("Death" with a second part).
-    json fall = Box("FallZone", "Death_Fall", Vec(0, -9, length / 2 + 100), Vec(200, 2, length + 600), "", false, false);
+    json fall = Box("FallZone", "Death_Fall", Vec(0, endY - 9, length / 2 + 100), Vec(200, 2, length + 600), "", false, false);
     return {{"name", "Stage_" + std::to_string(1000 + n)}, {"children", {roads, track, start, finish, horizon, fall}}};
 }
 

@@ -52,17 +52,20 @@ TEST(GeneratedStages, EveryStageHasItsMarkersAndGrowsWithTheLevel) {
         previous = length;
         // Every gap between ground segments stays short and leaves ground ten units behind it, so that
         // a racer revived ten units back lands on the road.
-        float lastEnd = -1e9f;
+        float lastEnd = -1e9f, lastTop = 0;
         for (const auto& g : kids["Roads"]["children"]) {
             const float z = g["position"][2].get<float>();
+            const float top = g["position"][1].get<float>() + 0.5f;
             float len = 0;
             for (const auto& c : g["components"])
                 if (c["type"] == "BoxCollider") len = c["size"][2].get<float>();
-            if (lastEnd > -1e8f) {
+            // A drop in height is a slide down a ramp, not a gap.
+            if (lastEnd > -1e8f && top == lastTop) {
                 EXPECT_LE(z - len / 2 - lastEnd, 5.01f) << n;
                 EXPECT_GE(len, 10.f) << n;
             }
             lastEnd = z + len / 2;
+            lastTop = top;
         }
     }
 }
