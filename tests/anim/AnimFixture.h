@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,8 +45,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         oldRoot = vx::AssetStore::Get().Root();
-        dir = std::filesystem::temp_directory_path() /
-              ("vx_anim_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = vxtest::UniqueTempDir("vx_anim");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         vx::AssetStore::Get().SetRoot(dir);

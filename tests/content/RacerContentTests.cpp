@@ -2,6 +2,8 @@
 // controller, the effects, the dead body and the poles; and that the generator reproduces the files.
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -397,7 +399,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 TEST(RacerContentGenerator, RewritesTheCommittedFilesByteForByte) {
-    const fs::path out = fs::temp_directory_path() / "vx_gen_racers";
+    const fs::path out = vxtest::UniqueTempDir("vx_gen_racers");
     fs::remove_all(out);
     const fs::path tool = fs::path(VX_TOOL_DIR) / "GenRacers";
     ASSERT_EQ(std::system(("'" + tool.string() + "' '" + out.string() + "' > /dev/null").c_str()), 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -29,7 +31,7 @@ constexpr const char* ShotScene = R"({"objects": [
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / "vx_render_run";
+        _dir = vxtest::UniqueTempDir("vx_render_run");
         fs::remove_all(_dir);
         fs::create_directories(_dir / "Scenes");
         std::ofstream(_dir / "Scenes/Shot.json") << ShotScene;

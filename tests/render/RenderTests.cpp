@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <filesystem>
 
 #include "platform/app/RenderDriver.h"
@@ -317,7 +319,7 @@ TEST_F(RenderTest, ParticlesTrailsAndBlobShadowsAreDrawn) {
 
 TEST_F(RenderTest, RotateUvTurnsItsTextureByAngleInRadians) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "vx_render_rotate";
+    const fs::path dir = vxtest::UniqueTempDir("vx_render_rotate");
     fs::create_directories(dir / "Textures");
     // Left half red, right half green.
     std::vector<uint8_t> img = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};

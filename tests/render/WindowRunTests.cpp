@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/TempDir.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +16,7 @@ namespace fs = std::filesystem;
 // The game with its window, on SDL's offscreen video driver (no display needed): frames run with real
 // time, --seconds ends the run, and --screenshot saves the window's own frame.
 TEST(WindowRun, OpensRunsForItsSecondsAndSavesTheWindowFrame) {
-    const fs::path dir = fs::temp_directory_path() / "vx_render_window";
+    const fs::path dir = vxtest::UniqueTempDir("vx_render_window");
     fs::remove_all(dir);
     fs::create_directories(dir / "assets/Scenes");
     std::ofstream(dir / "assets/Scenes/Boot.json") << R"({"objects": [
