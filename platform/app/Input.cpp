@@ -34,6 +34,7 @@ void Input::Dispatch() {
 }
 
 void Input::Reset() {
+    multiTouch = true;
     _queue.clear();
     _delivering.clear();
     OnPointer.Clear();

@@ -53,15 +53,18 @@ void WindowInput::MouseButton(bool down, float x, float y) {
 void WindowInput::Finger(bool down, long long id, float x, float y) {
     const float px = x * static_cast<float>(_width), py = y * static_cast<float>(_height);
     Input& in = Input::Get();
+    // With multi-touch off (the game's choice at boot) only the first finger down counts.
     if (down) {
-        if (_fingerDown) return;
-        _fingerDown = true;
-        _finger = id;
+        if (_fingerDown && !in.multiTouch) return;
+        if (!_fingerDown) {
+            _fingerDown = true;
+            _finger = id;
+        }
         in.Queue({PointerType::Press, px, py, {}});
         return;
     }
-    if (!_fingerDown || id != _finger) return;
-    _fingerDown = false;
+    if (!in.multiTouch && (!_fingerDown || id != _finger)) return;
+    if (_fingerDown && id == _finger) _fingerDown = false;
     in.Queue({PointerType::Release, px, py, {}});
     in.Queue({PointerType::Click, px, py, {}});
 }

@@ -68,7 +68,8 @@ TEST_F(WindowInputTest, KeysAndGamepadTapTheMiddleOfTheScreen) {
     EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(WindowInputTest, OneFingerAtATime) {
+TEST_F(WindowInputTest, OneFingerAtATimeUnlessMultiTouchIsOn) {
+    vx::Input::Get().multiTouch = false;  // as the game sets it at boot
     in.Finger(true, 7, 0.5f, 0.25f);
     in.Finger(true, 8, 0.9f, 0.9f);  // a second finger is ignored
     in.Finger(false, 8, 0.9f, 0.9f);
@@ -79,6 +80,14 @@ TEST_F(WindowInputTest, OneFingerAtATime) {
     EXPECT_FLOAT_EQ(seen[0].y, 480.f);
     EXPECT_EQ(seen[2].type, vx::PointerType::Click);
     EXPECT_FLOAT_EQ(seen[2].y, 960.f);
+    seen.clear();
+    vx::Input::Get().multiTouch = true;
+    in.Finger(true, 7, 0.5f, 0.25f);
+    in.Finger(true, 8, 0.9f, 0.9f);
+    in.Finger(false, 8, 0.9f, 0.9f);
+    in.Finger(false, 7, 0.5f, 0.5f);
+    Deliver();
+    EXPECT_EQ(seen.size(), 6u);  // both fingers press, release and click
 }
 
 TEST_F(WindowInputTest, EscIsBackAndFunctionKeysAskTheWindow) {
