@@ -37,18 +37,23 @@ bool Stretchable(const MeshPart& p, MeshPart& unit, glm::vec3& scale) {
 
 }  // namespace
 
+MeshPart MeshFilter::ShapePart() const {
+    MeshPart p;
+    p.shape = shape;
+    p.size = size;
+    p.radius = radius;
+    p.height = height;
+    p.tube = tube;
+    p.segments = segments;
+    p.flat = flat;
+    p.color = color;
+    return p;
+}
+
 const Mesh* MeshFilter::GetMesh() {
     if (!_built) Rebuild();
     if (!_mesh && _drawMesh) {
-        MeshPart p;
-        p.shape = shape;
-        p.size = size;
-        p.radius = radius;
-        p.height = height;
-        p.tube = tube;
-        p.segments = segments;
-        p.flat = flat;
-        p.color = color;
+        const MeshPart p = ShapePart();
         _mesh = Mesh::FromParts({&p, 1});
     }
     return _mesh.get();
@@ -71,15 +76,7 @@ void MeshFilter::Rebuild() {
     } else if (!parts.empty()) {
         _mesh = Mesh::FromParts(parts);
     } else if (shape != MeshShape::None) {
-        MeshPart p;
-        p.shape = shape;
-        p.size = size;
-        p.radius = radius;
-        p.height = height;
-        p.tube = tube;
-        p.segments = segments;
-        p.flat = flat;
-        p.color = color;
+        const MeshPart p = ShapePart();
         MeshPart unit;
         glm::vec3 scale;
         if (Stretchable(p, unit, scale)) {

@@ -42,6 +42,8 @@ public:
     void OnCreate() override;
 
 private:
+    /// The single shape of the fields, at its measures.
+    MeshPart ShapePart() const;
     std::shared_ptr<const Mesh> _mesh;      // at its measures (built on demand for stretched shapes)
     std::shared_ptr<const Mesh> _drawMesh;  // drawn, stretched by _drawScale
     glm::vec3 _drawScale{1.f};

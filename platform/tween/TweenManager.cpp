@@ -163,6 +163,14 @@ Tween TweenManager::CreateAccessor(std::function<glm::vec4()> get, std::function
     return h;
 }
 
+void TweenManager::BindTransform(Record& r, Transform* t) {
+    // The transform is what the tween moves, what it dies with and what "all tweens of" finds.
+    r.transform = t;
+    r.target = static_cast<Tracked*>(t);
+    r.hasTarget = true;
+    r.host = t;
+}
+
 Tween TweenManager::CreateTransform(Transform* t, TransformProperty property, const glm::vec3& end,
                                     float duration, RotateMode mode) {
     if (!t) {
@@ -175,10 +183,7 @@ Tween TweenManager::CreateTransform(Transform* t, TransformProperty property, co
     r.property = property;
     r.rotateMode = mode;
     r.endValue = glm::vec4(end, 0.f);
-    r.transform = t;
-    r.target = static_cast<Tracked*>(t);
-    r.hasTarget = true;
-    r.host = t;
+    BindTransform(r, t);
     return h;
 }
 
@@ -191,10 +196,7 @@ Tween TweenManager::CreateShake(Transform* t, float duration, const glm::vec3& s
     Depth d(*this);
     Tween h = Create(Kind::Shake, duration);
     Record& r = Rec(h._index);
-    r.transform = t;
-    r.target = static_cast<Tracked*>(t);
-    r.hasTarget = true;
-    r.host = t;
+    BindTransform(r, t);
     r.ease = Ease::Linear;
     r.snapping = snapping;
     r.shake = ShakeState{};
@@ -214,10 +216,7 @@ Tween TweenManager::CreatePath(Transform* t, std::span<const glm::vec3> waypoint
     Depth d(*this);
     Tween h = Create(Kind::Path, duration);
     Record& r = Rec(h._index);
-    r.transform = t;
-    r.target = static_cast<Tracked*>(t);
-    r.hasTarget = true;
-    r.host = t;
+    BindTransform(r, t);
     r.waypoints.assign(waypoints.begin(), waypoints.end());
     r.pathType = type;
     r.pathLocal = local;

@@ -152,6 +152,7 @@ private:
         TweenManager& _m;
     };
 
+    static void BindTransform(Record& r, Transform* t);
     Record& Rec(uint32_t i) { return _blocks[i / BlockSize][i % BlockSize]; }
     const Record& Rec(uint32_t i) const { return _blocks[i / BlockSize][i % BlockSize]; }
     Record* Find(const Tween& t);

@@ -1,7 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "tests/TempDir.h"
+#include "tests/AssetDirFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -38,33 +38,21 @@ struct EventLog : vx::Component, vx::AnimationEventReceiver {
 };
 
 /// An empty scene with its own asset folder, so each test writes the clips and controllers it loads.
-class AnimTest : public vxtest::EngineTest {
+class AnimTest : public vxtest::AssetDirTest {
 protected:
-    std::filesystem::path dir;
-    std::filesystem::path oldRoot;
+    AnimTest() : AssetDirTest("vx_anim") {}
     void SetUp() override {
-        EngineTest::SetUp();
-        oldRoot = vx::AssetStore::Get().Root();
-        dir = vxtest::UniqueTempDir("vx_anim");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        vx::AssetStore::Get().SetRoot(dir);
+        AssetDirTest::SetUp();
         vx::AnimationClip::ClearCache();
         vx::AnimatorController::ClearCache();
     }
     void TearDown() override {
-        EngineTest::TearDown();
         vx::AnimationClip::ClearCache();
         vx::AnimatorController::ClearCache();
-        vx::AssetStore::Get().SetRoot(oldRoot);
-        std::filesystem::remove_all(dir);
+        AssetDirTest::TearDown();
     }
     /// Writes assets/<path>.json.
-    void Write(const std::string& path, const std::string& json) {
-        const std::filesystem::path file = dir / (path + ".json");
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << json;
-    }
+    void Write(const std::string& path, const std::string& json) { WriteFile(path + ".json", json); }
 };
 
 }  // namespace animtest

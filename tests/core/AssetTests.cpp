@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/TempDir.h"
+#include "tests/AssetDirFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,27 +33,10 @@ VX_REGISTER_COMPONENT(Spinner, "TestSpinner", [](vx::FieldList<Spinner>& f) {
         .Field("keys", &Spinner::keys);
 });
 
-class AssetTest : public vxtest::EngineTest {
+class AssetTest : public vxtest::AssetDirTest {
 protected:
-    std::filesystem::path dir;
-    std::filesystem::path oldRoot;
-    void SetUp() override {
-        EngineTest::SetUp();
-        oldRoot = vx::AssetStore::Get().Root();
-        dir = vxtest::UniqueTempDir("vx_assets");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "Prefabs");
-        vx::AssetStore::Get().SetRoot(dir);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        vx::AssetStore::Get().SetRoot(oldRoot);
-        std::filesystem::remove_all(dir);
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((dir / rel).parent_path());
-        std::ofstream(dir / rel) << text;
-    }
+    AssetTest() : AssetDirTest("vx_assets") {}
+    void Write(const std::string& rel, const std::string& text) { WriteFile(rel, text); }
     std::string ErrorOf(const std::string& path) {
         try {
             vx::AssetStore::Get().LoadTemplate(path);
@@ -120,6 +103,7 @@ TEST_F(AssetTest, PathsOutsideTheAssetFolderAreRefused) {
         const std::string err = ErrorOf(p);
         EXPECT_NE(err.find("refused"), std::string::npos) << p << ": " << err;
     }
+    std::filesystem::create_directories(dir / "Prefabs");
     std::filesystem::create_directory_symlink(dir.parent_path(), dir / "Prefabs" / "link");
     EXPECT_NE(ErrorOf("Prefabs/link/outside").find("refused"), std::string::npos);
     std::filesystem::remove(dir.parent_path() / "outside.json");
