@@ -1,6 +1,8 @@
 // Whole runs of the game binary, headless, as a player or a script would start it.
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
+
 #include "tests/TempDir.h"
 
 #include <array>

@@ -2,6 +2,8 @@
 // controller, the effects, the dead body and the poles; and that the generator reproduces the files.
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
+
 #include "tests/TempDir.h"
 
 #include <algorithm>

@@ -2,6 +2,8 @@
 // camera): each one shows up in its own place. With VX_SHOT_DIR set the pictures are saved there as PNG.
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
+
 #include "tests/TempDir.h"
 
 #include <cstdio>

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "TestPaths.h"
 #include <sys/wait.h>
 
 #include <cstdio>
