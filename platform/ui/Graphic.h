@@ -1,0 +1,33 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/tween/IColorTarget.h"
+
+namespace vx {
+
+class Material;
+class RectTransform;
+class UiDrawList;
+
+/// Something the UI draws in its object's rectangle: images, raw images, text labels. A raycast target
+/// takes pointer hits inside its rectangle (the top-most one under the finger gets the event).
+class Graphic : public Component, public IColorTarget {
+public:
+    glm::vec4 color{1.f, 1.f, 1.f, 1.f};  ///< RGBA 0..1, multiplied with the pixels
+    bool raycastTarget = true;
+    /// Null draws normally; the shared gray material draws the graphic in grayscale. Materials live in
+    /// the asset cache for the whole run.
+    const Material* material = nullptr;
+
+    /// Appends the graphic's triangles for `rect` (its RectTransform after layout) with `alpha` of the
+    /// canvas groups above it. Runs in the render phase; must not allocate once its content is steady.
+    virtual void Populate(UiDrawList& out, const RectTransform& rect, float alpha) = 0;
+    /// True when a screen point (pixels) counts as a hit; the default is "inside the rectangle".
+    virtual bool HitTest(const RectTransform& rect, const glm::vec2& screen) const;
+
+    glm::vec4 TweenColor() const override { return color; }
+    void SetTweenColor(const glm::vec4& c) override { color = c; }
+};
+
+}  // namespace vx
