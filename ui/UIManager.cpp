@@ -20,12 +20,6 @@ void UIManager::OnCreate() {
     vx::Engine::Get().KeepAlive(Object());
 }
 
-void UIManager::OnEnable() {
-    _inputId = vx::Input::Get().OnPointer.Add([this](const vx::PointerEvent& e) { Route(e); }, this);
-}
-
-void UIManager::OnDisable() { vx::Input::Get().OnPointer.Remove(_inputId); }
-
 void UIManager::OnDestroyed() {
     if (Inst == this) Inst = nullptr;
 }
@@ -42,28 +36,6 @@ void UIManager::RemoveView(BaseView* view) {
 
 void UIManager::Localize(vx::SceneObject* /*window*/) {
     // Fixed texts of windows are localized once the text table is wired to the labels.
-}
-
-void UIManager::Route(const vx::PointerEvent& e) {
-    if (!e.target.empty()) {
-        // A click aimed at a button by its path under the UI root ("UI/Home/Start").
-        // The path may start with "UI/" or with the UI root's own name.
-        std::string_view path = e.target;
-        const std::string rootPrefix = Object()->Name() + "/";
-        if (path.starts_with(rootPrefix))
-            path.remove_prefix(rootPrefix.size());
-        else if (path.starts_with("UI/"))
-            path.remove_prefix(3);
-        vx::Transform* t = GetTransform()->Find(path);
-        vx::Button* b = t ? t->Object()->GetComponent<vx::Button>() : nullptr;
-        if (!b || !t->Object()->ActiveInHierarchy()) {
-            vx::Log::Warn("click on {}: no active button there", e.target);
-            return;
-        }
-        if (e.type == vx::PointerType::Click) b->Click();
-        return;
-    }
-    if (TouchEvent) TouchEvent->Deliver(e);
 }
 
 VX_REGISTER_COMPONENT(UIManager, "UIManager", [](vx::FieldList<UIManager>& f) { f.Field("TouchEvent", &UIManager::TouchEvent); });

@@ -81,12 +81,8 @@ public:
     void RemoveView(BaseView* view);
 
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnDestroyed() override;
 
 private:
     void Localize(vx::SceneObject* window);
-    void Route(const vx::PointerEvent& e);
-    int _inputId = 0;
 };

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/app/Trace.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vx {
 
@@ -28,6 +29,7 @@ void Input::Dispatch() {
         // Every screen tap, whatever its source (window, script, autopilot), is traced once.
         if (e.type == PointerType::Click && e.target.empty() && Trace::Enabled())
             Trace::Emit("tap", {{"x", e.x}, {"y", e.y}});
+        UiSystem::Get().Route(e);
         OnPointer.Raise(e);
     }
     _delivering.clear();

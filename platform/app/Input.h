@@ -6,7 +6,9 @@
 
 namespace vx {
 
-enum class PointerType { Press, Release, Click };
+/// Press and release of a finger or button, a click (press and release in one place), and a move of a
+/// pressed pointer (drags).
+enum class PointerType { Press, Release, Click, Move };
 
 /// One pointer event in window pixels (origin top left). `target` names a UI button path for scripted
 /// clicks ("UI/PATH"), empty otherwise.

@@ -2,11 +2,12 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vx {
 
 bool Button::Click() {
-    if (!interactable || !IsActiveAndEnabled()) return false;
+    if (!interactable || !IsActiveAndEnabled() || !UiSystem::GroupsInteractable(*this)) return false;
     Engine::Guard(this, "button click", [this] { onClick.Raise(); });
     return true;
 }

@@ -20,6 +20,9 @@ public:
     /// Scale of the last layout pass.
     float ScaleFactor() const { return _scale; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     friend class UiSystem;
     float _scale = 1.f;

@@ -11,6 +11,7 @@ void PointerEventHub::Deliver(const PointerEvent& e) {
         case PointerType::Click: onClick.Raise(e, *this); break;
         case PointerType::Press: onPress.Raise(e, *this); break;
         case PointerType::Release: onRelease.Raise(e, *this); break;
+        case PointerType::Move: break;
     }
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/Ref.h"
+#include "platform/ui/PointerHandler.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiRect.h"
 
 namespace vx {
 
 class Canvas;
+class Component;
 class Graphic;
 class RectTransform;
 class Transform;
@@ -25,18 +30,60 @@ public:
     void Layout(int width, int height);
     /// Layout for the current Screen size, then the draw list of every visible graphic, back to front.
     const UiDrawList& Build();
-    /// The top-most raycast target at a screen point (pixels, y down), or null. Canvas groups that block
-    /// no raycasts hide their subtree from the test.
+    /// The draw list of the last Build.
+    const UiDrawList& DrawList() const { return _drawList; }
+    /// The top-most raycast target at a screen point (pixels, y down) after a fresh layout for the
+    /// current Screen size, or null. Canvas groups that block no raycasts hide their subtree from the test.
     Graphic* HitTest(const glm::vec2& screen);
-    /// Routes one pointer event through the hit test (the input phase calls it for every event).
+    /// Routes one pointer event through a fresh layout and the hit test (the input phase calls it for
+    /// every event). An event naming a widget path is a scripted click: a press, release and click at the
+    /// widget's centre, refused with a warning when a finger could not press it there.
     void Route(const PointerEvent& e);
+    /// The component that takes `kind` for a hit on `hit`: the first, from its object up through the
+    /// parents, that handles that kind; null when none does.
+    Component* HandlerFor(const Graphic* hit, PointerHandler::Kind kind) const;
+    /// False when a canvas group above `c` (or on its object) is not interactable.
+    static bool GroupsInteractable(const Component& c);
+    /// The object at a widget path: the first name is a scene root ("UI"), the rest a child path.
+    Transform* FindWidget(std::string_view path) const;
     /// Counter of layout passes (RectTransform::LayoutStamp compares to it).
     uint32_t LayoutStamp() const { return _stamp; }
+    /// Graphics placed by the last layout, back to front.
+    size_t GraphicCount() const { return _entries.size(); }
+    /// Pixels a pressed pointer must move before it drags.
+    static constexpr float DragThreshold = 10.f;
+
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    /// Forgets the pointer state and the canvases (tests, scene teardown).
+    void Reset();
 
 private:
     UiSystem() = default;
+    struct Entry {
+        Graphic* graphic;
+        RectTransform* rect;
+        float alpha;
+        bool blocks;
+    };
+    void Place(Transform* t, const UiRect& parentRect, const glm::mat3& parentToScreen, float alpha, bool blocks);
+    Graphic* HitTestLaidOut(const glm::vec2& screen) const;
+    void ScriptedClick(const PointerEvent& e);
+    void Deliver(const Ref<Component>& target, const char* step, const PointerEvent& e,
+                 void (PointerHandler::*method)(const PointerEvent&));
+
     uint32_t _stamp = 0;
+    std::vector<Ref<Canvas>> _canvases;  // a canvas destroyed without being disabled reads as none
+    std::vector<Canvas*> _sorted;
+    std::vector<Entry> _entries;
     UiDrawList _drawList;
+
+    // The pointer's state between its press and its click.
+    bool _pressed = false;
+    bool _dragging = false;
+    bool _clickArmed = false;
+    glm::vec2 _pressPos{0.f}, _lastPos{0.f};
+    Ref<Component> _pressTarget, _clickTarget, _dragTarget;
 };
 
 }  // namespace vx

@@ -1,0 +1,11 @@
+#include "platform/ui/RaycastArea.h"
+
+#include "platform/assets/ComponentRegistry.h"
+
+namespace vx {
+
+VX_REGISTER_COMPONENT(RaycastArea, "RaycastArea", [](FieldList<RaycastArea>& f) {
+    f.Field("raycastTarget", static_cast<bool RaycastArea::*>(&RaycastArea::raycastTarget));
+});
+
+}  // namespace vx

@@ -1,0 +1,280 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/app/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace vx {
+namespace {
+
+glm::mat3 Translate(const glm::vec2& t) {
+    glm::mat3 m(1.f);
+    m[2] = glm::vec3(t, 1.f);
+    return m;
+}
+
+/// The 2D part of a UI object's own turn and scale: rotation about z, then scale x, y.
+glm::mat3 TurnAndScale(const Transform& t) {
+    const glm::vec3 s = t.LocalScale();
+    const glm::quat q = t.LocalRotation();
+    // The x axis after the rotation, projected on the screen plane, gives the turn about z.
+    const glm::vec3 x = q * glm::vec3(1, 0, 0);
+    const float a = std::atan2(x.y, x.x);
+    const float c = std::cos(a), sn = std::sin(a);
+    glm::mat3 m(1.f);
+    m[0] = glm::vec3(c * s.x, sn * s.x, 0.f);
+    m[1] = glm::vec3(-sn * s.y, c * s.y, 0.f);
+    return m;
+}
+
+bool HasCanvasAbove(const Transform* t) {
+    for (const Transform* p = t->Parent(); p; p = p->Parent())
+        if (auto* c = p->Object()->GetComponent<Canvas>(); c && c->IsActiveAndEnabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+UiSystem& UiSystem::Get() {
+    static UiSystem s;
+    return s;
+}
+
+void UiSystem::AddCanvas(Canvas* c) {
+    for (const Ref<Canvas>& r : _canvases)
+        if (r.Get() == c) return;
+    _canvases.emplace_back(c);
+}
+
+void UiSystem::RemoveCanvas(Canvas* c) {
+    std::erase_if(_canvases, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
+    _sorted.clear();
+    // The last layout's entries may point into the canvas's subtree, which may be going away.
+    _entries.clear();
+}
+
+void UiSystem::Reset() {
+    _canvases.clear();
+    _sorted.clear();
+    _entries.clear();
+    _drawList.Clear();
+    _pressed = _dragging = _clickArmed = false;
+    _pressTarget = _clickTarget = _dragTarget = nullptr;
+}
+
+void UiSystem::Layout(int width, int height) {
+    ++_stamp;
+    _entries.clear();
+    _sorted.clear();
+    for (const Ref<Canvas>& r : _canvases)
+        if (Canvas* c = r.Get()) _sorted.push_back(c);
+    std::stable_sort(_sorted.begin(), _sorted.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : _sorted) {
+        Transform* t = c->GetTransform();
+        if (!c->IsActiveAndEnabled() || HasCanvasAbove(t)) continue;
+        c->_scale = c->ScaleFor(width, height);
+        const float s = c->_scale;
+        // Canvas units (y up from the lower-left corner) to screen pixels (y down from the top).
+        glm::mat3 toScreen(1.f);
+        toScreen[0] = glm::vec3(s, 0.f, 0.f);
+        toScreen[1] = glm::vec3(0.f, -s, 0.f);
+        toScreen[2] = glm::vec3(0.f, float(height), 1.f);
+        const UiRect screen{{0.f, 0.f}, {float(width) / s, float(height) / s}};
+        if (auto* rt = c->Object()->GetComponent<RectTransform>()) {
+            rt->_localRect = screen;
+            rt->_toScreen = toScreen;
+            rt->_layoutStamp = _stamp;
+        }
+        Place(t, screen, toScreen, 1.f, true);
+    }
+}
+
+void UiSystem::Place(Transform* t, const UiRect& parentRect, const glm::mat3& parentToScreen, float alpha,
+                     bool blocks) {
+    SceneObject* o = t->Object();
+    UiRect rect = parentRect;
+    glm::mat3 toScreen = parentToScreen;
+    auto* rt = o->GetComponent<RectTransform>();
+    const bool isCanvasRoot = o->GetComponent<Canvas>() && !HasCanvasAbove(t);
+    if (rt && !isCanvasRoot) {
+        const glm::vec2 parentSize = parentRect.Size();
+        const glm::vec2 span = rt->anchorMax - rt->anchorMin;
+        const glm::vec2 size = parentSize * span + rt->sizeDelta;
+        const glm::vec2 anchorRef = parentRect.min + parentSize * (rt->anchorMin + span * rt->pivot);
+        const glm::vec2 pivotPos = anchorRef + rt->anchoredPosition + glm::vec2(t->LocalPosition());
+        toScreen = parentToScreen * Translate(pivotPos) * TurnAndScale(*t);
+        rect = UiRect{-size * rt->pivot, size * (1.f - rt->pivot)};
+        rt->_localRect = rect;
+        rt->_toScreen = toScreen;
+        rt->_layoutStamp = _stamp;
+    }
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
+        alpha *= std::clamp(g->alpha, 0.f, 1.f);
+        blocks = blocks && g->blocksRaycasts;
+    }
+    if (rt) {
+        for (const auto& c : o->Components())
+            if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->IsActiveAndEnabled())
+                _entries.push_back(Entry{gr, rt, alpha, blocks});
+    }
+    for (int i = 0; i < t->ChildCount(); ++i) {
+        Transform* ch = t->GetChild(i);
+        if (ch->Object()->ActiveSelf()) Place(ch, rect, toScreen, alpha, blocks);
+    }
+}
+
+const UiDrawList& UiSystem::Build() {
+    Layout(Screen::Width(), Screen::Height());
+    _drawList.Clear();
+    for (const Entry& e : _entries) {
+        if (e.alpha <= 0.f) continue;
+        Engine::Guard(e.graphic, "UI draw", [&] { e.graphic->Populate(_drawList, *e.rect, e.alpha); });
+    }
+    return _drawList;
+}
+
+Graphic* UiSystem::HitTest(const glm::vec2& screen) {
+    Layout(Screen::Width(), Screen::Height());
+    return HitTestLaidOut(screen);
+}
+
+Graphic* UiSystem::HitTestLaidOut(const glm::vec2& screen) const {
+    for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
+        if (!it->blocks || !it->graphic->raycastTarget) continue;
+        if (it->rect->LayoutStamp() != _stamp) continue;
+        if (it->graphic->HitTest(*it->rect, screen)) return it->graphic;
+    }
+    return nullptr;
+}
+
+Component* UiSystem::HandlerFor(const Graphic* hit, PointerHandler::Kind kind) const {
+    if (!hit) return nullptr;
+    for (Transform* t = hit->GetTransform(); t; t = t->Parent()) {
+        for (const auto& c : t->Object()->Components()) {
+            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            if (h && (h->PointerMask() & kind) && c->IsActiveAndEnabled()) return c.get();
+        }
+    }
+    return nullptr;
+}
+
+bool UiSystem::GroupsInteractable(const Component& c) {
+    for (const Transform* t = c.GetTransform(); t; t = t->Parent())
+        if (auto* g = t->Object()->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->interactable)
+            return false;
+    return true;
+}
+
+Transform* UiSystem::FindWidget(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view root = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (const auto& r : Engine::Get().Roots())
+        if (r->Name() == root)
+            if (Transform* t = r->GetTransform()->Find(rest)) return t;
+    return nullptr;
+}
+
+void UiSystem::Deliver(const Ref<Component>& target, const char* step, const PointerEvent& e,
+                       void (PointerHandler::*method)(const PointerEvent&)) {
+    Component* c = target.Get();
+    if (!c || !c->IsActiveAndEnabled()) return;
+    auto* h = dynamic_cast<PointerHandler*>(c);
+    Engine::Guard(c, step, [&] { (h->*method)(e); });
+}
+
+void UiSystem::ScriptedClick(const PointerEvent& e) {
+    Transform* t = FindWidget(e.target);
+    if (!t || !t->Object()->ActiveInHierarchy()) {
+        Log::Warn("click on {}: no active widget there", e.target);
+        return;
+    }
+    auto* rt = t->Object()->GetComponent<RectTransform>();
+    if (!rt || rt->LayoutStamp() != _stamp) {
+        Log::Warn("click on {}: not laid out on a canvas", e.target);
+        return;
+    }
+    const glm::vec2 at = rt->ScreenCenter();
+    if (!UiRect{{0.f, 0.f}, {float(Screen::Width()), float(Screen::Height())}}.Contains(at)) {
+        Log::Warn("click on {}: its centre ({}, {}) is off the screen", e.target, at.x, at.y);
+        return;
+    }
+    // Only what a finger would press there: the widget itself or something inside it.
+    Graphic* hit = HitTestLaidOut(at);
+    Component* handler = HandlerFor(hit, PointerHandler::Click);
+    bool inside = false;
+    for (Transform* p = hit ? hit->GetTransform() : nullptr; p && !inside; p = p->Parent()) inside = p == t;
+    if (!hit || !inside || !handler || handler->Object() != t->Object()) {
+        Log::Warn("click on {}: hidden behind {}", e.target, hit ? hit->Object()->Path() : std::string("nothing"));
+        return;
+    }
+    for (PointerType type : {PointerType::Press, PointerType::Release, PointerType::Click})
+        Route(PointerEvent{type, at.x, at.y, {}});
+}
+
+void UiSystem::Route(const PointerEvent& e) {
+    Layout(Screen::Width(), Screen::Height());
+    if (!e.target.empty()) {
+        ScriptedClick(e);
+        return;
+    }
+    const glm::vec2 p{e.x, e.y};
+    switch (e.type) {
+        case PointerType::Press: {
+            Graphic* hit = HitTestLaidOut(p);
+            _pressed = true;
+            _dragging = false;
+            _clickArmed = false;
+            _pressPos = _lastPos = p;
+            _pressTarget = HandlerFor(hit, PointerHandler::Down);
+            _clickTarget = HandlerFor(hit, PointerHandler::Click);
+            _dragTarget = HandlerFor(hit, PointerHandler::Drag);
+            Deliver(_pressTarget, "pointer down", e, &PointerHandler::OnPointerDown);
+            break;
+        }
+        case PointerType::Move: {
+            if (!_pressed) break;
+            if (!_dragging && _dragTarget && glm::length(p - _pressPos) >= DragThreshold) {
+                _dragging = true;
+                Deliver(_dragTarget, "begin drag", e, &PointerHandler::OnBeginDrag);
+            }
+            if (_dragging) {
+                if (Component* c = _dragTarget.Get(); c && c->IsActiveAndEnabled()) {
+                    const glm::vec2 delta = p - _lastPos;
+                    Engine::Guard(c, "drag", [&] { dynamic_cast<PointerHandler*>(c)->OnDrag(e, delta); });
+                }
+            }
+            _lastPos = p;
+            break;
+        }
+        case PointerType::Release: {
+            if (_dragging) Deliver(_dragTarget, "end drag", e, &PointerHandler::OnEndDrag);
+            Deliver(_pressTarget, "pointer up", e, &PointerHandler::OnPointerUp);
+            _clickArmed = _pressed && !_dragging && _clickTarget &&
+                          HandlerFor(HitTestLaidOut(p), PointerHandler::Click) == _clickTarget.Get();
+            _pressed = _dragging = false;
+            _pressTarget = _dragTarget = nullptr;
+            break;
+        }
+        case PointerType::Click: {
+            if (_clickArmed) Deliver(_clickTarget, "pointer click", e, &PointerHandler::OnPointerClick);
+            _clickArmed = false;
+            _clickTarget = nullptr;
+            break;
+        }
+    }
+}
+
+}  // namespace vx
