@@ -15,6 +15,8 @@ class UiDrawList;
 class Graphic : public Component, public IColorTarget {
 public:
     glm::vec4 color{1.f, 1.f, 1.f, 1.f};  ///< RGBA 0..1, multiplied with the pixels
+    /// Multiplied on top of `color` by a button's pressed or disabled look, so the authored colour stays.
+    glm::vec4 tint{1.f, 1.f, 1.f, 1.f};
     bool raycastTarget = true;
     /// Null draws normally; the shared gray material draws the graphic in grayscale. Materials live in
     /// the asset cache for the whole run.
@@ -25,6 +27,9 @@ public:
     virtual void Populate(UiDrawList& out, const RectTransform& rect, float alpha) = 0;
     /// True when a screen point (pixels) counts as a hit; the default is "inside the rectangle".
     virtual bool HitTest(const RectTransform& rect, const glm::vec2& screen) const;
+
+    /// The colour to draw with: colour times tint, alpha also times the canvas groups' `alpha`.
+    glm::vec4 DrawColor(float alpha) const { return color * tint * glm::vec4(1.f, 1.f, 1.f, alpha); }
 
     glm::vec4 TweenColor() const override { return color; }
     void SetTweenColor(const glm::vec4& c) override { color = c; }
