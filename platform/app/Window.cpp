@@ -21,7 +21,7 @@ namespace {
 
 constexpr int DefaultWidth = 540, DefaultHeight = 960;
 
-const bool g_registered = [] {
+const bool s_registered = [] {
     App::SetWindowBackend([](App& app) { return Window::Get().Run(app); });
     return true;
 }();
