@@ -5,6 +5,7 @@
 
 #include "platform/app/Frame.h"
 #include "platform/app/Input.h"
+#include "platform/app/InputScript.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
