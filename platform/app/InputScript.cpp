@@ -25,7 +25,9 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
     int n = 0;
     while (std::getline(lines, line)) {
         ++n;
-        if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+        if (line.find_first_not_of(" \t\r") == std::string::npos ||
+            line[line.find_first_not_of(" \t")] == '#')
+            continue;
         std::istringstream ls(line);
         double at = 0;
         std::string kind, target;
@@ -55,7 +57,8 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         }
         _events.push_back(std::move(t));
     }
-    std::stable_sort(_events.begin(), _events.end(), [](const Timed& a, const Timed& b) { return a.at < b.at; });
+    std::stable_sort(_events.begin(), _events.end(),
+                     [](const Timed& a, const Timed& b) { return a.at < b.at; });
     return true;
 }
 
