@@ -13,10 +13,10 @@
 namespace vx {
 namespace {
 
-bool g_installed = false;
-double g_screenSince = -1;   // real time the current screen was first seen with a button
-double g_lastTap = -1;       // game time of the last race tap
-std::string g_lastButton;
+bool s_installed = false;
+double s_screenSince = -1;   // real time the current screen was first seen with a button
+double s_lastTap = -1;       // game time of the last race tap
+std::string s_lastButton;
 
 /// What lies under a point ahead of the racer: walkable ground, a hazard, or nothing (a gap).
 enum class Ground { Safe, Hazard, Gap };
@@ -39,7 +39,7 @@ Button* FirstButton(Transform* t) {
 }
 
 void Tap() {
-    g_lastTap = Time::GameTime();
+    s_lastTap = Time::GameTime();
     Input::Get().QueueTap(Input::Get().screenWidth / 2, Input::Get().screenHeight * 0.6f);
 }
 
@@ -49,20 +49,20 @@ void Screens(GameStage* stage) {
     Button* b = FirstButton(ui->windowRoot.Get());
     // A home screen's start button waits until the stage has its racers.
     if (!b || (stage && stage->pList.empty())) {
-        g_screenSince = -1;
+        s_screenSince = -1;
         return;
     }
     const std::string path = b->Object()->Path();
-    if (path != g_lastButton || g_screenSince < 0) {
-        g_lastButton = path;
-        g_screenSince = Time::RealTime();
+    if (path != s_lastButton || s_screenSince < 0) {
+        s_lastButton = path;
+        s_screenSince = Time::RealTime();
         return;
     }
     // Look at the screen for a moment, as a player would.
-    if (Time::RealTime() - g_screenSince < 0.5) return;
+    if (Time::RealTime() - s_screenSince < 0.5) return;
     Input::Get().Queue({PointerType::Click, 0, 0, path});
-    g_screenSince = -1;
-    g_lastButton.clear();
+    s_screenSince = -1;
+    s_lastButton.clear();
 }
 
 /// Where a racer at `pos` flying with `v` comes down on the track (y = 0), and after how long.
@@ -81,7 +81,7 @@ bool SafeLanding(const glm::vec3& at) {
 }
 
 void Race(Protagonist* p) {
-    if (Time::GameTime() - g_lastTap < 0.15) return;
+    if (Time::GameTime() - s_lastTap < 0.15) return;
     const glm::vec3 pos = p->GetTransform()->Position();
     const glm::vec3 v = p->Velocity();
     // A jump sets the velocity to (0, 10, 10 x ratio); the racer runs at 3 and flies at 10, so a good
@@ -113,15 +113,15 @@ void Race(Protagonist* p) {
 }  // namespace
 
 void Autopilot::Install() {
-    if (g_installed) return;
-    g_installed = true;
+    if (s_installed) return;
+    s_installed = true;
     Frame::Get().AddHook(FramePhase::Input, &Autopilot::Step);
 }
 
 void Autopilot::Step() {
     // A new run starts its clock at zero again.
-    if (Time::GameTime() < g_lastTap) g_lastTap = -1;
-    if (Time::RealTime() < g_screenSince) g_screenSince = -1;
+    if (Time::GameTime() < s_lastTap) s_lastTap = -1;
+    if (Time::RealTime() < s_screenSince) s_screenSince = -1;
     GameStage* stage = GameStage::curInst.Get();
     Protagonist* p = stage && !stage->pList.empty() ? stage->pList[0].Get() : nullptr;
     if (p && p->bodyState() != BodyState::Ready && !p->passEndPoint) {

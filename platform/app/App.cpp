@@ -5,6 +5,7 @@
 
 #include "platform/app/Frame.h"
 #include "platform/app/Input.h"
+#include "platform/app/InputScript.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
@@ -24,8 +25,8 @@ std::vector<std::function<void(App&)>>& RunEndHooks() {
     static std::vector<std::function<void(App&)>> h;
     return h;
 }
-std::unique_ptr<InputScript> g_script;
-int g_inputHook = 0;
+std::unique_ptr<InputScript> s_script;
+int s_inputHook = 0;
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
@@ -61,15 +62,15 @@ bool App::Boot(const AppOptions& options, std::string& error) {
         error = "cannot write the trace file " + options.trace;
         return false;
     }
-    g_script.reset();
+    s_script.reset();
     if (!options.input.empty()) {
-        g_script = std::make_unique<InputScript>();
-        if (!g_script->Load(options.input, error)) return false;
+        s_script = std::make_unique<InputScript>();
+        if (!s_script->Load(options.input, error)) return false;
     }
-    if (!g_inputHook) {
+    if (!s_inputHook) {
         // Scripted events due by the end of this frame join the input phase, ahead of live input.
-        g_inputHook = Frame::Get().AddHook(FramePhase::Input, [] {
-            if (g_script) g_script->Pump(Time::RealTime());
+        s_inputHook = Frame::Get().AddHook(FramePhase::Input, [] {
+            if (s_script) s_script->Pump(Time::RealTime());
             Input::Get().Dispatch();
         });
     }

@@ -36,31 +36,12 @@ public:
     float screenWidth = 540, screenHeight = 960;
     /// When false only one touch at a time reaches the game (the window backend drops the others).
     bool multiTouch = true;
+    /// Drops queued events and listeners and turns multi-touch back on.
     void Reset();
 
 private:
     std::vector<PointerEvent> _queue;
     std::vector<PointerEvent> _delivering;
-};
-
-/// Scripted input from a file, one event a line: "SECONDS tap|press|release" or "SECONDS click UI/PATH".
-class InputScript {
-public:
-    /// Parses the script; false with a one-line reason on a bad line.
-    bool Load(const std::string& file, std::string& error);
-    bool Parse(const std::string& text, std::string& error);
-    /// Queues every event due at real time `now`.
-    void Pump(double now);
-    size_t Remaining() const { return _events.size() - _next; }
-
-private:
-    struct Timed {
-        double at;
-        PointerEvent e;
-        bool tap;
-    };
-    std::vector<Timed> _events;
-    size_t _next = 0;
 };
 
 }  // namespace vx

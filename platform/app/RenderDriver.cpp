@@ -16,7 +16,7 @@
 namespace vx {
 namespace {
 
-const bool g_installed = [] {
+const bool s_installed = [] {
     Frame::Get().AddHook(FramePhase::Render, [] { RenderDriver::Get().OnRenderPhase(); });
     App::AddRunEndHook([](App&) { RenderDriver::Get().OnRunEnd(); });
     return true;

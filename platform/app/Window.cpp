@@ -21,7 +21,7 @@ namespace {
 
 constexpr int DefaultWidth = 540, DefaultHeight = 960;
 
-const bool g_registered = [] {
+const bool s_registered = [] {
     App::SetWindowBackend([](App& app) { return Window::Get().Run(app); });
     return true;
 }();
@@ -36,6 +36,8 @@ struct Window::Impl {
     SDL_GameController* pad = nullptr;
     int drawableW = DefaultWidth, drawableH = DefaultHeight;
     WindowInput input;
+    Clock::time_point runStart, lastFrame;
+    bool firstShown = false;
 
     void UpdateSize() {
         int ww = 0, wh = 0;
@@ -46,6 +48,7 @@ struct Window::Impl {
         input.SetSurface(drawableW, drawableH, scale);
         RenderDriver::Get().SetPresenter(true, drawableW, drawableH);
     }
+    void Handle(App& app, const SDL_Event& e);
 };
 
 namespace {
@@ -70,6 +73,54 @@ WindowKey KeyOf(SDL_Keycode k) {
 }
 
 }  // namespace
+
+// One window event: closing quits, size and focus changes reach the app, devices become input.
+void Window::Impl::Handle(App& app, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            app.Quit("closed");
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.Focus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.Focus(true);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            input.Focus(false);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            input.Focus(true);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) input.Key(KeyOf(e.key.keysym.sym));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                input.MouseButton(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
+                                  static_cast<float>(e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+            input.Finger(e.type == SDL_FINGERDOWN, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x,
+                         e.tfinger.y);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad);
+                pad = nullptr;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.PadA();
+            break;
+        default:
+            break;
+    }
+}
 
 Window& Window::Get() {
     static Window w;
@@ -105,7 +156,18 @@ void Window::SetFullscreen(bool on) {
 }
 
 int Window::Run(App& app) {
-    const Clock::time_point start = Clock::now();
+    _impl->runStart = Clock::now();
+    if (!Open()) return 1;
+    while (!app.QuitRequested()) {
+        PollEvents(app);
+        if (app.QuitRequested()) break;
+        StepFrame(app);
+    }
+    Close();
+    return 0;
+}
+
+bool Window::Open() {
     Impl& s = *_impl;
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");  // GLES through EGL where the platform offers it
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -114,7 +176,7 @@ int Window::Run(App& app) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Error("cannot open a window: {} (run with --headless where there is no display)",
                    SDL_GetError());
-        return 1;
+        return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -137,97 +199,57 @@ int Window::Run(App& app) {
         if (s.window) SDL_DestroyWindow(s.window);
         s.context = nullptr;
         s.window = nullptr;
-        return 1;
+        return false;
     }
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Warn("no vsync: {}", SDL_GetError());
     s.UpdateSize();
+    s.lastFrame = Clock::now();
+    s.firstShown = false;
+    return true;
+}
 
-    const AppOptions& o = app.Options();
-    Clock::time_point last = Clock::now();
-    bool first = true;
-    while (!app.QuitRequested()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            WindowInput& in = s.input;
-            switch (e.type) {
-                case SDL_QUIT:
-                    app.Quit("closed");
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.UpdateSize();
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.Focus(false);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.Focus(true);
-                    break;
-                case SDL_APP_WILLENTERBACKGROUND:
-                    in.Focus(false);
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    in.Focus(true);
-                    break;
-                case SDL_KEYDOWN:
-                    if (!e.key.repeat) in.Key(KeyOf(e.key.keysym.sym));
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                        in.MouseButton(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
-                                       static_cast<float>(e.button.y));
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERUP:
-                    in.Finger(e.type == SDL_FINGERDOWN, static_cast<long long>(e.tfinger.fingerId),
-                              e.tfinger.x, e.tfinger.y);
-                    break;
-                case SDL_CONTROLLERDEVICEADDED:
-                    if (!s.pad) s.pad = SDL_GameControllerOpen(e.cdevice.which);
-                    break;
-                case SDL_CONTROLLERDEVICEREMOVED:
-                    if (s.pad &&
-                        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) == e.cdevice.which) {
-                        SDL_GameControllerClose(s.pad);
-                        s.pad = nullptr;
-                    }
-                    break;
-                case SDL_CONTROLLERBUTTONDOWN:
-                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) in.PadA();
-                    break;
-                default:
-                    break;
-            }
-        }
-        if (app.QuitRequested()) break;
-        const Clock::time_point now = Clock::now();
-        if (s.input.Paused()) {
-            // In the background the game stands still; the time away does not count as a frame.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = Clock::now();
-            continue;
-        }
-        const double delta = std::chrono::duration<double>(now - last).count();
-        last = now;
-        Frame::Get().Run(delta);
-        SDL_GL_SwapWindow(s.window);
-        if (first) {
-            first = false;
-            _firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            Log::Info("window: {}x{} pixels, first frame shown after {:.1f} ms", s.drawableW, s.drawableH,
-                      _firstFrameMs);
-        }
-        if (o.seconds >= 0 && Time::RealTime() + 1e-9 >= o.seconds) app.Quit("seconds");
+void Window::PollEvents(App& app) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) _impl->Handle(app, e);
+}
+
+void Window::StepFrame(App& app) {
+    Impl& s = *_impl;
+    const Clock::time_point now = Clock::now();
+    if (s.input.Paused()) {
+        // In the background the game stands still; the time away does not count as a frame.
+        SDL_WaitEventTimeout(nullptr, 100);
+        s.lastFrame = Clock::now();
+        return;
     }
+    const double delta = std::chrono::duration<double>(now - s.lastFrame).count();
+    s.lastFrame = now;
+    Frame::Get().Run(delta);
+    SDL_GL_SwapWindow(s.window);
+    if (!s.firstShown) {
+        s.firstShown = true;
+        _firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - s.runStart).count();
+        Log::Info("window: {}x{} pixels, first frame shown after {:.1f} ms", s.drawableW, s.drawableH,
+                  _firstFrameMs);
+    }
+    const AppOptions& o = app.Options();
+    if (o.seconds >= 0 && Time::RealTime() + 1e-9 >= o.seconds) app.Quit("seconds");
+}
+
+void Window::Close() {
+    Impl& s = *_impl;
     RenderDriver::Get().PresentFinal();
     RenderDriver::Get().SetPresenter(false);
     SceneRenderer::Get().Shutdown();
     if (s.pad) SDL_GameControllerClose(s.pad);
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
-    // The GL driver stays loaded until the process ends (see above); the rest of SDL closes.
+    // The GL driver stays loaded until the process ends (see Open); the rest of SDL closes.
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     s.window = nullptr;
     s.context = nullptr;
     s.pad = nullptr;
     if (s.input.Paused()) s.input.Focus(true);
-    return 0;
 }
 
 }  // namespace vx

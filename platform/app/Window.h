@@ -32,6 +32,15 @@ public:
 private:
     Window();
     void Wire();
+    // The steps of Run.
+    /// Opens the window, its GL context and the renderer; false (and nothing left open) when it cannot.
+    bool Open();
+    /// Hands every pending window event to the input, the app or the window itself.
+    void PollEvents(App& app);
+    /// One frame with real time and its swap, or a short wait while the app is paused; applies --seconds.
+    void StepFrame(App& app);
+    /// Saves a pending --screenshot, then closes renderer, pad and window; the GL driver stays loaded.
+    void Close();
     struct Impl;
     std::unique_ptr<Impl> _impl;
     double _firstFrameMs = 0;

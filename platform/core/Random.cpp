@@ -3,8 +3,8 @@
 namespace vx {
 namespace {
 // xoshiro256** with a splitmix64 seeding: small, fast and the same on every platform.
-uint64_t g_s[4];
-bool g_seeded = false;
+uint64_t s_state[4];
+bool s_seeded = false;
 
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -16,20 +16,20 @@ uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-    for (uint64_t& s : g_s) s = SplitMix(seed);
-    g_seeded = true;
+    for (uint64_t& s : s_state) s = SplitMix(seed);
+    s_seeded = true;
 }
 
 uint64_t Random::Next() {
-    if (!g_seeded) Seed(0);
-    const uint64_t result = Rotl(g_s[1] * 5, 7) * 9;
-    const uint64_t t = g_s[1] << 17;
-    g_s[2] ^= g_s[0];
-    g_s[3] ^= g_s[1];
-    g_s[1] ^= g_s[2];
-    g_s[0] ^= g_s[3];
-    g_s[2] ^= t;
-    g_s[3] = Rotl(g_s[3], 45);
+    if (!s_seeded) Seed(0);
+    const uint64_t result = Rotl(s_state[1] * 5, 7) * 9;
+    const uint64_t t = s_state[1] << 17;
+    s_state[2] ^= s_state[0];
+    s_state[3] ^= s_state[1];
+    s_state[1] ^= s_state[2];
+    s_state[0] ^= s_state[3];
+    s_state[2] ^= t;
+    s_state[3] = Rotl(s_state[3], 45);
     return result;
 }
 

@@ -26,8 +26,8 @@ namespace vx {
 namespace {
 
 // Device objects made under an older context are stale: their names mean nothing in the new one.
-uint32_t g_generation = 1;
-bool g_live = false;
+uint32_t s_generation = 1;
+bool s_live = false;
 
 struct GpuVertex {
     glm::vec3 position;
@@ -43,7 +43,7 @@ struct GlMesh : GpuResource {
     GLsizei indexCount = 0;
     uint32_t generation = 0;
     ~GlMesh() override {
-        if (!g_live || generation != g_generation) return;
+        if (!s_live || generation != s_generation) return;
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
@@ -55,7 +55,7 @@ struct GlTarget : GpuResource {
     int width = 0, height = 0;
     uint32_t generation = 0;
     ~GlTarget() override {
-        if (!g_live || generation != g_generation) return;
+        if (!s_live || generation != s_generation) return;
         glDeleteFramebuffers(1, &fbo);
         glDeleteTextures(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
@@ -152,8 +152,8 @@ bool SceneRenderer::Init(std::string& error) {
         error = std::string("no GLES 3 context (") + (version ? version : "none") + ")";
         return false;
     }
-    ++g_generation;
-    g_live = true;
+    ++s_generation;
+    s_live = true;
     _impl = std::make_unique<Impl>();
     Impl& s = *_impl;
     glGenBuffers(1, &s.instanceVbo);
@@ -197,15 +197,15 @@ void SceneRenderer::Shutdown() {
     for (auto& [path, tex] : s.textures) glDeleteTextures(1, &tex);
     s.textures.clear();
     s.ready = false;
-    g_live = false;
-    ++g_generation;  // everything made so far belongs to the closing context
+    s_live = false;
+    ++s_generation;  // everything made so far belongs to the closing context
 }
 
 GlMesh* SceneRenderer::Impl::EnsureMesh(const Mesh& m) {
     auto* g = static_cast<GlMesh*>(m.gpu.resource.get());
-    if (g && g->generation == g_generation) return g;
+    if (g && g->generation == s_generation) return g;
     auto fresh = std::make_unique<GlMesh>();
-    fresh->generation = g_generation;
+    fresh->generation = s_generation;
     upload.resize(m.positions.size());
     for (size_t i = 0; i < m.positions.size(); ++i) {
         GpuVertex& v = upload[i];
@@ -252,9 +252,9 @@ GlMesh* SceneRenderer::Impl::EnsureMesh(const Mesh& m) {
 
 GlTarget* SceneRenderer::Impl::EnsureTarget(const RenderTexture& t) {
     auto* g = static_cast<GlTarget*>(t.gpu.resource.get());
-    if (g && g->generation == g_generation) return g;
+    if (g && g->generation == s_generation) return g;
     auto fresh = std::make_unique<GlTarget>();
-    fresh->generation = g_generation;
+    fresh->generation = s_generation;
     fresh->width = t.Width();
     fresh->height = t.Height();
     glGenTextures(1, &fresh->color);
@@ -633,7 +633,7 @@ void SceneRenderer::ReadPixels(uint32_t framebuffer, int width, int height,
 
 void SceneRenderer::ReadPixels(const RenderTexture& texture, std::vector<uint8_t>& rgba) const {
     const auto* g = static_cast<const GlTarget*>(texture.gpu.resource.get());
-    if (!g || g->generation != g_generation) {
+    if (!g || g->generation != s_generation) {
         rgba.clear();
         return;
     }

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/app/Input.h"
+
+namespace vx {
+
+/// Scripted input from a file, one event a line: "SECONDS tap|press|release" or "SECONDS click UI/PATH".
+class InputScript {
+public:
+    /// Parses the script; false with a one-line reason on a bad line.
+    bool Load(const std::string& file, std::string& error);
+    /// Parses script text, replacing any events loaded before; false with a one-line reason.
+    bool Parse(const std::string& text, std::string& error);
+    /// Queues every event due at real time `now`.
+    void Pump(double now);
+    /// Events not yet queued.
+    size_t Remaining() const { return _events.size() - _next; }
+
+private:
+    struct Timed {
+        double at;
+        PointerEvent e;
+        bool tap;
+    };
+    std::vector<Timed> _events;
+    size_t _next = 0;
+};
+
+}  // namespace vx
