@@ -205,8 +205,10 @@ void UiRenderer::Draw(const UiDrawList& list, uint32_t framebuffer, int width, i
         if (b.state.texture) {
             tex = s->Upload(*b.state.texture);
             mode = b.state.texture->channels == 1 ? 1 : 0;
-        } else if (b.state.renderTexture && targetTexture) {
-            if (const uint32_t t = targetTexture(*b.state.renderTexture)) tex = t;
+        } else if (b.state.renderTexture) {
+            // A preview whose camera has not drawn yet shows nothing rather than a white square.
+            tex = targetTexture ? targetTexture(*b.state.renderTexture) : 0;
+            if (!tex) continue;
         }
         glBindTexture(GL_TEXTURE_2D, tex);
         glUniform1i(s->mode, mode);

@@ -5,7 +5,10 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/EngineFixture.h"
@@ -83,6 +86,28 @@ TEST_F(UiRenderTest, GroupAlphaAndFillsShowThroughAsExpected) {
     EXPECT_GT(Pixel(10, 185).g, 0.9f) << "inside the filled quarter";
     EXPECT_LT(Pixel(60, 185).g, 0.1f) << "past the fill";
     EXPECT_NEAR(Pixel(50, 40).r, 0.5f, 0.05f) << "half-transparent white over black";
+}
+
+TEST_F(UiRenderTest, ARawImageShowsWhatAPreviewCameraDrewIntoItsTexture) {
+    vx::RenderTexture* tex = vx::RenderTexture::GetTemporary(32, 32, 16);
+    vx::SceneObject* cam = Make("PreviewCamera");
+    auto* c = cam->AddComponent<vx::Camera>();
+    c->backgroundColor = {1, 0.5f, 0, 1};
+    c->targetTexture = tex;
+    vx::SceneObject* o = Make("Preview", canvas->GetTransform());
+    auto* rt = o->AddComponent<vx::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->sizeDelta = {540, 960};  // the lower-left quarter of the screen
+    o->AddComponent<vx::RawImage>()->renderTexture = tex;
+    Draw();
+    EXPECT_NEAR(Pixel(20, 170).r, 1.f, 0.02f);
+    EXPECT_NEAR(Pixel(20, 170).g, 0.5f, 0.02f);
+    EXPECT_LT(Pixel(80, 20).r, 0.1f) << "outside the raw image the frame shows";
+    vx::RenderTexture::ReleaseTemporary(tex);
+    vx::Engine::Get().DestroyImmediate(cam);
+    vx::RenderTexture::ReleaseAllTemporaries();
+    Draw();  // a freed texture reads as none: the raw image draws nothing and nothing breaks
+    EXPECT_LT(Pixel(20, 170).r, 0.1f);
 }
 
 class UiImageTest : public vxtest::EngineTest {};
