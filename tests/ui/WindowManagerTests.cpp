@@ -145,3 +145,41 @@ TEST_F(WindowManagerTest, ShowBlackPausesUntilTheScreenIsBlackThenRunsTheActions
 }
 
 }  // namespace
+
+#include "ui/GameResultView.h"
+#include "ui/GameUIView.h"
+#include "ui/GiftView.h"
+#include "ui/HomeView.h"
+#include "ui/QuickHint.h"
+#include "ui/TutorialsView.h"
+
+namespace {
+
+class ShippedWindowsTest : public vxtest::EngineTest {
+protected:
+    void TearDown() override {
+        vx::UiSystem::Get().Reset();
+        EngineTest::TearDown();
+    }
+};
+
+template <class T>
+void ExpectOpens() {
+    vx::LogCapture log;
+    T* w = nullptr;
+    EXPECT_NO_THROW(w = UIManager::OpenWindow<T>()) << T::ClassName;
+    EXPECT_NE(w, nullptr) << T::ClassName;
+    EXPECT_EQ(log.Count(vx::LogLevel::Error), 0) << T::ClassName;
+}
+
+TEST_F(ShippedWindowsTest, EveryWindowTemplateOpensWithoutAContentError) {
+    UIManager::GetInst();
+    ExpectOpens<HomeView>();
+    ExpectOpens<GameUIView>();
+    ExpectOpens<GameResultView>();
+    ExpectOpens<GiftView>();
+    ExpectOpens<TutorialsView>();
+    ExpectOpens<QuickHint>();
+}
+
+}  // namespace
