@@ -4,7 +4,6 @@
 // Usage: GenSprites <source-dir> <out-assets-dir>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
-#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -52,7 +52,8 @@ std::string Slurp(const fs::path& p) {
 /// Renders `svg` into a w x h picture, the document's view box fitted to it, in straight-alpha RGBA.
 std::vector<uint8_t> Rasterize(const std::string& svg, const std::string& file, int w, int h) {
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
     if (!handle) {
         const std::string why = error ? error->message : "unknown error";
         if (error) g_error_free(error);
@@ -197,11 +198,11 @@ std::string Table(std::vector<Picture> list) {
     std::string out = "{\n  \"sprites\": {\n";
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& p = list[i];
-        out += "    " + json(p.name).dump() + ": {\"rect\": [" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-               ", " + std::to_string(p.w) + ", " + std::to_string(p.h) + "]";
+        out += "    " + json(p.name).dump() + ": {\"rect\": [" + std::to_string(p.x) + ", " +
+               std::to_string(p.y) + ", " + std::to_string(p.w) + ", " + std::to_string(p.h) + "]";
         if (p.hasBorder)
-            out += ", \"border\": [" + std::to_string(p.border[0]) + ", " + std::to_string(p.border[1]) + ", " +
-                   std::to_string(p.border[2]) + ", " + std::to_string(p.border[3]) + "]";
+            out += ", \"border\": [" + std::to_string(p.border[0]) + ", " + std::to_string(p.border[1]) +
+                   ", " + std::to_string(p.border[2]) + ", " + std::to_string(p.border[3]) + "]";
         out += i + 1 < list.size() ? "},\n" : "}\n";
     }
     out += "  }\n}\n";

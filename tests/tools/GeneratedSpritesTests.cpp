@@ -1,14 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
-
-#include "data/SkinsConfig.h"
-#include "platform/assets/AssetStore.h"
-#include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteAtlas.h"
-#include "platform/ui/UiTexture.h"
-#include "tests/TempDir.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "TestPaths.h"
+#include "data/SkinsConfig.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteAtlas.h"
+#include "platform/ui/UiTexture.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -28,9 +27,13 @@ std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
-fs::path SpriteSources() { return fs::path(VX_TEST_DIR).parent_path() / "tools/sprites"; }
+fs::path SpriteSources() {
+    return fs::path(VX_TEST_DIR).parent_path() / "tools/sprites";
+}
 
-nlohmann::json Manifest() { return nlohmann::json::parse(Slurp(SpriteSources() / "sprites.json")).at("sprites"); }
+nlohmann::json Manifest() {
+    return nlohmann::json::parse(Slurp(SpriteSources() / "sprites.json")).at("sprites");
+}
 
 /// The committed atlas, loaded through the game's own sprite table.
 class GeneratedSprites : public ::testing::Test {
@@ -53,12 +56,13 @@ private:
 TEST_F(GeneratedSprites, TheGeneratorReproducesTheCommittedAtlas) {
     const auto out = vxtest::UniqueTempDir("vx_gensprites");
     fs::remove_all(out);
-    const std::string cmd =
-        std::string(VX_TOOL_DIR) + "/GenSprites " + SpriteSources().string() + " " + out.string() + " > /dev/null";
+    const std::string cmd = std::string(VX_TOOL_DIR) + "/GenSprites " + SpriteSources().string() + " " +
+                            out.string() + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const auto committed = fs::path(VX_SOURCE_ASSET_DIR) / "UI";
     for (const char* name : {"Atlas.json", "Atlas.png"})
-        EXPECT_TRUE(Slurp(out / "UI" / name) == Slurp(committed / name)) << name << " differs: run GenSprites";
+        EXPECT_TRUE(Slurp(out / "UI" / name) == Slurp(committed / name))
+            << name << " differs: run GenSprites";
     fs::remove_all(out);
 }
 
@@ -77,12 +81,14 @@ TEST_F(GeneratedSprites, EveryListedSpriteIsFoundWithItsSizeBorderAndSomethingDr
         ASSERT_NE(s, nullptr);
         ASSERT_NE(s->texture, nullptr);
         EXPECT_EQ(s->size, glm::vec2(e.at("size").at(0).get<float>(), e.at("size").at(1).get<float>()));
-        const glm::vec4 border = e.contains("border") ? glm::vec4(e["border"][0].get<float>(), e["border"][1].get<float>(),
-                                                                  e["border"][2].get<float>(), e["border"][3].get<float>())
-                                                      : glm::vec4(0.f);
+        const glm::vec4 border = e.contains("border")
+                                     ? glm::vec4(e["border"][0].get<float>(), e["border"][1].get<float>(),
+                                                 e["border"][2].get<float>(), e["border"][3].get<float>())
+                                     : glm::vec4(0.f);
         EXPECT_EQ(s->border, border);
         const vx::UiTexture& t = *s->texture;
-        const int x0 = static_cast<int>(s->uvMin.x * t.width + 0.5f), y0 = static_cast<int>(s->uvMin.y * t.height + 0.5f);
+        const int x0 = static_cast<int>(s->uvMin.x * t.width + 0.5f),
+                  y0 = static_cast<int>(s->uvMin.y * t.height + 0.5f);
         int opaque = 0;
         for (int y = y0; y < y0 + static_cast<int>(s->size.y); ++y)
             for (int x = x0; x < x0 + static_cast<int>(s->size.x); ++x) opaque += Pixel(t, x, y)[3] > 0;
@@ -97,7 +103,8 @@ TEST_F(GeneratedSprites, EachSpriteIsRingedByItsOwnEdgePixelsSoFilteringNeverBle
         const vx::Sprite* s = Find(name);
         ASSERT_NE(s, nullptr);
         const vx::UiTexture& t = *s->texture;
-        const int x0 = static_cast<int>(s->uvMin.x * t.width + 0.5f), y0 = static_cast<int>(s->uvMin.y * t.height + 0.5f);
+        const int x0 = static_cast<int>(s->uvMin.x * t.width + 0.5f),
+                  y0 = static_cast<int>(s->uvMin.y * t.height + 0.5f);
         const int x1 = x0 + static_cast<int>(s->size.x) - 1, y1 = y0 + static_cast<int>(s->size.y) - 1;
         ASSERT_GE(x0, 2);
         ASSERT_GE(y0, 2);
@@ -120,7 +127,8 @@ TEST_F(GeneratedSprites, EverySkinHasItsPortraitCardAndBar) {
     for (const SkinsConfig& r : SkinsConfig::Dic()) {
         if (r.isPole) continue;
         ++skins;
-        for (const char* suffix : {"", "_Bg", "_Bar"}) EXPECT_NE(Find(r.imagePath + suffix), nullptr) << r.imagePath << suffix;
+        for (const char* suffix : {"", "_Bg", "_Bar"})
+            EXPECT_NE(Find(r.imagePath + suffix), nullptr) << r.imagePath << suffix;
     }
     EXPECT_EQ(skins, 9);
 }
