@@ -3,8 +3,8 @@
 
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/ContactTrackerInternal.h"
-#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace vx {
 

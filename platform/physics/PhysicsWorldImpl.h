@@ -1,10 +1,11 @@
+// Private to vx_platform.
 #pragma once
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "platform/physics/ContactTrackerInternal.h"
-#include "platform/physics/PhysicsRecordsInternal.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace vx {
