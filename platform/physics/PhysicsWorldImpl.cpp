@@ -32,8 +32,8 @@ PhysicsWorldImpl::PhysicsWorldImpl()
     // Static colliders refresh their bounds themselves when their transform moves.
     _world->setForceUpdateAllAabbs(false);
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&_filter);
-    gContactAddedCallback =
-        &PhysicsShapes::SmoothMeshEdge;  // called for mesh colliders only (their custom flag)
+    // Called for mesh colliders only (their custom material flag).
+    gContactAddedCallback = &PhysicsShapes::SmoothMeshEdge;
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {

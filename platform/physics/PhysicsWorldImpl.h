@@ -45,10 +45,15 @@ public:
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                       uint32_t layerMask, bool hitTriggers);
 
+    /// See PhysicsWorld::Gravity (units/s^2).
     glm::vec3 Gravity() const { return _gravity; }
+    /// Bodies that use gravity follow at once.
     void SetGravity(const glm::vec3& g);
+    /// Colliders in the world: standalone ones and the solids of bodies (queued ones not counted).
     int ColliderCount() const;
+    /// Bodies in the world (queued ones not counted).
     int BodyCount() const { return static_cast<int>(_bodies.size()); }
+    /// The pairs touching after the last step.
     const ContactTracker& Contacts() const { return _contacts; }
 
 private:
