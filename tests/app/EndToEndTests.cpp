@@ -1,63 +1,42 @@
 // Whole runs of the game binary, headless, as a player or a script would start it.
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
-
+#include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
+#include "tests/TraceReader.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <ostream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int RunGame(const std::string& args) {
-    const std::string cmd = std::string(VX_EXE) + " " + args + " > /dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WEXITSTATUS(status);
-}
-
-std::vector<nlohmann::json> Events(const fs::path& trace, const std::string& ev) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto j = nlohmann::json::parse(line);
-        if (j["ev"] == ev) out.push_back(std::move(j));
-    }
-    return out;
-}
+int RunGame(const std::string& args) { return vxtest::RunGame(args + " > /dev/null").code; }
 
 class EndToEnd : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = vxtest::UniqueTempDir("vx_e2e");
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);  // a failed run keeps its trace for a look
-    }
+    EndToEnd() { dir.KeepOnFailure(); }  // a failed run keeps its trace for a look
+    vxtest::TempDir dir{"vx_e2e"};
     std::string Data() const { return " --data-dir " + (dir / "data").string(); }
 };
 
 TEST_F(EndToEnd, AFreshInstallRacesLevelOneAlone) {
     const auto trace = dir / "t.jsonl";
     ASSERT_EQ(RunGame("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " + trace.string()), 0);
-    const auto stages = Events(trace, "stage");
+    const vxtest::TraceReader t(trace);
+    const auto stages = t.Of("stage");
     ASSERT_FALSE(stages.empty());
     EXPECT_EQ(stages[0]["key"], "1001");
     EXPECT_EQ(stages[0]["racers"], 1);
-    const auto finish = Events(trace, "finish");
+    const auto finish = t.Of("finish");
     ASSERT_EQ(finish.size(), 1u);
     EXPECT_EQ(finish[0]["rank"], 1);
-    EXPECT_EQ(Events(trace, "quit").at(0)["reason"], "races");
+    EXPECT_EQ(t.Of("quit").at(0)["reason"], "races");
     EXPECT_TRUE(fs::is_regular_file(dir / "data/progress.db"));
 }
 
@@ -66,13 +45,14 @@ TEST_F(EndToEnd, ASavedLevelPastFiftyWrapsAndRacesWithRivalsAndAKey) {
     ASSERT_EQ(RunGame("prefs set LatelyLevelIndex 53" + Data()), 0);
     const auto trace = dir / "t.jsonl";
     ASSERT_EQ(RunGame("--headless --autoplay --seconds 3" + Data() + " --trace " + trace.string()), 0);
-    const auto stages = Events(trace, "stage");
+    const vxtest::TraceReader t(trace);
+    const auto stages = t.Of("stage");
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_EQ(stages[0]["key"], "1003");
     EXPECT_EQ(stages[0]["racers"], 4);
     EXPECT_EQ(stages[0]["hasKey"], true);
     EXPECT_GT(stages[0]["totalDistance"].get<double>(), 100.0);
-    const auto snaps = Events(trace, "racers");
+    const auto snaps = t.Of("racers");
     ASSERT_FALSE(snaps.empty());
     EXPECT_EQ(snaps.back()["list"].size(), 4u);
 }
@@ -95,35 +75,56 @@ TEST_F(EndToEnd, TheSameSeedReplaysTheSameRace) {
         ASSERT_EQ(RunGame("--headless --autoplay --seconds 20 --seed 9 --data-dir " + (dir / ("data" + std::to_string(k))).string() +
                       " --trace " + trace.string()),
                   0);
-        std::vector<nlohmann::json> lines;
-        std::ifstream in(trace);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto j = nlohmann::json::parse(line);
-            j.erase("rt");
-            lines.push_back(std::move(j));
-        }
-        runs.push_back(std::move(lines));
+        runs.push_back(vxtest::TraceReader(trace).WithoutWallClock());
     }
     ASSERT_GT(runs[0].size(), 100u);
     EXPECT_EQ(runs[0], runs[1]);
 }
 
-TEST_F(EndToEnd, TheAutopilotFinishesEveryLevel) {
+// The fifty levels in shards that run side by side, each from its own first level on its own save. Later
+// levels are longer, so later shards hold fewer of them.
+struct LevelRange {
+    int first, last;
+};
+void PrintTo(const LevelRange& r, std::ostream* os) { *os << "levels " << r.first << " to " << r.last; }
+constexpr LevelRange Shards[] = {{1, 9}, {10, 17}, {18, 24}, {25, 30}, {31, 36}, {37, 41}, {42, 45}, {46, 50}};
+constexpr bool CoverEveryLevelOnce() {
+    int next = 1;
+    for (const LevelRange& s : Shards) {
+        if (s.first != next || s.last < s.first) return false;
+        next = s.last + 1;
+    }
+    return next == 51;
+}
+static_assert(CoverEveryLevelOnce(), "the shards cover levels 1 to 50, each once, in order");
+
+class EndToEndLevels : public EndToEnd, public ::testing::WithParamInterface<LevelRange> {};
+
+TEST_P(EndToEndLevels, TheAutopilotFinishesEveryLevel) {
+    const LevelRange r = GetParam();
+    const int races = r.last - r.first + 1;
     ASSERT_EQ(RunGame("prefs set Tutorials 1" + Data()), 0);
+    if (r.first != 1) {
+        ASSERT_EQ(RunGame("prefs set LatelyLevelIndex " + std::to_string(r.first) + Data()), 0);
+    }
     const auto trace = dir / "t.jsonl";
-    ASSERT_EQ(RunGame("--headless --autoplay --races 50 --seconds 20000 --trace-every 100000" + Data() + " --trace " + trace.string()), 0);
+    ASSERT_EQ(RunGame("--headless --autoplay --races " + std::to_string(races) + " --seconds 20000 --trace-every 100000" +
+                      Data() + " --trace " + trace.string()),
+              0);
     std::vector<std::string> finished;
     std::string current;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto j = nlohmann::json::parse(line);
-        if (j["ev"] == "stage") current = j["key"];
-        if (j["ev"] == "finish" && j["racer"] == 0) finished.push_back(current);
+    const vxtest::TraceReader t(trace);
+    for (const auto& e : t.Events()) {
+        if (vxtest::TraceReader::Is(e, "stage")) current = e["key"];
+        if (vxtest::TraceReader::Is(e, "finish") && e["racer"] == 0) finished.push_back(current);
     }
-    ASSERT_EQ(finished.size(), 50u);
-    for (int n = 1; n <= 50; ++n) EXPECT_EQ(finished[static_cast<size_t>(n - 1)], std::to_string(1000 + n));
+    ASSERT_EQ(finished.size(), static_cast<size_t>(races));
+    for (int n = r.first; n <= r.last; ++n) EXPECT_EQ(finished[static_cast<size_t>(n - r.first)], std::to_string(1000 + n));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, EndToEndLevels, ::testing::ValuesIn(Shards),
+                         [](const ::testing::TestParamInfo<LevelRange>& info) {
+                             return "Levels" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
+                         });
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include "platform/app/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
-#include "tests/store/TempDir.h"
+#include "tests/TempDir.h"
+#include "tests/TraceReader.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -273,12 +274,7 @@ TEST(KeyValueStore, EveryWriteIsTraced) {
     s.SetFloat("Volume", 0.5f);
     s.Delete("Money");
     vx::Trace::Close();
-    std::ifstream in(dir / "trace.jsonl");
-    std::vector<nlohmann::json> events;
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line);
-        if (j["ev"] == "store") events.push_back(j);
-    }
+    const auto events = vxtest::TraceReader(dir / "trace.jsonl").Of("store");
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0]["key"], "Money");
     EXPECT_EQ(events[0]["value"], 55);
