@@ -1,11 +1,11 @@
 #pragma once
 #include <sys/wait.h>
 
-#include "TestPaths.h"
-
 #include <array>
 #include <cstdio>
 #include <string>
+
+#include "TestPaths.h"
 
 namespace vxtest {
 
@@ -35,7 +35,8 @@ enum class Stderr { Fold, Drop };
 /// Runs the built game binary with `args` (already shell-quoted); its standard error joins the output or
 /// is dropped.
 inline ProcessRun RunGame(const std::string& args, Stderr err = Stderr::Fold) {
-    return RunCommand("'" + std::string(VX_EXE) + "' " + args + (err == Stderr::Fold ? " 2>&1" : " 2>/dev/null"));
+    return RunCommand("'" + std::string(VX_EXE) + "' " + args +
+                      (err == Stderr::Fold ? " 2>&1" : " 2>/dev/null"));
 }
 
 }  // namespace vxtest

@@ -1,22 +1,23 @@
 // Whole runs of the game binary, headless, as a player or a script would start it.
 #include <gtest/gtest.h>
 
-#include "tests/ProcessRun.h"
-#include "tests/TempDir.h"
-#include "tests/TraceReader.h"
-
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "tests/ProcessRun.h"
+#include "tests/TempDir.h"
+#include "tests/TraceReader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int RunGame(const std::string& args) { return vxtest::RunGame(args + " > /dev/null").code; }
+int RunGame(const std::string& args) {
+    return vxtest::RunGame(args + " > /dev/null").code;
+}
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -27,7 +28,8 @@ protected:
 
 TEST_F(EndToEnd, AFreshInstallRacesLevelOneAlone) {
     const auto trace = dir / "t.jsonl";
-    ASSERT_EQ(RunGame("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " + trace.string()), 0);
+    ASSERT_EQ(
+        RunGame("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " + trace.string()), 0);
     const vxtest::TraceReader t(trace);
     const auto stages = t.Of("stage");
     ASSERT_FALSE(stages.empty());
@@ -62,7 +64,8 @@ TEST_F(EndToEnd, ADamagedSaveStillBoots) {
     std::ofstream(dir / "data/progress.db") << "this is not a database, it was cut short by a crash";
     ASSERT_EQ(RunGame("--headless --autoplay --seconds 2" + Data()), 0);
     bool kept = false;
-    for (const auto& e : fs::directory_iterator(dir / "data")) kept |= e.path().filename().string().find("damaged") != std::string::npos;
+    for (const auto& e : fs::directory_iterator(dir / "data"))
+        kept |= e.path().filename().string().find("damaged") != std::string::npos;
     EXPECT_TRUE(kept);
 }
 
@@ -72,8 +75,8 @@ TEST_F(EndToEnd, TheSameSeedReplaysTheSameRace) {
     for (int k = 0; k < 2; ++k) {
         fs::copy(dir / "data", dir / ("data" + std::to_string(k)), fs::copy_options::recursive);
         const auto trace = dir / ("t" + std::to_string(k) + ".jsonl");
-        ASSERT_EQ(RunGame("--headless --autoplay --seconds 20 --seed 9 --data-dir " + (dir / ("data" + std::to_string(k))).string() +
-                      " --trace " + trace.string()),
+        ASSERT_EQ(RunGame("--headless --autoplay --seconds 20 --seed 9 --data-dir " +
+                          (dir / ("data" + std::to_string(k))).string() + " --trace " + trace.string()),
                   0);
         runs.push_back(vxtest::TraceReader(trace).WithoutWallClock());
     }
@@ -86,8 +89,8 @@ TEST_F(EndToEnd, TheSameSeedReplaysTheSameRace) {
 struct LevelRange {
     int first, last;
 };
-void PrintTo(const LevelRange& r, std::ostream* os) { *os << "levels " << r.first << " to " << r.last; }
-constexpr LevelRange Shards[] = {{1, 9}, {10, 17}, {18, 24}, {25, 30}, {31, 36}, {37, 41}, {42, 45}, {46, 50}};
+constexpr LevelRange Shards[] = {{1, 9},   {10, 17}, {18, 24}, {25, 30},
+                                 {31, 36}, {37, 41}, {42, 45}, {46, 50}};
 constexpr bool CoverEveryLevelOnce() {
     int next = 1;
     for (const LevelRange& s : Shards) {
@@ -98,33 +101,45 @@ constexpr bool CoverEveryLevelOnce() {
 }
 static_assert(CoverEveryLevelOnce(), "the shards cover levels 1 to 50, each once, in order");
 
-class EndToEndLevels : public EndToEnd, public ::testing::WithParamInterface<LevelRange> {};
-
-TEST_P(EndToEndLevels, TheAutopilotFinishesEveryLevel) {
-    const LevelRange r = GetParam();
-    const int races = r.last - r.first + 1;
-    ASSERT_EQ(RunGame("prefs set Tutorials 1" + Data()), 0);
-    if (r.first != 1) {
-        ASSERT_EQ(RunGame("prefs set LatelyLevelIndex " + std::to_string(r.first) + Data()), 0);
+class AutopilotShard : public EndToEnd {
+public:
+    explicit AutopilotShard(LevelRange levels) : _levels(levels) {}
+    void TestBody() override {
+        const int races = _levels.last - _levels.first + 1;
+        ASSERT_EQ(RunGame("prefs set Tutorials 1" + Data()), 0);
+        if (_levels.first != 1) {
+            ASSERT_EQ(RunGame("prefs set LatelyLevelIndex " + std::to_string(_levels.first) + Data()), 0);
+        }
+        const auto trace = dir / "t.jsonl";
+        ASSERT_EQ(RunGame("--headless --autoplay --races " + std::to_string(races) +
+                          " --seconds 20000 --trace-every 100000" + Data() + " --trace " + trace.string()),
+                  0);
+        std::vector<std::string> finished;
+        std::string current;
+        const vxtest::TraceReader t(trace);
+        for (const auto& e : t.Events()) {
+            if (vxtest::TraceReader::Is(e, "stage")) current = e["key"];
+            if (vxtest::TraceReader::Is(e, "finish") && e["racer"] == 0) finished.push_back(current);
+        }
+        ASSERT_EQ(finished.size(), static_cast<size_t>(races));
+        for (int n = _levels.first; n <= _levels.last; ++n)
+            EXPECT_EQ(finished[static_cast<size_t>(n - _levels.first)], std::to_string(1000 + n));
     }
-    const auto trace = dir / "t.jsonl";
-    ASSERT_EQ(RunGame("--headless --autoplay --races " + std::to_string(races) + " --seconds 20000 --trace-every 100000" +
-                      Data() + " --trace " + trace.string()),
-              0);
-    std::vector<std::string> finished;
-    std::string current;
-    const vxtest::TraceReader t(trace);
-    for (const auto& e : t.Events()) {
-        if (vxtest::TraceReader::Is(e, "stage")) current = e["key"];
-        if (vxtest::TraceReader::Is(e, "finish") && e["racer"] == 0) finished.push_back(current);
-    }
-    ASSERT_EQ(finished.size(), static_cast<size_t>(races));
-    for (int n = r.first; n <= r.last; ++n) EXPECT_EQ(finished[static_cast<size_t>(n - r.first)], std::to_string(1000 + n));
-}
 
-INSTANTIATE_TEST_SUITE_P(Shards, EndToEndLevels, ::testing::ValuesIn(Shards),
-                         [](const ::testing::TestParamInfo<LevelRange>& info) {
-                             return "Levels" + std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
-                         });
+private:
+    LevelRange _levels;
+};
+
+// One plain test a shard (EndToEnd.TheAutopilotFinishesEveryLevel/Levels1To9 ...), registered in file
+// order, so that ctest starts these long runs early and names them without a parameter suffix.
+[[maybe_unused]] const bool s_shardsRegistered = [] {
+    for (const LevelRange& r : Shards) {
+        const std::string name =
+            "TheAutopilotFinishesEveryLevel/Levels" + std::to_string(r.first) + "To" + std::to_string(r.last);
+        ::testing::RegisterTest("EndToEnd", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                [r]() -> EndToEnd* { return new AutopilotShard(r); });
+    }
+    return true;
+}();
 
 }  // namespace

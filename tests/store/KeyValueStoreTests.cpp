@@ -9,6 +9,7 @@
 #include "platform/app/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "tests/FileBytes.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
 
@@ -17,15 +18,8 @@ namespace fs = std::filesystem;
 using vx::KeyValueStore;
 using vx::LogLevel;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using vxtest::ReadBytes;
+using vxtest::WriteBytes;
 
 // Runs one query on its own connection to the file and returns the first column of the first row as text
 // ("<none>" when there is no row).
