@@ -104,9 +104,9 @@ TEST_F(AssetTest, PathsOutsideTheAssetFolderAreRefused) {
         EXPECT_NE(err.find("refused"), std::string::npos) << p << ": " << err;
     }
     std::filesystem::create_directories(dir / "Prefabs");
-    std::filesystem::create_directory_symlink(dir.parent_path(), dir / "Prefabs" / "link");
+    std::filesystem::create_directory_symlink(dir.Path().parent_path(), dir / "Prefabs" / "link");
     EXPECT_NE(ErrorOf("Prefabs/link/outside").find("refused"), std::string::npos);
-    std::filesystem::remove(dir.parent_path() / "outside.json");
+    std::filesystem::remove(dir.Path().parent_path() / "outside.json");
 }
 
 TEST_F(AssetTest, TuningFallsBackWhenMissing) {
