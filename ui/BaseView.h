@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/LUtils.h"
+#include "race/LUtils.h"
 
 /// Base of every window: opened, found and closed through UIManager.
 class BaseView : public vx::Component {

@@ -6,12 +6,12 @@
 #include "platform/ui/Button.h"
 
 UIManager* UIManager::GetInst(bool isOnDestroy) {
-    if (Inst || isOnDestroy) return Inst;
+    if (Inst || isOnDestroy) return Inst.Get();
     const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate("UI/Prefab/UIRoot");
     vx::SceneObject* o = vx::Engine::Get().Instantiate(t);
     if (UIManager* m = o->GetComponent<UIManager>()) Inst = m;
     if (!Inst) throw vx::ContentError("UI/Prefab/UIRoot has no UIManager");
-    return Inst;
+    return Inst.Get();
 }
 
 void UIManager::OnCreate() {
@@ -27,7 +27,7 @@ void UIManager::OnEnable() {
 void UIManager::OnDisable() { vx::Input::Get().OnPointer.Remove(_inputId); }
 
 void UIManager::OnDestroyed() {
-    if (Inst == this) Inst = nullptr;
+    if (Inst.Get() == this) Inst = nullptr;
 }
 
 void UIManager::CloseAllWindow() {

@@ -15,8 +15,8 @@
 /// their template with a static `ClassName`.
 class UIManager : public vx::Component {
 public:
-    /// The single instance; set when the component is created.
-    static inline UIManager* Inst = nullptr;
+    /// The single instance, set when the component is created; none once it is destroyed.
+    static inline vx::Ref<UIManager> Inst;
     /// Full-screen pointer-event hub (assigned in the UI root's template).
     vx::Ref<vx::PointerEventHub> TouchEvent;
     /// Parent of all windows ("#UpLayer/WindowRoot").
