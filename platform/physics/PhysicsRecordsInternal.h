@@ -1,3 +1,4 @@
+// Private to vx_platform.
 #pragma once
 // Bullet lives behind the *Internal.h headers: only the sources of platform/physics include them.
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>

@@ -1,3 +1,4 @@
+// Private to vx_platform.
 #pragma once
 #include <memory>
 #include <optional>
