@@ -8,8 +8,8 @@
 #include "platform/core/Random.h"
 
 void ThrowPaletteIndex(const char* name, int i, size_t count) {
-    throw vx::ContentError("LevelColorSetting." + std::string(name) + " has no entry " + std::to_string(i) + " (" +
-                           std::to_string(count) + " entries)");
+    throw vx::ContentError("LevelColorSetting." + std::string(name) + " has no entry " + std::to_string(i) +
+                           " (" + std::to_string(count) + " entries)");
 }
 
 namespace {
@@ -58,7 +58,9 @@ LevelColorSetting& LevelColorSetting::inst() {
     return *_inst;
 }
 
-void LevelColorSetting::ResetForTests() { _inst.reset(); }
+void LevelColorSetting::ResetForTests() {
+    _inst.reset();
+}
 
 glm::vec4 LevelColorSetting::RandomColor() const {
     const int n = static_cast<int>(PlayerColorList.size());

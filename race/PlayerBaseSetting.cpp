@@ -33,4 +33,6 @@ PlayerBaseSetting& PlayerBaseSetting::inst() {
     return *_inst;
 }
 
-void PlayerBaseSetting::ResetForTests() { _inst.reset(); }
+void PlayerBaseSetting::ResetForTests() {
+    _inst.reset();
+}

@@ -1,7 +1,6 @@
 // Private to vx_platform. The asset store's parsed JSON, for platform sources and tests only.
 #pragma once
 #include <nlohmann/json.hpp>
-
 #include <string_view>
 
 #include "platform/assets/FieldValue.h"
@@ -19,7 +18,9 @@ public:
     /// A view of `j`, valid while `j` lives.
     static FieldValue View(const nlohmann::json& j) { return FieldValue(&j); }
     /// The value a view shows.
-    static const nlohmann::json& Json(const FieldValue& v) { return *static_cast<const nlohmann::json*>(v._json); }
+    static const nlohmann::json& Json(const FieldValue& v) {
+        return *static_cast<const nlohmann::json*>(v._json);
+    }
 };
 
 }  // namespace vx

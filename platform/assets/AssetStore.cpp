@@ -222,17 +222,17 @@ bool AssetStore::ReadTuning(const std::string& name, const TuningField& field) c
 
 const Texture& AssetStore::LoadTexture(std::string_view path) {
     return *_textures.GetOrLoad(path, [&] {
-    const fs::path file = FileFor(path, ".png");
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    if (!data) throw ContentError("missing or unreadable texture \"" + std::string(path) + "\"");
-    auto tex = std::make_shared<Texture>();
-    tex->width = w;
-    tex->height = h;
-    tex->rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-    tex->path = std::string(path);
-    stbi_image_free(data);
-    return tex;
+        const fs::path file = FileFor(path, ".png");
+        int w = 0, h = 0, n = 0;
+        stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+        if (!data) throw ContentError("missing or unreadable texture \"" + std::string(path) + "\"");
+        auto tex = std::make_shared<Texture>();
+        tex->width = w;
+        tex->height = h;
+        tex->rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+        tex->path = std::string(path);
+        stbi_image_free(data);
+        return tex;
     });
 }
 

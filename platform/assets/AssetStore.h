@@ -46,11 +46,12 @@ public:
     /// unknown (warning) or refused (error) is logged and keeps its value.
     template <class T>
     bool LoadTuning(T& out) const {
-        return ReadTuning(TuningType<T>::Name(), [&out](std::string_view key, const FieldValue& v, FieldReadContext& ctx) {
-            const FieldInfo<T>* f = TuningType<T>::Find(key);
-            if (f) f->read(out, v, ctx);
-            return f != nullptr;
-        });
+        return ReadTuning(TuningType<T>::Name(),
+                          [&out](std::string_view key, const FieldValue& v, FieldReadContext& ctx) {
+                              const FieldInfo<T>* f = TuningType<T>::Find(key);
+                              if (f) f->read(out, v, ctx);
+                              return f != nullptr;
+                          });
     }
     /// PNG texture by path (with extension ".png" added), cached; ContentError when missing.
     const Texture& LoadTexture(std::string_view path);

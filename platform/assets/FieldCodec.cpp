@@ -3,7 +3,8 @@
 namespace vx {
 
 void ReadFloats(float* out, int n, const FieldValue& j, FieldReadContext& ctx) {
-    if (!j.IsArray() || static_cast<int>(j.Size()) != n) ctx.Fail("wrong value type (" + std::to_string(n) + " numbers expected)");
+    if (!j.IsArray() || static_cast<int>(j.Size()) != n)
+        ctx.Fail("wrong value type (" + std::to_string(n) + " numbers expected)");
     for (int i = 0; i < n; ++i) {
         const FieldValue x = j.At(static_cast<size_t>(i));
         if (!x.IsNumber()) ctx.Fail("wrong value type (number expected)");

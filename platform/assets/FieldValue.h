@@ -33,7 +33,8 @@ public:
     /// Calls fn(key, value) for each member of an object, in key order.
     template <class F>
     void ForEachMember(F&& fn) const {
-        EachMember(&fn, [](void* f, std::string_view k, const FieldValue& v) { (*static_cast<F*>(f))(k, v); });
+        EachMember(&fn,
+                   [](void* f, std::string_view k, const FieldValue& v) { (*static_cast<F*>(f))(k, v); });
     }
 
     /// The number as float (IsNumber()).

@@ -301,7 +301,7 @@ int Mesh::BoneCount() const {
 std::shared_ptr<const Mesh> Mesh::FromParts(std::span<const MeshPart> parts) {
     std::string key = "parts";
     for (const MeshPart& p : parts) key += p.Key();  // fixed-size keys need no separator
-    return Cache().GetOrLoad(key, [&] {
+    if (std::shared_ptr<const Mesh> cached = Cache().Find(key)) return cached;
     auto m = std::make_shared<Mesh>();
     for (const MeshPart& p : parts) {
         Mesh shape = p.BuildShape();
@@ -310,8 +310,8 @@ std::shared_ptr<const Mesh> Mesh::FromParts(std::span<const MeshPart> parts) {
         m->Append(shape, xf, p.color, p.bone);
     }
     m->RecalculateBounds();
-    return std::shared_ptr<const Mesh>(m);
-    });
+    Cache().Add(std::move(key), m);
+    return m;
 }
 
 namespace {
