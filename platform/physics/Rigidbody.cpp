@@ -10,8 +10,8 @@ namespace vx {
 /// "centerOfMass" in templates: a vector sets it, null or absence leaves it automatic.
 template <>
 struct FieldCodec<CenterOfMassField> {
-    static void Read(CenterOfMassField& v, const nlohmann::json& j, FieldReadContext& ctx) {
-        if (j.is_null()) {
+    static void Read(CenterOfMassField& v, const FieldValue& j, FieldReadContext& ctx) {
+        if (j.IsNull()) {
             v = CenterOfMassField{};
             return;
         }

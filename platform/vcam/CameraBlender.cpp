@@ -100,7 +100,7 @@ void CameraBlender::OnLateFrame() {
     Apply(ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-void ReadBlendStyle(BlendStyle& v, const nlohmann::json& j, FieldReadContext& ctx) {
+void ReadBlendStyle(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx) {
     static constexpr std::string_view Names[] = {"Cut", "Linear"};
     ReadEnumField(v, j, ctx, Names);
 }

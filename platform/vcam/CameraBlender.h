@@ -66,12 +66,12 @@ private:
     int _listIndex = -1;
 };
 
-void ReadBlendStyle(BlendStyle& v, const nlohmann::json& j, FieldReadContext& ctx);
+void ReadBlendStyle(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx);
 
 /// Template field: "Cut" or "Linear" (or 0, 1).
 template <>
 struct FieldCodec<BlendStyle> {
-    static void Read(BlendStyle& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    static void Read(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx) {
         ReadBlendStyle(v, j, ctx);
     }
     static void Copy(BlendStyle& dst, const BlendStyle& src, const CloneMap&) { dst = src; }

@@ -33,6 +33,16 @@ VX_REGISTER_COMPONENT(Spinner, "TestSpinner", [](vx::FieldList<Spinner>& f) {
         .Field("keys", &Spinner::keys);
 });
 
+// Tuning types of the asset store's own tests.
+struct Speeds {
+    int speed = 1;
+};
+VX_REGISTER_TUNING(Speeds, "Speeds", [](vx::FieldList<Speeds>& f) { f.Field("speed", &Speeds::speed); });
+struct Nothing {
+    int speed = 1;
+};
+VX_REGISTER_TUNING(Nothing, "Nothing", [](vx::FieldList<Nothing>& f) { f.Field("speed", &Nothing::speed); });
+
 class AssetTest : public vxtest::AssetDirTest {
 protected:
     AssetTest() : AssetDirTest("vx_assets") {}
@@ -110,11 +120,13 @@ TEST_F(AssetTest, PathsOutsideTheAssetFolderAreRefused) {
 }
 
 TEST_F(AssetTest, TuningFallsBackWhenMissing) {
-    nlohmann::json j;
-    EXPECT_FALSE(vx::AssetStore::Get().LoadTuning("Nothing", j));
+    Nothing nothing;
+    EXPECT_FALSE(vx::AssetStore::Get().LoadTuning(nothing));
+    EXPECT_EQ(nothing.speed, 1);
     Write("Tuning/Speeds.json", R"({"speed":3})");
-    ASSERT_TRUE(vx::AssetStore::Get().LoadTuning("Speeds", j));
-    EXPECT_EQ(j["speed"], 3);
+    Speeds speeds;
+    ASSERT_TRUE(vx::AssetStore::Get().LoadTuning(speeds));
+    EXPECT_EQ(speeds.speed, 3);
 }
 
 TEST_F(AssetTest, PngTexturesLoadOnceAndMissingOnesAreContentErrors) {
