@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestPaths.h"
-#include "tests/store/TempDir.h"
+#include "tests/TempDir.h"
 
 namespace {
 
