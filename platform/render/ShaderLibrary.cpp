@@ -10,8 +10,8 @@
 namespace vx {
 namespace {
 
-// Snippets shared by the shaders. GLSL ES has no includes: a shader stage is a list of parts, joined after
-// the variant's defines, with each snippet placed where its declarations used to stand.
+// Snippets shared by the shaders. GLSL ES has no includes: a shader stage is a list of parts (its own
+// declarations, the snippets it uses, its main), joined after the variant's defines.
 
 // Fog, vertex side: how far a world point lies in front of the camera.
 constexpr const char* FogVs = R"(
@@ -39,7 +39,7 @@ vec4 Premultiplied(vec4 c) {
 }
 )";
 
-constexpr const char* SurfaceVs[] = {R"(
+constexpr const char* SurfaceVsDeclarations = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -47,7 +47,9 @@ layout(location = 3) in vec4 a_color;
 layout(location = 4) in float a_bone;
 layout(location = 5) in mat4 a_model;
 uniform mat4 u_viewProj;
-)", FogVs, R"(
+)";
+
+constexpr const char* SurfaceVsMain = R"(
 #ifdef SKINNED
 uniform mat4 u_bones[40];
 #endif
@@ -70,9 +72,11 @@ void main() {
     v_depth = FogDepth(wp.xyz);
     gl_Position = u_viewProj * wp;
 }
-)"};
+)";
 
-constexpr const char* SurfaceFs[] = {R"(
+constexpr const char* SurfaceVs[] = {SurfaceVsDeclarations, FogVs, SurfaceVsMain};
+
+constexpr const char* SurfaceFsDeclarations = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -85,7 +89,9 @@ uniform float _Emission;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
-)", FogFs, PremultiplyFs, R"(
+)";
+
+constexpr const char* SurfaceFsMain = R"(
 out vec4 o_color;
 void main() {
     vec2 uv = v_uv;
@@ -112,7 +118,9 @@ void main() {
     col.rgb = Fogged(col.rgb, FogAmount(v_depth));
     o_color = Premultiplied(col);
 }
-)"};
+)";
+
+constexpr const char* SurfaceFs[] = {SurfaceFsDeclarations, FogFs, PremultiplyFs, SurfaceFsMain};
 
 constexpr const char* SkyVs[] = {R"(
 layout(location = 2) in vec2 a_uv;
@@ -142,12 +150,14 @@ void main() {
 }
 )"};
 
-constexpr const char* EffectVs[] = {R"(
+constexpr const char* EffectVsDeclarations = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 uniform mat4 u_viewProj;
-)", FogVs, R"(
+)";
+
+constexpr const char* EffectVsMain = R"(
 out vec2 v_uv;
 out vec4 v_color;
 out float v_depth;
@@ -157,16 +167,20 @@ void main() {
     v_depth = FogDepth(a_pos);
     gl_Position = u_viewProj * vec4(a_pos, 1.0);
 }
-)"};
+)";
 
-constexpr const char* EffectFs[] = {R"(
+constexpr const char* EffectVs[] = {EffectVsDeclarations, FogVs, EffectVsMain};
+
+constexpr const char* EffectFsDeclarations = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in float v_depth;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform int u_shape;
-)", FogFs, PremultiplyFs, R"(
+)";
+
+constexpr const char* EffectFsMain = R"(
 out vec4 o_color;
 void main() {
 #ifdef TEXTURED
@@ -186,7 +200,9 @@ void main() {
     c.rgb = Fogged(c.rgb, f);
     o_color = Premultiplied(c);
 }
-)"};
+)";
+
+constexpr const char* EffectFs[] = {EffectFsDeclarations, FogFs, PremultiplyFs, EffectFsMain};
 
 /// The parts of one stage of `family`.
 std::span<const char* const> Parts(ShaderLibrary::Family family, GLenum stage) {
@@ -241,7 +257,8 @@ std::unique_ptr<GlProgram> Build(ShaderLibrary::Family family, uint32_t flags) {
     std::string log;
     const std::string head = Header(flags);
     const GLuint v = Compile(GL_VERTEX_SHADER, Compose(head, Parts(family, GL_VERTEX_SHADER)), log);
-    const GLuint f = v ? Compile(GL_FRAGMENT_SHADER, Compose(head, Parts(family, GL_FRAGMENT_SHADER)), log) : 0;
+    const GLuint f =
+        v ? Compile(GL_FRAGMENT_SHADER, Compose(head, Parts(family, GL_FRAGMENT_SHADER)), log) : 0;
     if (!v || !f) {
         Log::Error("shader (family {}, variant {}) does not compile: {}", static_cast<int>(family), flags,
                    log);

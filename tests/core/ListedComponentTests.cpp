@@ -23,7 +23,8 @@ public:
 };
 
 /// Listed twice: in its own list and, through its base, among the KeepOrder members.
-class Twice : public vx::ListedComponent<Twice, vx::ListRemoval::SwapLast, Member<vx::ListRemoval::KeepOrder>> {
+class Twice
+    : public vx::ListedComponent<Twice, vx::ListRemoval::SwapLast, Member<vx::ListRemoval::KeepOrder>> {
 public:
     static size_t Count() { return Listed().size(); }
 };
