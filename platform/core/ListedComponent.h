@@ -32,6 +32,7 @@ public:
         Leave();
         Base::OnDisable();
     }
+    /// Leaves the list (a component destroyed while enabled).
     ~ListedComponent() override { Leave(); }
 
 protected:
