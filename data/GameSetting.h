@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <nlohmann/json.hpp>
 
 /// Economy tuning asset "GameSetting": pole price, skin-progress unit, coins per vault bar, key limit.
 class GameSetting {
@@ -13,12 +12,10 @@ public:
     int MaxKeyCount = 3;         ///< chest keys held at most; a full set opens the chest screen
 
     /// The held instance: loaded from the tuning asset "GameSetting" on first use, or the defaults above
-    /// when there is no such asset.
+    /// when there is no such asset; a field of the wrong type is logged and keeps its default.
     static GameSetting& inst();
     /// Drops the held instance; the next inst() loads it again (tests).
     static void ResetForTests();
-    /// Takes every known field present in `j`; a field of the wrong type is logged and keeps its value.
-    void Read(const nlohmann::json& j);
 
 private:
     static inline std::unique_ptr<GameSetting> _inst;

@@ -1,52 +1,66 @@
 #include "race/LevelColorSetting.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/TuningType.h"
 #include "platform/core/ContentError.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 void ThrowPaletteIndex(const char* name, int i, size_t count) {
-    throw vx::ContentError("LevelColorSetting." + std::string(name) + " has no entry " + std::to_string(i) + " (" +
-                           std::to_string(count) + " entries)");
+    throw vx::ContentError("LevelColorSetting." + std::string(name) + " has no entry " + std::to_string(i) +
+                           " (" + std::to_string(count) + " entries)");
 }
 
 namespace {
 
-glm::vec4 ReadColor(const nlohmann::json& j) {
-    if (!j.is_array() || j.size() < 3) throw vx::ContentError("LevelColorSetting: a colour is [r, g, b, a]");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.f};
+// A palette colour is [r, g, b] or [r, g, b, a]; alpha defaults to 1.
+glm::vec4 ReadColor(const vx::FieldValue& j, vx::FieldReadContext& ctx) {
+    if (!j.IsArray() || j.Size() < 3) ctx.Fail("a colour is [r, g, b, a]");
+    glm::vec4 c(1.f);
+    for (size_t i = 0; i < std::min<size_t>(j.Size(), 4); ++i) {
+        if (!j.At(i).IsNumber()) ctx.Fail("a colour is [r, g, b, a]");
+        c[static_cast<int>(i)] = j.At(i).GetFloat();
+    }
+    return c;
 }
 
-std::vector<glm::vec4> ReadColors(const nlohmann::json& j, const char* name) {
-    std::vector<glm::vec4> out;
-    if (!j.contains(name)) return out;
-    for (const auto& c : j[name]) out.push_back(ReadColor(c));
-    return out;
+void ReadColors(std::vector<glm::vec4>& out, const vx::FieldValue& j, vx::FieldReadContext& ctx) {
+    if (!j.IsArray()) ctx.Fail("wrong value type (list expected)");
+    out.clear();
+    for (size_t i = 0; i < j.Size(); ++i) out.push_back(ReadColor(j.At(i), ctx));
+}
+
+void ReadSkyColors(std::vector<SkyColor>& out, const vx::FieldValue& j, vx::FieldReadContext& ctx) {
+    if (!j.IsArray()) ctx.Fail("wrong value type (list expected)");
+    out.clear();
+    for (size_t i = 0; i < j.Size(); ++i) {
+        const vx::FieldValue s = j.At(i);
+        if (!s.Contains("TopColor") || !s.Contains("BottomColor"))
+            ctx.Fail("a sky colour is {\"TopColor\": [r, g, b, a], \"BottomColor\": [r, g, b, a]}");
+        out.push_back({ReadColor(s.Member("TopColor"), ctx), ReadColor(s.Member("BottomColor"), ctx)});
+    }
 }
 
 }  // namespace
 
+VX_REGISTER_TUNING(LevelColorSetting, "LevelColorSetting", [](vx::FieldList<LevelColorSetting>& f) {
+    f.Field("RoadColorList", &LevelColorSetting::RoadColorList, ReadColors)
+        .Field("FogColorList", &LevelColorSetting::FogColorList, ReadColors)
+        .Field("SkyColorList", &LevelColorSetting::SkyColorList, ReadSkyColors)
+        .Field("PlayerColorList", &LevelColorSetting::PlayerColorList, ReadColors);
+});
+
 LevelColorSetting& LevelColorSetting::inst() {
     if (_inst) return *_inst;
     _inst = std::make_unique<LevelColorSetting>();
-    nlohmann::json j;
-    if (!vx::AssetStore::Get().LoadTuning("LevelColorSetting", j)) return *_inst;
-    try {
-        _inst->RoadColorList = ReadColors(j, "RoadColorList");
-        _inst->FogColorList = ReadColors(j, "FogColorList");
-        _inst->PlayerColorList = ReadColors(j, "PlayerColorList");
-        if (j.contains("SkyColorList"))
-            for (const auto& s : j["SkyColorList"])
-                _inst->SkyColorList.push_back({ReadColor(s.at("TopColor")), ReadColor(s.at("BottomColor"))});
-    } catch (const std::exception& e) {
-        vx::Log::Error("LevelColorSetting: {}", e.what());
-    }
+    vx::AssetStore::Get().LoadTuning(*_inst);
     return *_inst;
 }
 
-void LevelColorSetting::ResetForTests() { _inst.reset(); }
+void LevelColorSetting::ResetForTests() {
+    _inst.reset();
+}
 
 glm::vec4 LevelColorSetting::RandomColor() const {
     const int n = static_cast<int>(PlayerColorList.size());

@@ -5,6 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <map>
 
+#include "platform/assets/AssetCache.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Transform.h"
@@ -15,8 +17,8 @@ namespace {
 using nlohmann::json;
 
 // Cached by the file the path resolves to, so a changed asset root never serves a stale clip.
-std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> cache;
+AssetCache<const AnimationClip>& Cache() {
+    static AssetCache<const AnimationClip> cache;
     return cache;
 }
 
@@ -143,19 +145,18 @@ glm::vec4 ToQuatVec(const glm::quat& q) {
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) {
     AssetStore& store = AssetStore::Get();
     const std::string file = store.FileFor(path, ".json").string();
-    auto& cache = Cache();
-    if (auto it = cache.find(file); it != cache.end()) return it->second;
-    const json j = store.LoadJson(path);
-    std::shared_ptr<AnimationClip> clip = FromJson(j, std::string(path));
-    cache.emplace(file, clip);
-    return clip;
+    return Cache().GetOrLoad(file, [&] {
+        const json j = AssetJson::Load(path);
+        return std::shared_ptr<const AnimationClip>(FromJson(AssetJson::View(j), std::string(path)));
+    });
 }
 
 void AnimationClip::ClearCache() {
-    Cache().clear();
+    Cache().Clear();
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, std::string source) {
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const FieldValue& value, std::string source) {
+    const json& j = AssetJson::Json(value);
     if (!j.is_object()) Fail(source, "clip", "JSON object expected");
     auto clip = std::make_shared<AnimationClip>();
     clip->_path = std::move(source);

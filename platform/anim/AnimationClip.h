@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/anim/AnimationEventArg.h"
+#include "platform/assets/FieldValue.h"
 
 namespace vx {
 
@@ -53,8 +53,8 @@ public:
     /// The clip at `path` ("Anim/run" is assets/Anim/run.json), loaded once and shared; ContentError when
     /// missing or malformed.
     static std::shared_ptr<const AnimationClip> Load(std::string_view path);
-    /// Builds a clip from JSON; `source` names it in errors. ContentError on a malformed entry.
-    static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& j, std::string source);
+    /// Builds a clip from a parsed clip file; `source` names it in errors. ContentError on a malformed entry.
+    static std::shared_ptr<AnimationClip> FromJson(const FieldValue& j, std::string source);
     /// Forgets cached clips (live users keep theirs).
     static void ClearCache();
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include "platform/assets/AssetCache.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
 
@@ -11,8 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
+AssetCache<const AnimatorController>& Cache() {
+    static AssetCache<const AnimatorController> cache;
     return cache;
 }
 
@@ -35,19 +37,18 @@ std::string String(const json& j, const std::string& source, const std::string& 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view path) {
     AssetStore& store = AssetStore::Get();
     const std::string file = store.FileFor(path, ".json").string();
-    auto& cache = Cache();
-    if (auto it = cache.find(file); it != cache.end()) return it->second;
-    const json j = store.LoadJson(path);
-    std::shared_ptr<AnimatorController> c = FromJson(j, std::string(path));
-    cache.emplace(file, c);
-    return c;
+    return Cache().GetOrLoad(file, [&] {
+        const json j = AssetJson::Load(path);
+        return std::shared_ptr<const AnimatorController>(FromJson(AssetJson::View(j), std::string(path)));
+    });
 }
 
 void AnimatorController::ClearCache() {
-    Cache().clear();
+    Cache().Clear();
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, std::string source) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const FieldValue& value, std::string source) {
+    const json& j = AssetJson::Json(value);
     if (!j.is_object()) Fail(source, "controller", "JSON object expected");
     auto c = std::make_shared<AnimatorController>();
     c->_path = std::move(source);

@@ -1,12 +1,12 @@
 #pragma once
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/anim/AnimationBinding.h"
 #include "platform/anim/AnimationClip.h"
+#include "platform/assets/FieldValue.h"
 
 namespace vx {
 
@@ -42,8 +42,9 @@ public:
     /// The controller at `path`, loaded once and shared; ContentError when it, or a clip it names, is
     /// missing or malformed.
     static std::shared_ptr<const AnimatorController> Load(std::string_view path);
-    /// Builds a controller from JSON, loading its clips by path; `source` names it in errors.
-    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, std::string source);
+    /// Builds a controller from a parsed controller file, loading its clips by path; `source` names it in
+    /// errors.
+    static std::shared_ptr<AnimatorController> FromJson(const FieldValue& j, std::string source);
     /// Forgets cached controllers (live users keep theirs).
     static void ClearCache();
 

@@ -3,9 +3,8 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
@@ -60,22 +59,11 @@ bool AssetStore::Exists(std::string_view path, std::string_view ext) const {
     }
 }
 
-nlohmann::json AssetStore::LoadJson(std::string_view path) const {
-    const fs::path file = FileFor(path, ".json");
-    std::ifstream in(file);
-    if (!in) throw ContentError("missing asset \"" + std::string(path) + "\" (" + file.string() + ")");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw ContentError(file.string() + ": malformed JSON: " + e.what());
-    }
-}
-
 namespace {
 
 glm::vec3 ReadVec3(const nlohmann::json& j, FieldReadContext& ctx) {
     glm::vec3 v;
-    ReadFloats(&v[0], 3, j, ctx);
+    ReadFloats(&v[0], 3, AssetJson::View(j), ctx);
     return v;
 }
 
@@ -84,7 +72,8 @@ const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",     
 
 }  // namespace
 
-std::unique_ptr<SceneObject> AssetStore::BuildTree(const nlohmann::json& j, const std::string& file) {
+std::unique_ptr<SceneObject> AssetStore::BuildTree(const FieldValue& value, const std::string& file) {
+    const nlohmann::json& j = AssetJson::Json(value);
     FieldReadContext ctx;
     ctx.file = file;
     std::function<std::unique_ptr<SceneObject>(const nlohmann::json&, const std::string&)> build;
@@ -174,9 +163,9 @@ std::unique_ptr<SceneObject> AssetStore::BuildTree(const nlohmann::json& j, cons
         for (auto it = cj->begin(); it != cj->end(); ++it) {
             if (it.key() == "type") continue;
             ctx.field = it.key();
-            const FieldInfo* f = ct->FindField(it.key());
+            const FieldInfo<Component>* f = ct->FindField(it.key());
             if (!f) ctx.Fail("unknown field of " + ct->name);
-            f->read(*c, it.value(), ctx);
+            f->read(*c, AssetJson::View(it.value()), ctx);
         }
     }
     for (auto& fix : ctx.fixups) fix();
@@ -184,7 +173,7 @@ std::unique_ptr<SceneObject> AssetStore::BuildTree(const nlohmann::json& j, cons
 }
 
 const SceneObject& AssetStore::LoadTemplate(std::string_view path) {
-    if (auto it = _templates.find(path); it != _templates.end()) return *it->second;
+    if (const std::shared_ptr<SceneObject> cached = _templates.Find(path)) return *cached;
     const std::string key(path);
     if (std::find(_loading.begin(), _loading.end(), key) != _loading.end())
         throw ContentError("template \"" + key + "\" contains itself");
@@ -193,11 +182,11 @@ const SceneObject& AssetStore::LoadTemplate(std::string_view path) {
         std::vector<std::string>& v;
         ~Pop() { v.pop_back(); }
     } pop{_loading};
-    const nlohmann::json j = LoadJson(path);
-    std::unique_ptr<SceneObject> root = BuildTree(j, FileFor(path, ".json").lexically_relative(_root).string());
-    const SceneObject& ref = *root;
-    _templates.emplace(key, std::move(root));
-    return ref;
+    return *_templates.GetOrLoad(key, [&] {
+        const nlohmann::json j = AssetJson::Load(path);
+        return std::shared_ptr<SceneObject>(
+            BuildTree(AssetJson::View(j), FileFor(path, ".json").lexically_relative(_root).string()));
+    });
 }
 
 const SceneObject* AssetStore::TryLoadTemplate(std::string_view path) {
@@ -209,38 +198,47 @@ const SceneObject* AssetStore::TryLoadTemplate(std::string_view path) {
     }
 }
 
-bool AssetStore::LoadTuning(std::string_view name, nlohmann::json& out) const {
-    const std::string path = "Tuning/" + std::string(name);
-    if (!Exists(path)) return false;
-    try {
-        out = LoadJson(path);
-        return true;
-    } catch (const ContentError& e) {
-        Log::Error("{}", e.what());
+bool AssetStore::ReadTuning(const std::string& name, const TuningField& field) const {
+    nlohmann::json j;
+    if (!AssetJson::LoadTuning(name, j)) return false;
+    const std::string file = "Tuning/" + name + ".json";
+    if (!j.is_object()) {
+        Log::Error("{}: a tuning asset is an object of fields; the defaults apply", file);
         return false;
     }
+    FieldReadContext ctx;
+    ctx.file = file;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        ctx.field = it.key();
+        try {
+            if (!field(it.key(), AssetJson::View(it.value()), ctx))
+                Log::Warn("{}: unknown field \"{}\" ignored", file, it.key());
+        } catch (const ContentError& e) {
+            Log::Error("{}; the default stays", e.what());
+        }
+    }
+    return true;
 }
 
 const Texture& AssetStore::LoadTexture(std::string_view path) {
-    if (auto it = _textures.find(path); it != _textures.end()) return *it->second;
-    const fs::path file = FileFor(path, ".png");
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    if (!data) throw ContentError("missing or unreadable texture \"" + std::string(path) + "\"");
-    auto tex = std::make_unique<Texture>();
-    tex->width = w;
-    tex->height = h;
-    tex->rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-    tex->path = std::string(path);
-    stbi_image_free(data);
-    const Texture& ref = *tex;
-    _textures.emplace(std::string(path), std::move(tex));
-    return ref;
+    return *_textures.GetOrLoad(path, [&] {
+        const fs::path file = FileFor(path, ".png");
+        int w = 0, h = 0, n = 0;
+        stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+        if (!data) throw ContentError("missing or unreadable texture \"" + std::string(path) + "\"");
+        auto tex = std::make_shared<Texture>();
+        tex->width = w;
+        tex->height = h;
+        tex->rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+        tex->path = std::string(path);
+        stbi_image_free(data);
+        return tex;
+    });
 }
 
 void AssetStore::BuildScene(const std::string& name) {
     const std::string path = "Scenes/" + name;
-    const nlohmann::json j = LoadJson(path);
+    const nlohmann::json j = AssetJson::Load(path);
     if (!j.contains("objects") || !j["objects"].is_array())
         throw ContentError(path + ".json: a scene needs an \"objects\" list");
     const std::string file = path + ".json";
@@ -255,14 +253,14 @@ void AssetStore::BuildScene(const std::string& name) {
             parent = p->GetTransform();
             oj.erase("parent");
         }
-        std::unique_ptr<SceneObject> tree = BuildTree(oj, file);
+        std::unique_ptr<SceneObject> tree = BuildTree(AssetJson::View(oj), file);
         Engine::Get().Instantiate(*tree, parent);
     }
 }
 
 void AssetStore::ClearCache() {
-    _templates.clear();
-    _textures.clear();
+    _templates.Clear();
+    _textures.Clear();
 }
 
 }  // namespace vx

@@ -1,14 +1,16 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/assets/AssetCache.h"
+#include "platform/assets/FieldReadContext.h"
+#include "platform/assets/FieldValue.h"
+#include "platform/assets/TuningType.h"
 #include "platform/core/SceneObject.h"
 
 namespace vx {
@@ -35,28 +37,40 @@ public:
     std::filesystem::path FileFor(std::string_view path, std::string_view ext) const;
     /// True when the asset file exists (refused paths are false).
     bool Exists(std::string_view path, std::string_view ext = ".json") const;
-    /// Parsed JSON asset; ContentError when missing or malformed.
-    nlohmann::json LoadJson(std::string_view path) const;
     /// Template (object tree) by path, loaded once and cached; ContentError when missing or broken.
     const SceneObject& LoadTemplate(std::string_view path);
     /// Like LoadTemplate but nullptr (and an error log) when it cannot be loaded.
     const SceneObject* TryLoadTemplate(std::string_view path);
-    /// Tuning asset "Tuning/<name>": false when there is none (the caller keeps its defaults).
-    bool LoadTuning(std::string_view name, nlohmann::json& out) const;
+    /// Fills `out` from its tuning asset "Tuning/<name>" (VX_REGISTER_TUNING) and returns true; false when
+    /// there is none or it is not an object of fields (the caller keeps its defaults). A field that is
+    /// unknown (warning) or refused (error) is logged and keeps its value.
+    template <class T>
+    bool LoadTuning(T& out) const {
+        return ReadTuning(TuningType<T>::Name(),
+                          [&out](std::string_view key, const FieldValue& v, FieldReadContext& ctx) {
+                              const FieldInfo<T>* f = TuningType<T>::Find(key);
+                              if (f) f->read(out, v, ctx);
+                              return f != nullptr;
+                          });
+    }
     /// PNG texture by path (with extension ".png" added), cached; ContentError when missing.
     const Texture& LoadTexture(std::string_view path);
     /// Builds the objects of scene "Scenes/<name>" in the running scene.
     void BuildScene(const std::string& name);
-    /// Builds an object tree from JSON (an object entry as in templates) into a detached tree.
-    std::unique_ptr<SceneObject> BuildTree(const nlohmann::json& j, const std::string& file);
+    /// Builds an object tree from an object entry as in templates into a detached tree.
+    std::unique_ptr<SceneObject> BuildTree(const FieldValue& j, const std::string& file);
     /// Drops cached templates and textures (tests, hot reload).
     void ClearCache();
 
 private:
+    /// Reads each field of "Tuning/<name>" through `field` (false for an unknown one).
+    using TuningField = std::function<bool(std::string_view key, const FieldValue&, FieldReadContext&)>;
+    bool ReadTuning(const std::string& name, const TuningField& field) const;
+
     AssetStore();
     std::filesystem::path _root;
-    std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> _templates;
-    std::map<std::string, std::unique_ptr<Texture>, std::less<>> _textures;
+    AssetCache<SceneObject> _templates;
+    AssetCache<Texture> _textures;
     std::vector<std::string> _loading;  // templates being loaded, to catch a template that nests itself
 };
 

@@ -6,36 +6,8 @@
 
 namespace vx {
 
-void FieldReadContext::Fail(const std::string& why) const {
-    std::string where = file;
-    if (!objectPath.empty()) where += ", object \"" + objectPath + "\"";
-    if (!field.empty()) where += ", field \"" + field + "\"";
-    throw ContentError(where + ": " + why);
-}
-
-SceneObject* FieldReadContext::Resolve(const std::string& path) const {
-    const SceneObject* base = root;
-    std::string_view p = path;
-    if (p.starts_with("./")) {
-        base = self;
-        p.remove_prefix(2);
-    }
-    if (p.empty() || p == ".") return const_cast<SceneObject*>(base);
-    Transform* t = base->GetTransform()->Find(p);
-    if (!t) Fail("broken reference \"" + path + "\"");
-    return t->Object();
-}
-
-void ReadFloats(float* out, int n, const nlohmann::json& j, FieldReadContext& ctx) {
-    if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.Fail("wrong value type (" + std::to_string(n) + " numbers expected)");
-    for (int i = 0; i < n; ++i) {
-        if (!j[i].is_number()) ctx.Fail("wrong value type (number expected)");
-        out[i] = j[i].get<float>();
-    }
-}
-
-const FieldInfo* ComponentType::FindField(const std::string& n) const {
-    for (const FieldInfo& f : fields)
+const FieldInfo<Component>* ComponentType::FindField(const std::string& n) const {
+    for (const FieldInfo<Component>& f : fields)
         if (f.name == n) return &f;
     return nullptr;
 }
@@ -70,7 +42,7 @@ std::unique_ptr<Component> ComponentRegistry::Clone(const Component& src) const 
 void ComponentRegistry::CopyFields(Component& dst, const Component& src, const CloneMap& map) const {
     const ComponentType* t = Find(std::type_index(typeid(src)));
     if (!t) return;
-    for (const FieldInfo& f : t->fields) f.copy(dst, src, map);
+    for (const FieldInfo<Component>& f : t->fields) f.copy(dst, src, map);
 }
 
 std::string Component::TypeName() const {

@@ -1,7 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace vx {
 

@@ -61,6 +61,7 @@ protected:
     float _bounciness = 0.f;
 
 private:
+    friend class BodySync;
     friend class PhysicsWorldImpl;
     ColliderShape _shapeKind;
     ColliderRec* _rec = nullptr;  // owned by the physics world

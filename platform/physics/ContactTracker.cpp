@@ -1,14 +1,30 @@
+#include "platform/physics/ContactTracker.h"
+
 #include <algorithm>
 #include <limits>
 
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/ContactTrackerInternal.h"
-#include "platform/physics/PhysicsWorldInternal.h"
 
 namespace vx {
 
 namespace {
+
+// The collider behind one side of a contact (compound children by their index).
+ColliderRec* Resolve(const btCollisionObject* o, int index) {
+    if (o->getUserIndex() == RecCollider) return static_cast<ColliderRec*>(o->getUserPointer());
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    if (b->solids.empty()) return nullptr;
+    if (b->direct || index < 0 || index >= static_cast<int>(b->solids.size())) return b->solids[0];
+    return b->solids[index];
+}
+
+// The collider of a side without a contact point: only when the side has a single one.
+ColliderRec* ResolveWhole(const btCollisionObject* o) {
+    if (o->getUserIndex() == RecCollider) return static_cast<ColliderRec*>(o->getUserPointer());
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    return b->solids.size() == 1 ? b->solids[0] : nullptr;
+}
 
 // Snaps n to the face axis of the box rec when it lies within 0.1 degrees of it.
 bool SnapToBox(btVector3& n, const ColliderRec& r) {
@@ -74,10 +90,10 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int np = m->getNumContacts();
         // An empty manifold still names its pair when neither side has parts to tell apart.
-        ColliderRec* r0 = np ? PhysicsWorldImpl::Resolve(m->getBody0(), m->getContactPoint(0).m_index0)
-                             : PhysicsWorldImpl::ResolveWhole(m->getBody0());
-        ColliderRec* r1 = np ? PhysicsWorldImpl::Resolve(m->getBody1(), m->getContactPoint(0).m_index1)
-                             : PhysicsWorldImpl::ResolveWhole(m->getBody1());
+        ColliderRec* r0 =
+            np ? Resolve(m->getBody0(), m->getContactPoint(0).m_index0) : ResolveWhole(m->getBody0());
+        ColliderRec* r1 =
+            np ? Resolve(m->getBody1(), m->getContactPoint(0).m_index1) : ResolveWhole(m->getBody1());
         if (!r0 || !r1 || r0 == r1) continue;
         float minDistance = std::numeric_limits<float>::max();
         for (int k = 0; k < np; ++k)

@@ -1,8 +1,6 @@
 #include "platform/physics/PhysicsLayers.h"
 
-#include <nlohmann/json.hpp>
-
-#include "platform/assets/AssetStore.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 
@@ -86,7 +84,8 @@ void ApplyPairs(PhysicsLayers& l, const nlohmann::json& list, bool on, const cha
 }
 }  // namespace
 
-void PhysicsLayers::Load(const nlohmann::json& j) {
+void PhysicsLayers::Load(const FieldValue& value) {
+    const nlohmann::json& j = AssetJson::Json(value);
     if (!j.is_object()) throw ContentError("physics layer settings must be an object");
     PhysicsLayers fresh;
     if (auto it = j.find("layers"); it != j.end()) {
@@ -108,9 +107,9 @@ void PhysicsLayers::Load(const nlohmann::json& j) {
 
 void PhysicsLayers::LoadFromAssets() {
     nlohmann::json j;
-    if (!AssetStore::Get().LoadTuning("PhysicsLayers", j)) return;
+    if (!AssetJson::LoadTuning("PhysicsLayers", j)) return;
     try {
-        Load(j);
+        Load(AssetJson::View(j));
     } catch (const ContentError& e) {
         Reset();
         Log::Error("Tuning/PhysicsLayers: {}; every layer collides with every other", e.what());

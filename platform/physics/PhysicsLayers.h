@@ -2,9 +2,10 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+
+#include "platform/assets/FieldValue.h"
 
 namespace vx {
 
@@ -36,8 +37,8 @@ public:
     /// Changes one entry of the matrix (both directions); takes effect at the next step.
     void SetCollide(int a, int b, bool on);
 
-    /// Replaces names and matrix from settings JSON; throws ContentError naming the problem.
-    void Load(const nlohmann::json& j);
+    /// Replaces names and matrix from a parsed settings object; throws ContentError naming the problem.
+    void Load(const FieldValue& j);
     /// Loads "Tuning/PhysicsLayers" when it exists; a broken asset is logged once and the defaults stay.
     void LoadFromAssets();
     /// Unnamed layers (but 0 "Default"), everything colliding.

@@ -2,7 +2,7 @@
 
 #include "platform/app/Frame.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace vx {
 

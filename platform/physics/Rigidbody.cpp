@@ -3,15 +3,15 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/PhysicsWorldInternal.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace vx {
 
 /// "centerOfMass" in templates: a vector sets it, null or absence leaves it automatic.
 template <>
 struct FieldCodec<CenterOfMassField> {
-    static void Read(CenterOfMassField& v, const nlohmann::json& j, FieldReadContext& ctx) {
-        if (j.is_null()) {
+    static void Read(CenterOfMassField& v, const FieldValue& j, FieldReadContext& ctx) {
+        if (j.IsNull()) {
             v = CenterOfMassField{};
             return;
         }
@@ -58,16 +58,12 @@ void Rigidbody::SetKinematic(bool on) {
 
 void Rigidbody::SetDrag(float d) {
     _drag = d;
-    if (_rec)
-        _rec->body->setDamping(PhysicsWorldImpl::BulletDamping(_drag),
-                               PhysicsWorldImpl::BulletDamping(_angularDrag));
+    if (_rec) _rec->body->setDamping(BodySync::BulletDamping(_drag), BodySync::BulletDamping(_angularDrag));
 }
 
 void Rigidbody::SetAngularDrag(float d) {
     _angularDrag = d;
-    if (_rec)
-        _rec->body->setDamping(PhysicsWorldImpl::BulletDamping(_drag),
-                               PhysicsWorldImpl::BulletDamping(_angularDrag));
+    if (_rec) _rec->body->setDamping(BodySync::BulletDamping(_drag), BodySync::BulletDamping(_angularDrag));
 }
 
 void Rigidbody::SetFreezeRotation(bool on) {

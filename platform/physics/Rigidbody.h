@@ -86,6 +86,7 @@ public:
     static void EditorFields(FieldList<Rigidbody>& f);
 
 private:
+    friend class BodySync;
     friend class PhysicsWorldImpl;
     void Changed();
 

@@ -10,11 +10,6 @@
 namespace vx {
 namespace {
 
-std::vector<BlobShadow*>& List() {
-    static std::vector<BlobShadow*> l;
-    return l;
-}
-
 constexpr float StepUp = 0.3f;  // a top face this far above the feet still counts as the ground
 
 }  // namespace
@@ -44,22 +39,16 @@ void BlobShadow::FindGround() {
 }
 
 void BlobShadow::UpdateAll() {
-    for (BlobShadow* s : List()) s->FindGround();
+    for (BlobShadow* s : Listed()) s->FindGround();
 }
 
 std::span<BlobShadow* const> BlobShadow::All() {
-    return List();
+    return Listed();
 }
 
-void BlobShadow::OnEnable() {
-    if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
-}
 void BlobShadow::OnDisable() {
-    std::erase(List(), this);
+    ListedComponent::OnDisable();
     _visible = false;
-}
-BlobShadow::~BlobShadow() {
-    std::erase(List(), this);
 }
 
 VX_REGISTER_COMPONENT(BlobShadow, "BlobShadow", [](FieldList<BlobShadow>& f) {

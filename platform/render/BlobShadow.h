@@ -2,13 +2,13 @@
 #include <glm/glm.hpp>
 #include <span>
 
-#include "platform/core/Component.h"
+#include "platform/core/ListedComponent.h"
 
 namespace vx {
 
 /// A dark soft disc on the ground under its object (racers, props): found each frame as the highest top
 /// face of a shadow-receiving mesh renderer under the object's position, fading out with the height.
-class BlobShadow : public Component {
+class BlobShadow : public ListedComponent<BlobShadow, ListRemoval::KeepOrder> {
 public:
     float radius = 0.45f;   ///< disc radius on the ground, units
     float opacity = 0.45f;  ///< darkness right under the object
@@ -26,9 +26,8 @@ public:
     /// Every active and enabled shadow.
     static std::span<BlobShadow* const> All();
 
-    void OnEnable() override;
+    /// Leaves the list and hides the disc.
     void OnDisable() override;
-    ~BlobShadow() override;
 
 private:
     void FindGround();

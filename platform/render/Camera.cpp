@@ -1,22 +1,12 @@
 #include "platform/render/Camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <vector>
 
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/core/SlotList.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Screen.h"
 
 namespace vx {
-namespace {
-
-std::vector<Camera*>& List() {
-    static std::vector<Camera*> l;
-    return l;
-}
-
-}  // namespace
 
 int Camera::PixelWidth() const {
     const RenderTexture* t = targetTexture.Get();
@@ -67,25 +57,14 @@ void Camera::ScreenPointToRay(float x, float y, glm::vec3& origin, glm::vec3& di
 }
 
 Camera* Camera::Main() {
-    for (Camera* c : List())
+    for (Camera* c : Listed())
         if (c->Object()->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
 std::span<Camera* const> Camera::All() {
-    return List();
+    return Listed();
 }
-
-void Camera::OnEnable() { SlotListAdd(List(), this, &Camera::_listIndex); }
-
-void Camera::OnDisable() {
-    Unlist();
-}
-Camera::~Camera() {
-    Unlist();
-}
-
-void Camera::Unlist() { SlotListRemove(List(), this, &Camera::_listIndex, false); }
 
 VX_REGISTER_COMPONENT(Camera, "Camera", [](FieldList<Camera>& f) {
     f.Field("fieldOfView", &Camera::fieldOfView)

@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 #include <span>
 
-#include "platform/core/Component.h"
+#include "platform/core/ListedComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/render/RenderTexture.h"
 
@@ -14,7 +14,7 @@ enum class CameraClearFlags { Color = 0, Depth = 1, Nothing = 2 };
 /// A view of the scene: perspective (vertical field of view) or orthographic, looking along its object's
 /// +Z with +Y up and +X to the right of the picture. Cameras draw in ascending `depth`, those with a
 /// target texture before those on the screen; each draws the renderers whose layer is in its mask.
-class Camera : public Component {
+class Camera : public ListedComponent<Camera, ListRemoval::SwapLast> {
 public:
     float fieldOfView = 60.f;  ///< vertical, degrees
     bool orthographic = false;
@@ -47,14 +47,6 @@ public:
     static Camera* Main();
     /// Every active and enabled camera.
     static std::span<Camera* const> All();
-
-    void OnEnable() override;
-    void OnDisable() override;
-    ~Camera() override;
-
-private:
-    void Unlist();
-    int _listIndex = -1;
 };
 
 }  // namespace vx

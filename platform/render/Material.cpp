@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <map>
-#include <nlohmann/json.hpp>
 
-#include "platform/assets/AssetStore.h"
+#include "platform/assets/AssetCache.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/render/ShaderProperty.h"
@@ -18,8 +18,8 @@ constexpr std::pair<ShaderKind, const char*> ShaderNames[] = {
     {ShaderKind::Particles, "Particles"}, {ShaderKind::BlobShadow, "BlobShadow"},
 };
 
-std::map<std::string, std::shared_ptr<Material>, std::less<>>& Loaded() {
-    static std::map<std::string, std::shared_ptr<Material>, std::less<>> m;
+AssetCache<Material>& Loaded() {
+    static AssetCache<Material> m;
     return m;
 }
 
@@ -180,7 +180,8 @@ bool Material::IsKeywordEnabled(int id) const {
     return std::find(_keywords.begin(), _keywords.end(), id) != _keywords.end();
 }
 
-std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std::string& file) {
+std::shared_ptr<Material> Material::FromJson(const FieldValue& value, const std::string& file) {
+    const nlohmann::json& j = AssetJson::Json(value);
     auto fail = [&file](const std::string& why) -> void { throw ContentError(file + ": material: " + why); };
     if (!j.is_object()) fail("an object expected");
     std::string shader = "Standard";
@@ -240,16 +241,15 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, const std:
 }
 
 std::shared_ptr<Material> Material::Load(std::string_view path) {
-    auto& loaded = Loaded();
-    if (auto it = loaded.find(path); it != loaded.end()) return it->second;
-    std::shared_ptr<Material> m = FromJson(AssetStore::Get().LoadJson(path), std::string(path));
-    if (m->name.empty()) m->name = std::string(path);
-    loaded.emplace(std::string(path), m);
-    return m;
+    return Loaded().GetOrLoad(path, [&] {
+        std::shared_ptr<Material> m = FromJson(AssetJson::View(AssetJson::Load(path)), std::string(path));
+        if (m->name.empty()) m->name = std::string(path);
+        return m;
+    });
 }
 
 void Material::ClearCache() {
-    Loaded().clear();
+    Loaded().Clear();
 }
 
 }  // namespace vx

@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/assets/FieldValue.h"
 #include "platform/render/BlendFactor.h"
 #include "platform/render/ShaderKind.h"
 #include "platform/render/GpuResource.h"
@@ -83,9 +83,9 @@ public:
     /// False for a name the renderer does not know.
     static bool ParseShader(std::string_view name, ShaderKind& out);
 
-    /// Builds a material from JSON {"shader", "color", "texture", "floats", "ints", "colors", "keywords",
+    /// Builds a material from a parsed object {"shader", "color", "texture", "floats", "ints", "colors", "keywords",
     /// "renderQueue"}; throws ContentError naming `file` on a bad entry.
-    static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& file);
+    static std::shared_ptr<Material> FromJson(const FieldValue& j, const std::string& file);
     /// Material asset "Materials/X" (assets/Materials/X.json), loaded once and shared by every user.
     static std::shared_ptr<Material> Load(std::string_view path);
     /// Drops loaded materials (tests).

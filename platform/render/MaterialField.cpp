@@ -1,9 +1,12 @@
 #include "platform/render/MaterialField.h"
 
+#include "platform/assets/AssetJson.h"
+
 namespace vx {
 
-void FieldCodec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& v, const nlohmann::json& j,
+void FieldCodec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& v, const FieldValue& value,
                                                  FieldReadContext& ctx) {
+    const nlohmann::json& j = AssetJson::Json(value);
     if (j.is_null()) {
         v = nullptr;
         return;
@@ -15,9 +18,9 @@ void FieldCodec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& v, c
         if (j.is_string())
             v = Material::Load(j.get<std::string>());
         else if (j.is_array())
-            v = Material::FromJson(nlohmann::json{{"color", j}}, ctx.file);
+            v = Material::FromJson(AssetJson::View(nlohmann::json{{"color", j}}), ctx.file);
         else
-            v = Material::FromJson(j, ctx.file);
+            v = Material::FromJson(value, ctx.file);
         return;
     } catch (const ContentError& e) {
         why = e.what();

@@ -12,7 +12,7 @@ namespace vx {
 /// shares it. Clones share the material their source shows.
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
-    static void Read(std::shared_ptr<Material>& v, const nlohmann::json& j, FieldReadContext& ctx);
+    static void Read(std::shared_ptr<Material>& v, const FieldValue& j, FieldReadContext& ctx);
     static void Copy(std::shared_ptr<Material>& dst, const std::shared_ptr<Material>& src, const CloneMap&) {
         dst = src;
     }

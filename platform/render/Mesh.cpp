@@ -5,7 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
-#include "platform/assets/AssetStore.h"
+#include "platform/assets/AssetCache.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshPart.h"
@@ -15,8 +16,8 @@ namespace {
 
 constexpr float Pi = 3.14159265358979f;
 
-std::map<std::string, std::shared_ptr<const Mesh>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> c;
+AssetCache<const Mesh>& Cache() {
+    static AssetCache<const Mesh> c;
     return c;
 }
 
@@ -300,8 +301,7 @@ int Mesh::BoneCount() const {
 std::shared_ptr<const Mesh> Mesh::FromParts(std::span<const MeshPart> parts) {
     std::string key = "parts";
     for (const MeshPart& p : parts) key += p.Key();  // fixed-size keys need no separator
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (std::shared_ptr<const Mesh> cached = Cache().Find(key)) return cached;
     auto m = std::make_shared<Mesh>();
     for (const MeshPart& p : parts) {
         Mesh shape = p.BuildShape();
@@ -310,7 +310,7 @@ std::shared_ptr<const Mesh> Mesh::FromParts(std::span<const MeshPart> parts) {
         m->Append(shape, xf, p.color, p.bone);
     }
     m->RecalculateBounds();
-    cache.emplace(std::move(key), m);
+    Cache().Add(std::move(key), m);
     return m;
 }
 
@@ -339,9 +339,8 @@ void ReadArray(std::vector<V>& out, const nlohmann::json& j, const char* name, c
 
 std::shared_ptr<const Mesh> Mesh::Load(std::string_view path) {
     const std::string key = "asset:" + std::string(path);
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    const nlohmann::json j = AssetStore::Get().LoadJson(path);
+    if (std::shared_ptr<const Mesh> cached = Cache().Find(key)) return cached;
+    const nlohmann::json j = AssetJson::Load(path);
     const std::string file(path);
     std::shared_ptr<const Mesh> result;
     if (j.contains("parts")) {
@@ -349,7 +348,7 @@ std::shared_ptr<const Mesh> Mesh::Load(std::string_view path) {
         ctx.file = file;
         ctx.field = "parts";
         std::vector<MeshPart> parts;
-        FieldCodec<std::vector<MeshPart>>::Read(parts, j["parts"], ctx);
+        FieldCodec<std::vector<MeshPart>>::Read(parts, AssetJson::View(j["parts"]), ctx);
         result = FromParts(parts);
     } else {
         auto m = std::make_shared<Mesh>();
@@ -372,12 +371,12 @@ std::shared_ptr<const Mesh> Mesh::Load(std::string_view path) {
         m->RecalculateBounds();
         result = m;
     }
-    cache.emplace(key, result);
+    Cache().Add(key, result);
     return result;
 }
 
 void Mesh::ClearCache() {
-    Cache().clear();
+    Cache().Clear();
 }
 
 }  // namespace vx

@@ -83,19 +83,17 @@ std::string MeshPart::Key() const {
     return key;
 }
 
-void FieldCodec<MeshShape>::Read(MeshShape& v, const nlohmann::json& j, FieldReadContext& ctx) {
-    if (!j.is_string()) ctx.Fail("wrong value type (shape name expected)");
-    if (!ParseMeshShape(j.get<std::string>(), v))
-        ctx.Fail("unknown shape \"" + j.get<std::string>() +
+void FieldCodec<MeshShape>::Read(MeshShape& v, const FieldValue& j, FieldReadContext& ctx) {
+    if (!j.IsString()) ctx.Fail("wrong value type (shape name expected)");
+    if (!ParseMeshShape(j.GetString(), v))
+        ctx.Fail("unknown shape \"" + j.GetString() +
                  "\" (Box, Plane, Sphere, Cylinder, Capsule, Torus, Cone)");
 }
 
-void FieldCodec<MeshPart>::Read(MeshPart& v, const nlohmann::json& j, FieldReadContext& ctx) {
-    if (!j.is_object()) ctx.Fail("wrong value type (mesh part object expected)");
+void FieldCodec<MeshPart>::Read(MeshPart& v, const FieldValue& j, FieldReadContext& ctx) {
+    if (!j.IsObject()) ctx.Fail("wrong value type (mesh part object expected)");
     v = MeshPart{};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        const nlohmann::json& x = it.value();
+    j.ForEachMember([&](std::string_view k, const FieldValue& x) {
         if (k == "shape")
             FieldCodec<MeshShape>::Read(v.shape, x, ctx);
         else if (k == "size")
@@ -121,8 +119,8 @@ void FieldCodec<MeshPart>::Read(MeshPart& v, const nlohmann::json& j, FieldReadC
         else if (k == "flat")
             FieldCodec<bool>::Read(v.flat, x, ctx);
         else
-            ctx.Fail("unknown key \"" + k + "\" of a mesh part");
-    }
+            ctx.Fail("unknown key \"" + std::string(k) + "\" of a mesh part");
+    });
     if (v.bone < 0 || v.bone > 255) ctx.Fail("bone index out of range 0..255");
 }
 

@@ -39,14 +39,14 @@ struct MeshPart {
 /// Shapes read from a name ("Box") in templates.
 template <>
 struct FieldCodec<MeshShape> {
-    static void Read(MeshShape& v, const nlohmann::json& j, FieldReadContext& ctx);
+    static void Read(MeshShape& v, const FieldValue& j, FieldReadContext& ctx);
     static void Copy(MeshShape& dst, const MeshShape& src, const CloneMap&) { dst = src; }
 };
 
 /// A part reads from an object {"shape": "Box", "size": [..], "position": [..], "color": [..], ...}.
 template <>
 struct FieldCodec<MeshPart> {
-    static void Read(MeshPart& v, const nlohmann::json& j, FieldReadContext& ctx);
+    static void Read(MeshPart& v, const FieldValue& j, FieldReadContext& ctx);
     static void Copy(MeshPart& dst, const MeshPart& src, const CloneMap&) { dst = src; }
 };
 

@@ -12,11 +12,6 @@ namespace {
 constexpr float Pi = 3.14159265358979f;
 constexpr float MaxStep = 1.f / 30.f;  // Simulate() splits long spans so that motion stays smooth
 
-std::vector<ParticleSystem*>& Systems() {
-    static std::vector<ParticleSystem*> l;
-    return l;
-}
-
 uint64_t NextSeed() {
     // Effects draw from their own generators: the game's seeded generator must not depend on how many
     // particles a window's real frame times happened to emit.
@@ -53,36 +48,13 @@ void ParticleSystem::OnCreate() {
 }
 
 void ParticleSystem::OnEnable() {
-    Renderer::OnEnable();
-    if (_stepIndex < 0) {
-        _stepIndex = static_cast<int>(Systems().size());
-        Systems().push_back(this);
-    }
+    ListedComponent::OnEnable();
     if (playOnAwake) {
         _count = 0;
         _paused = false;
         _playing = true;
         Restart();
     }
-}
-
-void ParticleSystem::OnDisable() {
-    Unlist();
-    Renderer::OnDisable();
-}
-
-ParticleSystem::~ParticleSystem() {
-    Unlist();
-}
-
-void ParticleSystem::Unlist() {
-    if (_stepIndex < 0) return;
-    auto& l = Systems();
-    const size_t i = static_cast<size_t>(_stepIndex);
-    l[i] = l.back();
-    l[i]->_stepIndex = _stepIndex;
-    l.pop_back();
-    _stepIndex = -1;
 }
 
 void ParticleSystem::Restart() {
@@ -255,7 +227,7 @@ bool ParticleSystem::WorldBounds(glm::vec3& min, glm::vec3& max) const {
 
 void ParticleSystem::StepAll(float dt) {
     bool anyFinished = false;
-    for (ParticleSystem* p : Systems()) {
+    for (ParticleSystem* p : Listed()) {
         if (!p->_paused) p->Advance(dt);
         anyFinished |= p->_finished;
     }
@@ -263,7 +235,7 @@ void ParticleSystem::StepAll(float dt) {
     // Stop actions change the list (deactivation), so find one, act, and look again.
     for (bool again = true; again;) {
         again = false;
-        for (ParticleSystem* p : Systems()) {
+        for (ParticleSystem* p : Listed()) {
             if (!p->_finished) continue;
             p->_finished = false;
             if (p->stopAction == ParticleStopAction::Destroy) {

@@ -17,7 +17,7 @@ enum class ParticleStopAction { None = 0, Disable = 1, Destroy = 2 };
 /// time each frame (the render phase); Simulate() advances by hand and leaves the system paused, so a
 /// caller driving it by real time keeps it at normal speed under any time scale. Child systems follow
 /// Play/Stop/Clear/Simulate when asked `withChildren`.
-class ParticleSystem : public Renderer {
+class ParticleSystem : public ListedComponent<ParticleSystem, ListRemoval::SwapLast, Renderer> {
 public:
     // Editor fields.
     float duration = 1.f;  ///< seconds of one emission cycle
@@ -82,13 +82,10 @@ public:
     static void StepAll(float dt);
 
     void OnCreate() override;
+    /// Joins the list of systems to step, then starts playing when `playOnAwake`.
     void OnEnable() override;
-    void OnDisable() override;
-    ~ParticleSystem() override;
 
 private:
-    void Unlist();
-    int _stepIndex = -1;  // slot in the list of systems to step
     template <class F>
     void ForTree(bool withChildren, F&& f);
     void Advance(float dt);

@@ -1,22 +1,6 @@
 #include "platform/render/Renderer.h"
 
-#include "platform/core/SlotList.h"
-
-#include <vector>
-
 namespace vx {
-namespace {
-
-std::vector<Renderer*>& List() {
-    static std::vector<Renderer*> l;
-    return l;
-}
-
-}  // namespace
-
-Renderer::~Renderer() {
-    Unlist();
-}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     material = std::move(m);
@@ -43,16 +27,8 @@ void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
 }
 
 std::span<Renderer* const> Renderer::All() {
-    return List();
+    return Listed();
 }
-
-void Renderer::OnEnable() { SlotListAdd(List(), this, &Renderer::_listIndex); }
-
-void Renderer::OnDisable() {
-    Unlist();
-}
-
-void Renderer::Unlist() { SlotListRemove(List(), this, &Renderer::_listIndex, false); }
 
 void Renderer::TransformBox(const glm::mat4& m, const glm::vec3& lmin, const glm::vec3& lmax, glm::vec3& min,
                             glm::vec3& max) {

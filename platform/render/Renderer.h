@@ -4,7 +4,7 @@
 #include <span>
 
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/ListedComponent.h"
 #include "platform/render/Material.h"
 #include "platform/render/MaterialField.h"
 #include "platform/render/MaterialPropertyBlock.h"
@@ -16,10 +16,8 @@ enum class RendererKind { Mesh, Skinned, Particles, Trail };
 
 /// Base of everything drawn with a material: mesh, skinned mesh, particle and trail renderers. Active and
 /// enabled renderers are listed for the frame's draw.
-class Renderer : public Component {
+class Renderer : public ListedComponent<Renderer, ListRemoval::SwapLast> {
 public:
-    ~Renderer() override;
-
     /// Editor field "material": the material shown (shared unless GetMaterial made an own copy).
     std::shared_ptr<Material> material;
     /// Editor field "receiveShadows": blob shadows may fall on this renderer.
@@ -49,9 +47,6 @@ public:
     /// Every active and enabled renderer in the scene, in no particular order.
     static std::span<Renderer* const> All();
 
-    void OnEnable() override;
-    void OnDisable() override;
-
     /// Adds the base editor fields ("material", "receiveShadows") to a renderer type's field list.
     template <class T>
     static void AddFields(FieldList<T>& f) {
@@ -65,10 +60,8 @@ protected:
                              glm::vec3& max);
 
 private:
-    void Unlist();
     bool _ownsMaterial = false;
     MaterialPropertyBlock _block;
-    int _listIndex = -1;
 };
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "platform/render/ShaderLibrary.h"
 
+#include <span>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -9,7 +10,36 @@
 namespace vx {
 namespace {
 
-const char* SurfaceVs = R"(
+// Snippets shared by the shaders. GLSL ES has no includes: a shader stage is a list of parts (its own
+// declarations, the snippets it uses, its main), joined after the variant's defines.
+
+// Fog, vertex side: how far a world point lies in front of the camera.
+constexpr const char* FogVs = R"(
+uniform vec3 u_camPos;
+uniform vec3 u_camFwd;
+float FogDepth(vec3 world) { return dot(world - u_camPos, u_camFwd); }
+)";
+
+// Fog, fragment side: linear from the start to the end distance (u_fog: start, 1 / (end - start), on when
+// z > 0.5), toward the fog colour.
+constexpr const char* FogFs = R"(
+uniform vec4 u_fogColor;
+uniform vec3 u_fog;
+float FogAmount(float depth) { return u_fog.z > 0.5 ? clamp((depth - u_fog.x) * u_fog.y, 0.0, 1.0) : 0.0; }
+vec3 Fogged(vec3 rgb, float amount) { return mix(rgb, u_fogColor.rgb, amount); }
+)";
+
+// Premultiplied alpha, for the materials blended that way.
+constexpr const char* PremultiplyFs = R"(
+vec4 Premultiplied(vec4 c) {
+#ifdef PREMULTIPLY
+    c.rgb *= c.a;
+#endif
+    return c;
+}
+)";
+
+constexpr const char* SurfaceVsDeclarations = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -17,8 +47,9 @@ layout(location = 3) in vec4 a_color;
 layout(location = 4) in float a_bone;
 layout(location = 5) in mat4 a_model;
 uniform mat4 u_viewProj;
-uniform vec3 u_camPos;
-uniform vec3 u_camFwd;
+)";
+
+constexpr const char* SurfaceVsMain = R"(
 #ifdef SKINNED
 uniform mat4 u_bones[40];
 #endif
@@ -38,12 +69,14 @@ void main() {
     v_normal = mat3(m) * (a_normal / max(s2, vec3(1e-8)));
     v_uv = a_uv;
     v_color = a_color;
-    v_depth = dot(wp.xyz - u_camPos, u_camFwd);
+    v_depth = FogDepth(wp.xyz);
     gl_Position = u_viewProj * wp;
 }
 )";
 
-const char* SurfaceFs = R"(
+constexpr const char* SurfaceVs[] = {SurfaceVsDeclarations, FogVs, SurfaceVsMain};
+
+constexpr const char* SurfaceFsDeclarations = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -56,8 +89,9 @@ uniform float _Emission;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
-uniform vec4 u_fogColor;
-uniform vec3 u_fog;
+)";
+
+constexpr const char* SurfaceFsMain = R"(
 out vec4 o_color;
 void main() {
     vec2 uv = v_uv;
@@ -81,16 +115,14 @@ void main() {
     vec3 lit = col.rgb * (u_ambient + u_lightColor * ndl);
     col.rgb = mix(lit, col.rgb, clamp(_Emission, 0.0, 1.0));
 #endif
-    float f = u_fog.z > 0.5 ? clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0) : 0.0;
-    col.rgb = mix(col.rgb, u_fogColor.rgb, f);
-#ifdef PREMULTIPLY
-    col.rgb *= col.a;
-#endif
-    o_color = col;
+    col.rgb = Fogged(col.rgb, FogAmount(v_depth));
+    o_color = Premultiplied(col);
 }
 )";
 
-const char* SkyVs = R"(
+constexpr const char* SurfaceFs[] = {SurfaceFsDeclarations, FogFs, PremultiplyFs, SurfaceFsMain};
+
+constexpr const char* SkyVs[] = {R"(
 layout(location = 2) in vec2 a_uv;
 out float v_t;
 void main() {
@@ -99,9 +131,9 @@ void main() {
     v_t = a_uv.y;
     gl_Position = vec4(a_uv * 2.0 - 1.0, 1.0, 1.0);
 }
-)";
+)"};
 
-const char* SkyFs = R"(
+constexpr const char* SkyFs[] = {R"(
 in float v_t;
 uniform vec4 _TopColor;
 uniform vec4 _MidColor;
@@ -116,35 +148,39 @@ void main() {
                            : mix(_MidColor, _TopColor, (t - u_horizon) / (1.0 - u_horizon));
     o_color = vec4(c.rgb, 1.0);
 }
-)";
+)"};
 
-const char* EffectVs = R"(
+constexpr const char* EffectVsDeclarations = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 uniform mat4 u_viewProj;
-uniform vec3 u_camPos;
-uniform vec3 u_camFwd;
+)";
+
+constexpr const char* EffectVsMain = R"(
 out vec2 v_uv;
 out vec4 v_color;
 out float v_depth;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    v_depth = dot(a_pos - u_camPos, u_camFwd);
+    v_depth = FogDepth(a_pos);
     gl_Position = u_viewProj * vec4(a_pos, 1.0);
 }
 )";
 
-const char* EffectFs = R"(
+constexpr const char* EffectVs[] = {EffectVsDeclarations, FogVs, EffectVsMain};
+
+constexpr const char* EffectFsDeclarations = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in float v_depth;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform int u_shape;
-uniform vec4 u_fogColor;
-uniform vec3 u_fog;
+)";
+
+constexpr const char* EffectFsMain = R"(
 out vec4 o_color;
 void main() {
 #ifdef TEXTURED
@@ -152,7 +188,7 @@ void main() {
 #else
     vec4 c = _Color * v_color;
 #endif
-    float f = u_fog.z > 0.5 ? clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0) : 0.0;
+    float f = FogAmount(v_depth);
     if (u_shape == 1) {         // soft round sprite
         c.a *= smoothstep(1.0, 0.35, length(v_uv * 2.0 - 1.0));
     } else if (u_shape == 2) {  // ribbon, soft along its edges
@@ -161,13 +197,33 @@ void main() {
         c.a *= smoothstep(1.0, 0.1, length(v_uv * 2.0 - 1.0)) * (1.0 - f);
         f = 0.0;
     }
-    c.rgb = mix(c.rgb, u_fogColor.rgb, f);
-#ifdef PREMULTIPLY
-    c.rgb *= c.a;
-#endif
-    o_color = c;
+    c.rgb = Fogged(c.rgb, f);
+    o_color = Premultiplied(c);
 }
 )";
+
+constexpr const char* EffectFs[] = {EffectFsDeclarations, FogFs, PremultiplyFs, EffectFsMain};
+
+/// The parts of one stage of `family`.
+std::span<const char* const> Parts(ShaderLibrary::Family family, GLenum stage) {
+    const bool vertex = stage == GL_VERTEX_SHADER;
+    switch (family) {
+        case ShaderLibrary::Surface:
+            return vertex ? std::span<const char* const>(SurfaceVs) : std::span<const char* const>(SurfaceFs);
+        case ShaderLibrary::Sky:
+            return vertex ? std::span<const char* const>(SkyVs) : std::span<const char* const>(SkyFs);
+        case ShaderLibrary::Effect:
+            break;
+    }
+    return vertex ? std::span<const char* const>(EffectVs) : std::span<const char* const>(EffectFs);
+}
+
+/// The variant's defines followed by the parts of one stage.
+std::string Compose(const std::string& head, std::span<const char* const> parts) {
+    std::string src = head;
+    for (const char* p : parts) src += p;
+    return src;
+}
 
 uint32_t Compile(GLenum type, const std::string& src, std::string& log) {
     const GLuint s = glCreateShader(type);
@@ -198,14 +254,11 @@ std::string Header(uint32_t flags) {
 }
 
 std::unique_ptr<GlProgram> Build(ShaderLibrary::Family family, uint32_t flags) {
-    const char* vs =
-        family == ShaderLibrary::Surface ? SurfaceVs : (family == ShaderLibrary::Sky ? SkyVs : EffectVs);
-    const char* fs =
-        family == ShaderLibrary::Surface ? SurfaceFs : (family == ShaderLibrary::Sky ? SkyFs : EffectFs);
     std::string log;
     const std::string head = Header(flags);
-    const GLuint v = Compile(GL_VERTEX_SHADER, head + vs, log);
-    const GLuint f = v ? Compile(GL_FRAGMENT_SHADER, head + fs, log) : 0;
+    const GLuint v = Compile(GL_VERTEX_SHADER, Compose(head, Parts(family, GL_VERTEX_SHADER)), log);
+    const GLuint f =
+        v ? Compile(GL_FRAGMENT_SHADER, Compose(head, Parts(family, GL_FRAGMENT_SHADER)), log) : 0;
     if (!v || !f) {
         Log::Error("shader (family {}, variant {}) does not compile: {}", static_cast<int>(family), flags,
                    log);

@@ -5,40 +5,6 @@
 #include "platform/core/Transform.h"
 
 namespace vx {
-namespace {
-
-std::vector<TrailRenderer*>& Trails() {
-    static std::vector<TrailRenderer*> l;
-    return l;
-}
-
-}  // namespace
-
-void TrailRenderer::OnEnable() {
-    Renderer::OnEnable();
-    if (_stepIndex >= 0) return;
-    _stepIndex = static_cast<int>(Trails().size());
-    Trails().push_back(this);
-}
-
-void TrailRenderer::OnDisable() {
-    Unlist();
-    Renderer::OnDisable();
-}
-
-TrailRenderer::~TrailRenderer() {
-    Unlist();
-}
-
-void TrailRenderer::Unlist() {
-    if (_stepIndex < 0) return;
-    auto& l = Trails();
-    const size_t i = static_cast<size_t>(_stepIndex);
-    l[i] = l.back();
-    l[i]->_stepIndex = _stepIndex;
-    l.pop_back();
-    _stepIndex = -1;
-}
 
 void TrailRenderer::OnCreate() {
     maxPoints = std::clamp(maxPoints, 2, 4096);
@@ -91,7 +57,7 @@ bool TrailRenderer::WorldBounds(glm::vec3& min, glm::vec3& max) const {
 }
 
 void TrailRenderer::StepAll(float dt) {
-    for (TrailRenderer* t : Trails()) t->Step(dt);
+    for (TrailRenderer* t : Listed()) t->Step(dt);
 }
 
 VX_REGISTER_COMPONENT(TrailRenderer, "TrailRenderer", [](FieldList<TrailRenderer>& f) {

@@ -8,7 +8,7 @@ namespace vx {
 
 /// A ribbon left behind a moving object: points dropped as it moves live `time` seconds of game time,
 /// drawn as a camera-facing strip that narrows and fades from head to tail.
-class TrailRenderer : public Renderer {
+class TrailRenderer : public ListedComponent<TrailRenderer, ListRemoval::SwapLast, Renderer> {
 public:
     // Editor fields.
     float time = 0.4f;         ///< seconds a point lives
@@ -48,13 +48,8 @@ public:
     static void StepAll(float dt);
 
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    ~TrailRenderer() override;
 
 private:
-    void Unlist();
-    int _stepIndex = -1;
     std::vector<Point> _ring;  // capacity maxPoints
     size_t _first = 0, _count = 0;
     float _clock = 0.f;

@@ -79,47 +79,48 @@ void AnimationCurve::SmoothKey(size_t i) {
 
 namespace {
 
-float ReadTangent(const nlohmann::json& j, FieldReadContext& ctx) {
-    if (j.is_number()) return j.get<float>();
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
+float ReadTangent(const FieldValue& j, FieldReadContext& ctx) {
+    if (j.IsNumber()) return j.GetFloat();
+    if (j.IsString()) {
+        const std::string s = j.GetString();
         if (s == "inf" || s == "+inf") return std::numeric_limits<float>::infinity();
         if (s == "-inf") return -std::numeric_limits<float>::infinity();
     }
     ctx.Fail("wrong tangent (number or \"inf\" expected)");
 }
 
-float ReadNumber(const nlohmann::json& j, FieldReadContext& ctx, const char* what) {
-    if (!j.is_number()) ctx.Fail(std::string("curve key: ") + what + " must be a number");
-    return j.get<float>();
+float ReadNumber(const FieldValue& j, FieldReadContext& ctx, const char* what) {
+    if (!j.IsNumber()) ctx.Fail(std::string("curve key: ") + what + " must be a number");
+    return j.GetFloat();
 }
 
 }  // namespace
 
-void ReadAnimationCurve(AnimationCurve& v, const nlohmann::json& j, FieldReadContext& ctx) {
-    if (!j.is_array()) ctx.Fail("wrong value type (list of curve keys expected)");
+void ReadAnimationCurve(AnimationCurve& v, const FieldValue& j, FieldReadContext& ctx) {
+    if (!j.IsArray()) ctx.Fail("wrong value type (list of curve keys expected)");
     std::vector<Keyframe> keys;
     std::vector<bool> smooth;
-    for (const nlohmann::json& k : j) {
+    for (size_t n = 0; n < j.Size(); ++n) {
+        const FieldValue k = j.At(n);
         Keyframe key;
         bool hasTangents = false;
-        if (k.is_array()) {
-            if (k.size() != 2 && k.size() != 4) ctx.Fail("curve key: 2 or 4 numbers expected");
-            key.time = ReadNumber(k[0], ctx, "time");
-            key.value = ReadNumber(k[1], ctx, "value");
-            if (k.size() == 4) {
-                key.inTangent = ReadTangent(k[2], ctx);
-                key.outTangent = ReadTangent(k[3], ctx);
+        if (k.IsArray()) {
+            if (k.Size() != 2 && k.Size() != 4) ctx.Fail("curve key: 2 or 4 numbers expected");
+            key.time = ReadNumber(k.At(0), ctx, "time");
+            key.value = ReadNumber(k.At(1), ctx, "value");
+            if (k.Size() == 4) {
+                key.inTangent = ReadTangent(k.At(2), ctx);
+                key.outTangent = ReadTangent(k.At(3), ctx);
                 hasTangents = true;
             }
-        } else if (k.is_object()) {
-            if (!k.contains("time") || !k.contains("value"))
+        } else if (k.IsObject()) {
+            if (!k.Contains("time") || !k.Contains("value"))
                 ctx.Fail("curve key: \"time\" and \"value\" expected");
-            key.time = ReadNumber(k["time"], ctx, "time");
-            key.value = ReadNumber(k["value"], ctx, "value");
-            hasTangents = k.contains("inTangent") || k.contains("outTangent");
-            if (k.contains("inTangent")) key.inTangent = ReadTangent(k["inTangent"], ctx);
-            if (k.contains("outTangent")) key.outTangent = ReadTangent(k["outTangent"], ctx);
+            key.time = ReadNumber(k.Member("time"), ctx, "time");
+            key.value = ReadNumber(k.Member("value"), ctx, "value");
+            hasTangents = k.Contains("inTangent") || k.Contains("outTangent");
+            if (k.Contains("inTangent")) key.inTangent = ReadTangent(k.Member("inTangent"), ctx);
+            if (k.Contains("outTangent")) key.outTangent = ReadTangent(k.Member("outTangent"), ctx);
         } else {
             ctx.Fail("curve key: list or object expected");
         }

@@ -53,11 +53,11 @@ private:
 /// Template field: a list of keys, each [time, value], [time, value, inTangent, outTangent] or
 /// {"time", "value", "inTangent", "outTangent"}; keys without tangents get smooth ones; a tangent of "inf"
 /// holds the value (a step).
-void ReadAnimationCurve(AnimationCurve& v, const nlohmann::json& j, FieldReadContext& ctx);
+void ReadAnimationCurve(AnimationCurve& v, const FieldValue& j, FieldReadContext& ctx);
 
 template <>
 struct FieldCodec<AnimationCurve> {
-    static void Read(AnimationCurve& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    static void Read(AnimationCurve& v, const FieldValue& j, FieldReadContext& ctx) {
         ReadAnimationCurve(v, j, ctx);
     }
     static void Copy(AnimationCurve& dst, const AnimationCurve& src, const CloneMap&) { dst = src; }

@@ -146,7 +146,7 @@ bool Easing::FromName(std::string_view name, Ease& out) {
     return false;
 }
 
-void ReadEase(Ease& v, const nlohmann::json& j, FieldReadContext& ctx) {
+void ReadEase(Ease& v, const FieldValue& j, FieldReadContext& ctx) {
     std::array<std::string_view, Shapes.size()> names;
     for (size_t i = 0; i < Shapes.size(); ++i) names[i] = Shapes[i].name;
     ReadEnumField(v, j, ctx, names);

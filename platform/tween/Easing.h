@@ -64,11 +64,11 @@ public:
 };
 
 /// Template field: an easing by name ("OutQuad") or by number.
-void ReadEase(Ease& v, const nlohmann::json& j, FieldReadContext& ctx);
+void ReadEase(Ease& v, const FieldValue& j, FieldReadContext& ctx);
 
 template <>
 struct FieldCodec<Ease> {
-    static void Read(Ease& v, const nlohmann::json& j, FieldReadContext& ctx) { ReadEase(v, j, ctx); }
+    static void Read(Ease& v, const FieldValue& j, FieldReadContext& ctx) { ReadEase(v, j, ctx); }
     static void Copy(Ease& dst, const Ease& src, const CloneMap&) { dst = src; }
 };
 

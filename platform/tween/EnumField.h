@@ -10,17 +10,17 @@ namespace vx {
 
 /// Reads an enum template field written as one of `names` (case ignored) or as its number.
 template <class E>
-void ReadEnumField(E& v, const nlohmann::json& j, FieldReadContext& ctx,
+void ReadEnumField(E& v, const FieldValue& j, FieldReadContext& ctx,
                    std::span<const std::string_view> names) {
-    if (j.is_number_integer()) {
-        const int i = j.get<int>();
+    if (j.IsInteger()) {
+        const int i = j.GetInt();
         if (i < 0 || i >= static_cast<int>(names.size()))
             ctx.Fail("value out of range: " + std::to_string(i));
         v = static_cast<E>(i);
         return;
     }
-    if (!j.is_string()) ctx.Fail("wrong value type (name or number expected)");
-    const std::string s = j.get<std::string>();
+    if (!j.IsString()) ctx.Fail("wrong value type (name or number expected)");
+    const std::string s = j.GetString();
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string_view n = names[i];
         if (n.size() != s.size()) continue;

@@ -64,7 +64,7 @@ glm::vec3 Spline::PointAt(float t) const {
     return SegmentPoint(seg, param - static_cast<float>(seg));
 }
 
-void ReadPathType(PathType& v, const nlohmann::json& j, FieldReadContext& ctx) {
+void ReadPathType(PathType& v, const FieldValue& j, FieldReadContext& ctx) {
     static constexpr std::array<std::string_view, 2> Names = {"Linear", "CatmullRom"};
     ReadEnumField(v, j, ctx, Names);
 }

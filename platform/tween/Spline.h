@@ -36,11 +36,11 @@ private:
 };
 
 /// Template field: a path type by name ("Linear", "CatmullRom") or by number.
-void ReadPathType(PathType& v, const nlohmann::json& j, FieldReadContext& ctx);
+void ReadPathType(PathType& v, const FieldValue& j, FieldReadContext& ctx);
 
 template <>
 struct FieldCodec<PathType> {
-    static void Read(PathType& v, const nlohmann::json& j, FieldReadContext& ctx) { ReadPathType(v, j, ctx); }
+    static void Read(PathType& v, const FieldValue& j, FieldReadContext& ctx) { ReadPathType(v, j, ctx); }
     static void Copy(PathType& dst, const PathType& src, const CloneMap&) { dst = src; }
 };
 

@@ -200,12 +200,12 @@ bool Tween::AutoKill() const {
     return r && r->autoKill;
 }
 
-void ReadLoopType(LoopType& v, const nlohmann::json& j, FieldReadContext& ctx) {
+void ReadLoopType(LoopType& v, const FieldValue& j, FieldReadContext& ctx) {
     static constexpr std::array<std::string_view, 3> Names = {"Restart", "Yoyo", "Incremental"};
     ReadEnumField(v, j, ctx, Names);
 }
 
-void ReadRotateMode(RotateMode& v, const nlohmann::json& j, FieldReadContext& ctx) {
+void ReadRotateMode(RotateMode& v, const FieldValue& j, FieldReadContext& ctx) {
     static constexpr std::array<std::string_view, 4> Names = {"Shortest", "Beyond360", "AddWorld",
                                                               "AddLocal"};
     ReadEnumField(v, j, ctx, Names);

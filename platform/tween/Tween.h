@@ -111,18 +111,18 @@ private:
 };
 
 /// Template fields: loop types and rotate modes by name ("Yoyo", "AddLocal") or by number.
-void ReadLoopType(LoopType& v, const nlohmann::json& j, FieldReadContext& ctx);
-void ReadRotateMode(RotateMode& v, const nlohmann::json& j, FieldReadContext& ctx);
+void ReadLoopType(LoopType& v, const FieldValue& j, FieldReadContext& ctx);
+void ReadRotateMode(RotateMode& v, const FieldValue& j, FieldReadContext& ctx);
 
 template <>
 struct FieldCodec<LoopType> {
-    static void Read(LoopType& v, const nlohmann::json& j, FieldReadContext& ctx) { ReadLoopType(v, j, ctx); }
+    static void Read(LoopType& v, const FieldValue& j, FieldReadContext& ctx) { ReadLoopType(v, j, ctx); }
     static void Copy(LoopType& dst, const LoopType& src, const CloneMap&) { dst = src; }
 };
 
 template <>
 struct FieldCodec<RotateMode> {
-    static void Read(RotateMode& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    static void Read(RotateMode& v, const FieldValue& j, FieldReadContext& ctx) {
         ReadRotateMode(v, j, ctx);
     }
     static void Copy(RotateMode& dst, const RotateMode& src, const CloneMap&) { dst = src; }

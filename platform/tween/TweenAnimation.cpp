@@ -151,7 +151,7 @@ void TweenAnimation::RestoreStart(const StartState& s) {
     }
 }
 
-void ReadTweenKind(TweenKind& v, const nlohmann::json& j, FieldReadContext& ctx) {
+void ReadTweenKind(TweenKind& v, const FieldValue& j, FieldReadContext& ctx) {
     ReadEnumField(v, j, ctx, KindNames);
 }
 

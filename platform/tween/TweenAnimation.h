@@ -49,11 +49,11 @@ protected:
 };
 
 /// Template field: a tween kind by name ("LocalMove") or by number.
-void ReadTweenKind(TweenKind& v, const nlohmann::json& j, FieldReadContext& ctx);
+void ReadTweenKind(TweenKind& v, const FieldValue& j, FieldReadContext& ctx);
 
 template <>
 struct FieldCodec<TweenKind> {
-    static void Read(TweenKind& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    static void Read(TweenKind& v, const FieldValue& j, FieldReadContext& ctx) {
         ReadTweenKind(v, j, ctx);
     }
     static void Copy(TweenKind& dst, const TweenKind& src, const CloneMap&) { dst = src; }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Log.h"
 
@@ -29,7 +30,7 @@ void SpriteAtlas::Load() {
         _texture.pixels = png.rgba;
         _texture.path = "UI/Atlas";
         ++_texture.revision;
-        const nlohmann::json table = AssetStore::Get().LoadJson("UI/Atlas");
+        const nlohmann::json table = AssetJson::Load("UI/Atlas");
         const glm::vec2 size(float(png.width), float(png.height));
         for (const auto& [name, e] : table.at("sprites").items()) {
             Sprite s;

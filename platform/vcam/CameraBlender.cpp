@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
-#include "platform/core/SlotList.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -14,14 +12,6 @@
 #include "platform/vcam/VirtualCamera.h"
 
 namespace vx {
-namespace {
-
-std::vector<CameraBlender*>& List() {
-    static std::vector<CameraBlender*> l;
-    return l;
-}
-
-}  // namespace
 
 float CameraBlender::BlendProgress() const {
     if (!_blending || _duration <= 0.f) return 1.f;
@@ -72,7 +62,7 @@ void CameraBlender::Apply(float dt) {
 }
 
 std::span<CameraBlender* const> CameraBlender::All() {
-    return List();
+    return Listed();
 }
 
 void CameraBlender::OnCreate() {
@@ -82,25 +72,14 @@ void CameraBlender::OnCreate() {
                   Object()->Path());
 }
 
-void CameraBlender::OnEnable() { SlotListAdd(List(), this, &CameraBlender::_listIndex); }
-
-void CameraBlender::OnDisable() {
-    Unlist();
-}
-CameraBlender::~CameraBlender() {
-    Unlist();
-}
-
-void CameraBlender::Unlist() { SlotListRemove(List(), this, &CameraBlender::_listIndex, true); }
-
 void CameraBlender::OnLateFrame() {
     // The first blender steps the virtual cameras, so that two blenders never step them twice.
-    if (!List().empty() && List().front() == this) VirtualCamera::UpdateAll(Time::DeltaTime());
+    if (!Listed().empty() && Listed().front() == this) VirtualCamera::UpdateAll(Time::DeltaTime());
     if (!_camera) _camera = GetComponent<Camera>();
     Apply(ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-void ReadBlendStyle(BlendStyle& v, const nlohmann::json& j, FieldReadContext& ctx) {
+void ReadBlendStyle(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx) {
     static constexpr std::string_view Names[] = {"Cut", "Linear"};
     ReadEnumField(v, j, ctx, Names);
 }

@@ -2,7 +2,7 @@
 #include <span>
 
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/core/Component.h"
+#include "platform/core/ListedComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/vcam/CameraState.h"
 
@@ -22,7 +22,7 @@ enum class BlendStyle {
 /// the Camera's field of view. When the live camera changes it blends from what was shown toward the new
 /// one over `blendTime`, or cuts, as `defaultBlend` says. With no virtual camera active the camera is
 /// left where it is.
-class CameraBlender : public Component {
+class CameraBlender : public ListedComponent<CameraBlender, ListRemoval::KeepOrder> {
 public:
     /// How a change of the live camera is shown.
     BlendStyle defaultBlend = BlendStyle::Linear;
@@ -47,13 +47,9 @@ public:
     static std::span<CameraBlender* const> All();
 
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnLateFrame() override;
-    ~CameraBlender() override;
 
 private:
-    void Unlist();
     Ref<Camera> _camera;
     Ref<VirtualCamera> _live;
     Ref<VirtualCamera> _from;  // what the blend leaves; none: _fromState, a still picture
@@ -63,15 +59,14 @@ private:
     bool _blending = false;
     float _elapsed = 0.f;
     float _duration = 0.f;
-    int _listIndex = -1;
 };
 
-void ReadBlendStyle(BlendStyle& v, const nlohmann::json& j, FieldReadContext& ctx);
+void ReadBlendStyle(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx);
 
 /// Template field: "Cut" or "Linear" (or 0, 1).
 template <>
 struct FieldCodec<BlendStyle> {
-    static void Read(BlendStyle& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    static void Read(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx) {
         ReadBlendStyle(v, j, ctx);
     }
     static void Copy(BlendStyle& dst, const BlendStyle& src, const CloneMap&) { dst = src; }

@@ -1,20 +1,13 @@
 #include "platform/vcam/VirtualCamera.h"
 
 #include <cmath>
-#include <vector>
 
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/core/SlotList.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
 namespace vx {
 namespace {
-
-std::vector<VirtualCamera*>& List() {
-    static std::vector<VirtualCamera*> l;
-    return l;
-}
 
 /// Share of the remaining gap closed in `dt` seconds by a damping of `seconds` (exponential, so the same
 /// time covers the same share whatever the frame rate).
@@ -79,31 +72,19 @@ void VirtualCamera::SnapToTargets() {
 }
 
 std::span<VirtualCamera* const> VirtualCamera::All() {
-    return List();
+    return Listed();
 }
 
 VirtualCamera* VirtualCamera::Live() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* c : List())
+    for (VirtualCamera* c : Listed())
         if (!best || c->priority >= best->priority) best = c;
     return best;
 }
 
 void VirtualCamera::UpdateAll(float dt) {
-    for (VirtualCamera* c : List()) c->UpdateState(dt);
+    for (VirtualCamera* c : Listed()) c->UpdateState(dt);
 }
-
-void VirtualCamera::OnEnable() { SlotListAdd(List(), this, &VirtualCamera::_listIndex); }
-
-void VirtualCamera::OnDisable() {
-    Unlist();
-}
-VirtualCamera::~VirtualCamera() {
-    Unlist();
-}
-
-// Keeps the activation order: it settles ties of priority.
-void VirtualCamera::Unlist() { SlotListRemove(List(), this, &VirtualCamera::_listIndex, true); }
 
 VX_REGISTER_COMPONENT(VirtualCamera, "VirtualCamera", [](FieldList<VirtualCamera>& f) {
     f.Field("priority", &VirtualCamera::priority)

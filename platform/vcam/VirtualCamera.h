@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 #include <span>
 
-#include "platform/core/Component.h"
+#include "platform/core/ListedComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/vcam/CameraState.h"
 
@@ -12,7 +12,8 @@ namespace vx {
 /// toward its follow target plus `followOffset` (damped per axis) and turns it toward its look-at target
 /// (damped), so its object's world pose is always the view it proposes. The camera blender on the main
 /// camera shows the live one: the active and enabled virtual camera with the highest priority.
-class VirtualCamera : public Component {
+/// Listed in the order of activation, which settles ties of priority.
+class VirtualCamera : public ListedComponent<VirtualCamera, ListRemoval::KeepOrder> {
 public:
     /// Higher wins; among equals the one activated last.
     int priority = 10;
@@ -48,16 +49,10 @@ public:
     /// late frame step, before it shows the live one).
     static void UpdateAll(float dt);
 
-    void OnEnable() override;
-    void OnDisable() override;
-    ~VirtualCamera() override;
-
 private:
-    void Unlist();
     glm::vec3 DesiredPosition() const;
     bool DesiredRotation(const glm::vec3& from, glm::quat& out) const;
     Ref<Transform> _followed;  // follow target the last step moved toward
-    int _listIndex = -1;
 };
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/assets/AssetJson.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Transform.h"
@@ -13,7 +14,7 @@ using nlohmann::json;
 using vx::AnimationClip;
 
 std::shared_ptr<AnimationClip> Clip(const char* text) {
-    return AnimationClip::FromJson(json::parse(text), "test");
+    return AnimationClip::FromJson(vx::AssetJson::View(json::parse(text)), "test");
 }
 
 glm::vec3 Rotated(const glm::vec4& q, glm::vec3 v) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/assets/AssetJson.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/ContentError.h"
@@ -312,7 +313,7 @@ TEST_F(AnimatorContent, ControllerNamingAMissingClipNamesIt) {
     };
     for (const auto& [text, part] : bad) {
         try {
-            vx::AnimatorController::FromJson(nlohmann::json::parse(text), "c");
+            vx::AnimatorController::FromJson(vx::AssetJson::View(nlohmann::json::parse(text)), "c");
             ADD_FAILURE() << "accepted " << text;
         } catch (const vx::ContentError& e) {
             EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();

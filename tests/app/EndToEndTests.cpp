@@ -1,63 +1,44 @@
 // Whole runs of the game binary, headless, as a player or a script would start it.
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
-
-#include "tests/TempDir.h"
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/ProcessRun.h"
+#include "tests/TempDir.h"
+#include "tests/TraceReader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 int RunGame(const std::string& args) {
-    const std::string cmd = std::string(VX_EXE) + " " + args + " > /dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WEXITSTATUS(status);
-}
-
-std::vector<nlohmann::json> Events(const fs::path& trace, const std::string& ev) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto j = nlohmann::json::parse(line);
-        if (j["ev"] == ev) out.push_back(std::move(j));
-    }
-    return out;
+    return vxtest::RunGame(args + " > /dev/null").code;
 }
 
 class EndToEnd : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = vxtest::UniqueTempDir("vx_e2e");
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);  // a failed run keeps its trace for a look
-    }
+    EndToEnd() { dir.KeepOnFailure(); }  // a failed run keeps its trace for a look
+    vxtest::TempDir dir{"vx_e2e"};
     std::string Data() const { return " --data-dir " + (dir / "data").string(); }
 };
 
 TEST_F(EndToEnd, AFreshInstallRacesLevelOneAlone) {
     const auto trace = dir / "t.jsonl";
-    ASSERT_EQ(RunGame("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " + trace.string()), 0);
-    const auto stages = Events(trace, "stage");
+    ASSERT_EQ(
+        RunGame("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " + trace.string()), 0);
+    const vxtest::TraceReader t(trace);
+    const auto stages = t.Of("stage");
     ASSERT_FALSE(stages.empty());
     EXPECT_EQ(stages[0]["key"], "1001");
     EXPECT_EQ(stages[0]["racers"], 1);
-    const auto finish = Events(trace, "finish");
+    const auto finish = t.Of("finish");
     ASSERT_EQ(finish.size(), 1u);
     EXPECT_EQ(finish[0]["rank"], 1);
-    EXPECT_EQ(Events(trace, "quit").at(0)["reason"], "races");
+    EXPECT_EQ(t.Of("quit").at(0)["reason"], "races");
     EXPECT_TRUE(fs::is_regular_file(dir / "data/progress.db"));
 }
 
@@ -66,13 +47,14 @@ TEST_F(EndToEnd, ASavedLevelPastFiftyWrapsAndRacesWithRivalsAndAKey) {
     ASSERT_EQ(RunGame("prefs set LatelyLevelIndex 53" + Data()), 0);
     const auto trace = dir / "t.jsonl";
     ASSERT_EQ(RunGame("--headless --autoplay --seconds 3" + Data() + " --trace " + trace.string()), 0);
-    const auto stages = Events(trace, "stage");
+    const vxtest::TraceReader t(trace);
+    const auto stages = t.Of("stage");
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_EQ(stages[0]["key"], "1003");
     EXPECT_EQ(stages[0]["racers"], 4);
     EXPECT_EQ(stages[0]["hasKey"], true);
     EXPECT_GT(stages[0]["totalDistance"].get<double>(), 100.0);
-    const auto snaps = Events(trace, "racers");
+    const auto snaps = t.Of("racers");
     ASSERT_FALSE(snaps.empty());
     EXPECT_EQ(snaps.back()["list"].size(), 4u);
 }
@@ -82,7 +64,8 @@ TEST_F(EndToEnd, ADamagedSaveStillBoots) {
     std::ofstream(dir / "data/progress.db") << "this is not a database, it was cut short by a crash";
     ASSERT_EQ(RunGame("--headless --autoplay --seconds 2" + Data()), 0);
     bool kept = false;
-    for (const auto& e : fs::directory_iterator(dir / "data")) kept |= e.path().filename().string().find("damaged") != std::string::npos;
+    for (const auto& e : fs::directory_iterator(dir / "data"))
+        kept |= e.path().filename().string().find("damaged") != std::string::npos;
     EXPECT_TRUE(kept);
 }
 
@@ -92,38 +75,71 @@ TEST_F(EndToEnd, TheSameSeedReplaysTheSameRace) {
     for (int k = 0; k < 2; ++k) {
         fs::copy(dir / "data", dir / ("data" + std::to_string(k)), fs::copy_options::recursive);
         const auto trace = dir / ("t" + std::to_string(k) + ".jsonl");
-        ASSERT_EQ(RunGame("--headless --autoplay --seconds 20 --seed 9 --data-dir " + (dir / ("data" + std::to_string(k))).string() +
-                      " --trace " + trace.string()),
+        ASSERT_EQ(RunGame("--headless --autoplay --seconds 20 --seed 9 --data-dir " +
+                          (dir / ("data" + std::to_string(k))).string() + " --trace " + trace.string()),
                   0);
-        std::vector<nlohmann::json> lines;
-        std::ifstream in(trace);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto j = nlohmann::json::parse(line);
-            j.erase("rt");
-            lines.push_back(std::move(j));
-        }
-        runs.push_back(std::move(lines));
+        runs.push_back(vxtest::TraceReader(trace).WithoutWallClock());
     }
     ASSERT_GT(runs[0].size(), 100u);
     EXPECT_EQ(runs[0], runs[1]);
 }
 
-TEST_F(EndToEnd, TheAutopilotFinishesEveryLevel) {
-    ASSERT_EQ(RunGame("prefs set Tutorials 1" + Data()), 0);
-    const auto trace = dir / "t.jsonl";
-    ASSERT_EQ(RunGame("--headless --autoplay --races 50 --seconds 20000 --trace-every 100000" + Data() + " --trace " + trace.string()), 0);
-    std::vector<std::string> finished;
-    std::string current;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto j = nlohmann::json::parse(line);
-        if (j["ev"] == "stage") current = j["key"];
-        if (j["ev"] == "finish" && j["racer"] == 0) finished.push_back(current);
+// The fifty levels in shards that run side by side, each from its own first level on its own save. Later
+// levels are longer, so later shards hold fewer of them.
+struct LevelRange {
+    int first, last;
+};
+constexpr LevelRange Shards[] = {{1, 9},   {10, 17}, {18, 24}, {25, 30},
+                                 {31, 36}, {37, 41}, {42, 45}, {46, 50}};
+constexpr bool CoverEveryLevelOnce() {
+    int next = 1;
+    for (const LevelRange& s : Shards) {
+        if (s.first != next || s.last < s.first) return false;
+        next = s.last + 1;
     }
-    ASSERT_EQ(finished.size(), 50u);
-    for (int n = 1; n <= 50; ++n) EXPECT_EQ(finished[static_cast<size_t>(n - 1)], std::to_string(1000 + n));
+    return next == 51;
 }
+static_assert(CoverEveryLevelOnce(), "the shards cover levels 1 to 50, each once, in order");
+
+class AutopilotShard : public EndToEnd {
+public:
+    explicit AutopilotShard(LevelRange levels) : _levels(levels) {}
+    void TestBody() override {
+        const int races = _levels.last - _levels.first + 1;
+        ASSERT_EQ(RunGame("prefs set Tutorials 1" + Data()), 0);
+        if (_levels.first != 1) {
+            ASSERT_EQ(RunGame("prefs set LatelyLevelIndex " + std::to_string(_levels.first) + Data()), 0);
+        }
+        const auto trace = dir / "t.jsonl";
+        ASSERT_EQ(RunGame("--headless --autoplay --races " + std::to_string(races) +
+                          " --seconds 20000 --trace-every 100000" + Data() + " --trace " + trace.string()),
+                  0);
+        std::vector<std::string> finished;
+        std::string current;
+        const vxtest::TraceReader t(trace);
+        for (const auto& e : t.Events()) {
+            if (vxtest::TraceReader::Is(e, "stage")) current = e["key"];
+            if (vxtest::TraceReader::Is(e, "finish") && e["racer"] == 0) finished.push_back(current);
+        }
+        ASSERT_EQ(finished.size(), static_cast<size_t>(races));
+        for (int n = _levels.first; n <= _levels.last; ++n)
+            EXPECT_EQ(finished[static_cast<size_t>(n - _levels.first)], std::to_string(1000 + n));
+    }
+
+private:
+    LevelRange _levels;
+};
+
+// One plain test a shard (EndToEnd.TheAutopilotFinishesEveryLevel/Levels1To9 ...), registered in file
+// order, so that ctest starts these long runs early and names them without a parameter suffix.
+[[maybe_unused]] const bool s_shardsRegistered = [] {
+    for (const LevelRange& r : Shards) {
+        const std::string name =
+            "TheAutopilotFinishesEveryLevel/Levels" + std::to_string(r.first) + "To" + std::to_string(r.last);
+        ::testing::RegisterTest("EndToEnd", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                [r]() -> EndToEnd* { return new AutopilotShard(r); });
+    }
+    return true;
+}();
 
 }  // namespace

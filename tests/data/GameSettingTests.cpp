@@ -5,7 +5,7 @@
 #include "data/GameSetting.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Log.h"
-#include "tests/store/TempDir.h"
+#include "tests/TempDir.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/StaticUtils.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -96,7 +97,7 @@ TEST(Localization, TextLabelReadsFromTemplates) {
         {"name", "@level"},
         {"components",
          {{{"type", "Text"}, {"text", "LEVEL ?"}, {"color", {1, 0.5, 0, 1}}, {"fontSize", 40}}}}};
-    auto tree = vx::AssetStore::Get().BuildTree(j, "test");
+    auto tree = vx::AssetStore::Get().BuildTree(vx::AssetJson::View(j), "test");
     ASSERT_TRUE(tree);
     vx::Text* t = tree->GetComponent<vx::Text>();
     ASSERT_NE(t, nullptr);

@@ -6,7 +6,7 @@
 #include "data/SkinsConfig.h"
 #include "data/UserData.h"
 #include "platform/store/KeyValueStore.h"
-#include "tests/store/TempDir.h"
+#include "tests/TempDir.h"
 
 namespace {
 using vx::KeyValueStore;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/assets/AssetJson.h"
 #include "platform/core/ContentError.h"
 #include "tests/physics/PhysicsFixture.h"
 
@@ -26,8 +25,8 @@ TEST_F(PhysicsLayersTest, ShippedSettingsNameTheLayersTheGameUses) {
 
 TEST_F(PhysicsLayersTest, IgnoreThenCollideBuildTheMatrix) {
     vx::PhysicsLayers& l = vx::PhysicsLayers::Get();
-    l.Load(
-        R"({"layers": ["Default", "A", "B"], "ignore": [["A", "*"], [2, 2]], "collide": [["A", "A"]]})"_json);
+    l.Load(vx::AssetJson::View(
+        R"({"layers": ["Default", "A", "B"], "ignore": [["A", "*"], [2, 2]], "collide": [["A", "A"]]})"_json));
     EXPECT_TRUE(l.Collide(1, 1));
     EXPECT_FALSE(l.Collide(1, 0));
     EXPECT_FALSE(l.Collide(0, 1));
@@ -48,7 +47,7 @@ TEST_F(PhysicsLayersTest, BrokenSettingsAreContentErrorsAndLeaveTheMatrixAlone) 
         R"([1, 2])",
     };
     for (const char* text : broken) {
-        EXPECT_THROW(l.Load(nlohmann::json::parse(text)), vx::ContentError) << text;
+        EXPECT_THROW(l.Load(vx::AssetJson::View(nlohmann::json::parse(text))), vx::ContentError) << text;
         EXPECT_FALSE(l.Collide(8, 9)) << text;  // the shipped settings are still in force
     }
 }

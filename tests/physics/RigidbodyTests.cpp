@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/physics/SphereCollider.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -135,7 +136,7 @@ TEST_F(RigidbodyTest, TemplatesSetTheEditorFields) {
         {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [2, 1, 4], "isTrigger": true},
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.5}
       ]})"_json;
-    auto tree = vx::AssetStore::Get().BuildTree(j, "test");
+    auto tree = vx::AssetStore::Get().BuildTree(vx::AssetJson::View(j), "test");
     vx::SceneObject* o = vx::Engine::Get().Instantiate(*tree);
     auto* rb = o->GetComponent<vx::Rigidbody>();
     auto* box = o->GetComponent<vx::BoxCollider>();

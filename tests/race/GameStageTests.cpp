@@ -10,22 +10,12 @@
 #include "ui/GameResultView.h"
 #include "ui/GameUIView.h"
 #include "ui/GiftView.h"
+#include "tests/TraceReader.h"
 #include "tests/race/RaceFixture.h"
 
 namespace {
 
 using vxtest::RaceTest;
-
-std::vector<nlohmann::json> TraceEvents(const std::filesystem::path& file, const std::string& ev) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto j = nlohmann::json::parse(line);
-        if (j["ev"] == ev) out.push_back(j);
-    }
-    return out;
-}
 
 TEST_F(RaceTest, FreshInstallRacesAloneUntilTheTutorialIsDone) {
     WriteStage("1001");
@@ -127,15 +117,16 @@ TEST_F(RaceTest, StartTracesTheStageAndPlaysTheLevelMusic) {
         MakeStage()->StartGame();
     }
     vx::Trace::Close();
-    const auto musics = TraceEvents(file, "music");
+    const vxtest::TraceReader trace(file);
+    const auto musics = trace.Of("music");
     ASSERT_EQ(musics.size(), 4u);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(musics[i]["key"], cases[i].second);
-    const auto stages = TraceEvents(file, "stage");
+    const auto stages = trace.Of("stage");
     ASSERT_EQ(stages.size(), 4u);
     EXPECT_EQ(stages[0]["key"], "1001");
     EXPECT_EQ(stages[0]["racers"], 1);
     EXPECT_EQ(stages[3]["hasKey"], true);
-    EXPECT_EQ(TraceEvents(file, "state").size(), 4u);  // Ready -> Run, one racer a race
+    EXPECT_EQ(trace.Of("state").size(), 4u);  // Ready -> Run, one racer a race
 }
 
 TEST_F(RaceTest, PlayerFinishOpensTheResultOrChestScreenTwoSecondsLater) {

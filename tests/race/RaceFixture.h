@@ -26,14 +26,11 @@ namespace vxtest {
 /// bare skin, empty effects, and a fresh save store. Stages are written per test with WriteStage.
 class RaceTest : public EngineTest {
 protected:
-    std::filesystem::path dir;
+    TempDir dir{"vx_race"};
     std::filesystem::path oldRoot;
 
     void SetUp() override {
         EngineTest::SetUp();
-        dir = vxtest::UniqueTempDir("vx_race");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         oldRoot = vx::AssetStore::Get().Root();
         vx::AssetStore::Get().SetRoot(dir / "assets");
         vx::KeyValueStore::OpenMain(dir / "data");
@@ -49,7 +46,6 @@ protected:
         vx::KeyValueStore::CloseMain();
         UserData::ResetForTests();
         vx::AssetStore::Get().SetRoot(oldRoot);
-        std::filesystem::remove_all(dir);
     }
 
     void Write(const std::string& rel, const std::string& text) {

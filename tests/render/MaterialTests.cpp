@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
@@ -73,8 +72,8 @@ TEST(Material, ShaderDefaultsQueueAndKeywords) {
 }
 
 TEST(Material, ReadsFromJsonAndRefusesBadEntries) {
-    const auto m = Material::FromJson(nlohmann::json::parse(R"({"shader": "RotateUV", "color": [0.5, 0.5, 1],
-        "floats": {"_Angle": 1.5}, "ints": {"_ZWrite": 0}, "keywords": ["_ALPHATEST_ON"], "renderQueue": 2450})"),
+    const auto m = Material::FromJson(vx::AssetJson::View(nlohmann::json::parse(R"({"shader": "RotateUV", "color": [0.5, 0.5, 1],
+        "floats": {"_Angle": 1.5}, "ints": {"_ZWrite": 0}, "keywords": ["_ALPHATEST_ON"], "renderQueue": 2450})")),
                                       "test");
     EXPECT_EQ(m->Kind(), vx::ShaderKind::RotateUV);
     EXPECT_EQ(m->GetColor(), glm::vec4(0.5f, 0.5f, 1.f, 1.f));
@@ -84,14 +83,14 @@ TEST(Material, ReadsFromJsonAndRefusesBadEntries) {
     EXPECT_EQ(m->RenderQueue(), 2450);
     for (const char* bad : {R"({"shader": "Glass"})", R"({"color": "red"})", R"({"ints": {"_ZWrite": 0.5}})",
                             R"({"sparkle": true})"})
-        EXPECT_THROW(Material::FromJson(nlohmann::json::parse(bad), "test"), vx::ContentError) << bad;
+        EXPECT_THROW(Material::FromJson(vx::AssetJson::View(nlohmann::json::parse(bad)), "test"), vx::ContentError) << bad;
 }
 
 TEST_F(MaterialTest, TemplateMaterialIsSharedByEveryCopyOfTheTemplate) {
     const auto j = nlohmann::json::parse(R"({"name": "Crate", "components": [
         {"type": "MeshFilter", "shape": "Box"},
         {"type": "MeshRenderer", "material": [1, 0.5, 0]}]})");
-    std::unique_ptr<vx::SceneObject> tpl = vx::AssetStore::Get().BuildTree(j, "Crate.json");
+    std::unique_ptr<vx::SceneObject> tpl = vx::AssetStore::Get().BuildTree(vx::AssetJson::View(j), "Crate.json");
     vx::SceneObject* a = vx::Engine::Get().Instantiate(*tpl);
     vx::SceneObject* b = vx::Engine::Get().Instantiate(*tpl);
     auto* ra = a->GetComponent<vx::MeshRenderer>();
@@ -103,8 +102,8 @@ TEST_F(MaterialTest, TemplateMaterialIsSharedByEveryCopyOfTheTemplate) {
     EXPECT_EQ(ra->DrawnMesh(), rb->DrawnMesh()) << "one unit box for every copy";
     EXPECT_THROW(
         vx::AssetStore::Get().BuildTree(
-            nlohmann::json::parse(
-                R"({"components": [{"type": "MeshRenderer", "material": "Materials/NoSuchMaterial"}]})"),
+            vx::AssetJson::View(nlohmann::json::parse(
+                R"({"components": [{"type": "MeshRenderer", "material": "Materials/NoSuchMaterial"}]})")),
             "Bad.json"),
         vx::ContentError);
 }

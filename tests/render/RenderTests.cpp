@@ -18,7 +18,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
-#include "tests/EngineFixture.h"
+#include "tests/render/OffscreenFixture.h"
 
 namespace {
 
@@ -50,23 +50,10 @@ void SetMode(Material& m, Mode mode) {
     m.SetRenderQueue(r.queue);
 }
 
-class RenderTest : public vxtest::EngineTest {
+class RenderTest : public vxtest::OffscreenTest {
 protected:
     static constexpr int W = 90, H = 160;
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        vx::RenderSettings::Reset();
-        vx::Screen::SetSize(W, H);
-        std::string error;
-        if (!vx::RenderDriver::Get().PrepareOffscreen(W, H, error))
-            GTEST_SKIP() << "no surfaceless EGL context with GLES 3 here: " << error;
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        vx::RenderSettings::Reset();
-    }
-    static void TearDownTestSuite() { vx::RenderDriver::Get().ReleaseOffscreen(); }
+    RenderTest() : OffscreenTest(W, H) {}
 
     vx::Camera* MakeCamera(vec4 background, vec3 pos = vec3(0.f), vec3 euler = vec3(0.f)) {
         vx::SceneObject* o = Make("Camera");
@@ -92,21 +79,6 @@ protected:
         m->SetColor(c);
         return m;
     }
-    void Draw() {
-        vx::SceneRenderer& r = vx::SceneRenderer::Get();
-        const uint32_t fb = vx::RenderDriver::Get().OffscreenFramebuffer();
-        r.Render(fb, W, H);
-        r.ReadPixels(fb, W, H, _px);
-    }
-    vec3 Pixel(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4;
-        return vec3(_px[i], _px[i + 1], _px[i + 2]) / 255.f;
-    }
-    vec3 PixelAt(const vx::Camera& c, vec3 world) const {
-        const vec3 s = c.WorldToScreenPoint(world);
-        return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
-    }
-    std::vector<uint8_t> _px;
 };
 
 #define EXPECT_COLOR(actual, expected)                                                                 \
@@ -319,7 +291,7 @@ TEST_F(RenderTest, ParticlesTrailsAndBlobShadowsAreDrawn) {
 
 TEST_F(RenderTest, RotateUvTurnsItsTextureByAngleInRadians) {
     namespace fs = std::filesystem;
-    const fs::path dir = vxtest::UniqueTempDir("vx_render_rotate");
+    const vxtest::TempDir dir("vx_render_rotate");
     fs::create_directories(dir / "Textures");
     // Left half red, right half green.
     std::vector<uint8_t> img = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
@@ -346,7 +318,6 @@ TEST_F(RenderTest, RotateUvTurnsItsTextureByAngleInRadians) {
     const vec3 left2 = PixelAt(*cam, {-0.6f, 0, 4}), right2 = PixelAt(*cam, {0.6f, 0, 4});
     vx::AssetStore::Get().SetRoot(oldRoot);
     vx::AssetStore::Get().ClearCache();
-    fs::remove_all(dir);
     EXPECT_NE(left.r > 0.5f, right.r > 0.5f) << "the two halves differ";
     EXPECT_EQ(left2.r > 0.5f, right.r > 0.5f) << "half a turn swaps them";
     EXPECT_EQ(right2.r > 0.5f, left.r > 0.5f);

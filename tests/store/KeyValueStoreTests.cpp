@@ -9,22 +9,17 @@
 #include "platform/app/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
-#include "tests/store/TempDir.h"
+#include "tests/FileBytes.h"
+#include "tests/TempDir.h"
+#include "tests/TraceReader.h"
 
 namespace {
 namespace fs = std::filesystem;
 using vx::KeyValueStore;
 using vx::LogLevel;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using vxtest::ReadBytes;
+using vxtest::WriteBytes;
 
 // Runs one query on its own connection to the file and returns the first column of the first row as text
 // ("<none>" when there is no row).
@@ -273,12 +268,7 @@ TEST(KeyValueStore, EveryWriteIsTraced) {
     s.SetFloat("Volume", 0.5f);
     s.Delete("Money");
     vx::Trace::Close();
-    std::ifstream in(dir / "trace.jsonl");
-    std::vector<nlohmann::json> events;
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line);
-        if (j["ev"] == "store") events.push_back(j);
-    }
+    const auto events = vxtest::TraceReader(dir / "trace.jsonl").Of("store");
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0]["key"], "Money");
     EXPECT_EQ(events[0]["value"], 55);

@@ -54,8 +54,8 @@ private:
 };
 
 TEST_F(GeneratedSprites, TheGeneratorReproducesTheCommittedAtlas) {
-    const auto out = vxtest::UniqueTempDir("vx_gensprites");
-    fs::remove_all(out);
+    const vxtest::TempDir dir("vx_gensprites");
+    const fs::path& out = dir.Path();
     const std::string cmd = std::string(VX_TOOL_DIR) + "/GenSprites " + SpriteSources().string() + " " +
                             out.string() + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -63,7 +63,6 @@ TEST_F(GeneratedSprites, TheGeneratorReproducesTheCommittedAtlas) {
     for (const char* name : {"Atlas.json", "Atlas.png"})
         EXPECT_TRUE(Slurp(out / "UI" / name) == Slurp(committed / name))
             << name << " differs: run GenSprites";
-    fs::remove_all(out);
 }
 
 /// Pixel (x, y) of the atlas (top-left origin) as RGBA.

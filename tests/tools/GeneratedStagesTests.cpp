@@ -2,35 +2,26 @@
 
 #include "TestPaths.h"
 
+#include "tests/FileBytes.h"
+#include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <map>
-#include <sstream>
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(GeneratedStages, TheGeneratorReproducesTheCommittedStages) {
-    const auto out = vxtest::UniqueTempDir("vx_genstages");
-    std::filesystem::remove_all(out);
+    const vxtest::TempDir out("vx_genstages");
     const std::string cmd = std::string(VX_TOOL_DIR) + "/GenStages " + out.string() + " > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(vxtest::RunCommand(cmd).code, 0);
     const auto committed = std::filesystem::path(VX_SOURCE_ASSET_DIR) / "Prefabs/Stage";
     for (int n = 1; n <= 50; ++n) {
         const std::string name = "Stage_" + std::to_string(1000 + n) + ".json";
-        ASSERT_EQ(Slurp(out / "Prefabs/Stage" / name), Slurp(committed / name)) << name << " differs: run GenStages";
+        ASSERT_EQ(vxtest::ReadBytes(out / "Prefabs/Stage" / name), vxtest::ReadBytes(committed / name)) << name << " differs: run GenStages";
     }
-    std::filesystem::remove_all(out);
 }
 
 TEST(GeneratedStages, EveryStageHasItsMarkersAndGrowsWithTheLevel) {

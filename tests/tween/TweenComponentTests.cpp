@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
@@ -49,12 +50,12 @@ protected:
     static void Frames(int n) { Step(n, Dt); }
     // Builds a template from JSON text and places a copy in the scene.
     vx::SceneObject* Place(const std::string& json) {
-        templates.push_back(vx::AssetStore::Get().BuildTree(nlohmann::json::parse(json), "test.json"));
+        templates.push_back(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(nlohmann::json::parse(json)), "test.json"));
         return vx::Engine::Get().Instantiate(*templates.back());
     }
     static std::string ErrorOf(const std::string& json) {
         try {
-            vx::AssetStore::Get().BuildTree(nlohmann::json::parse(json), "test.json");
+            vx::AssetStore::Get().BuildTree(vx::AssetJson::View(nlohmann::json::parse(json)), "test.json");
         } catch (const vx::ContentError& e) {
             return e.what();
         }

@@ -1,3 +1,4 @@
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/Camera.h"
 #include "platform/vcam/CameraBlender.h"
@@ -154,7 +155,7 @@ TEST_F(BlenderTest, TemplateFieldsRead) {
             nlohmann::json::parse(std::string(R"({"name":"Main","components":[{"type":"Camera"},
             {"type":"CameraBlender","blendTime":2.5,"ignoreTimeScale":true,"defaultBlend":)") +
                                   text + "}]}");
-        auto tree = vx::AssetStore::Get().BuildTree(j, "test.json");
+        auto tree = vx::AssetStore::Get().BuildTree(vx::AssetJson::View(j), "test.json");
         auto* bl = tree->GetComponent<CameraBlender>();
         ASSERT_NE(bl, nullptr);
         EXPECT_EQ(bl->defaultBlend, style);
@@ -163,7 +164,7 @@ TEST_F(BlenderTest, TemplateFieldsRead) {
     }
     const nlohmann::json bad =
         nlohmann::json::parse(R"({"components":[{"type":"CameraBlender","defaultBlend":"Smooth"}]})");
-    EXPECT_THROW(vx::AssetStore::Get().BuildTree(bad, "test.json"), vx::ContentError);
+    EXPECT_THROW(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(bad), "test.json"), vx::ContentError);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/vcam/VirtualCamera.h"
 #include "tests/EngineFixture.h"
@@ -116,7 +117,7 @@ TEST_F(VirtualCameraTest, TemplateFieldsReadWithReferencesInsideTheTemplate) {
         {"name":"Cam","components":[{"type":"VirtualCamera","priority":3,"follow":"Target","lookAt":"Target",
           "followOffset":[0,2,-4],"followDamping":[0,0.2,0.3],"lookAtOffset":[0,1,0],"lookAtDamping":0.4,
           "fieldOfView":48}]}]})");
-    auto tree = vx::AssetStore::Get().BuildTree(j, "test.json");
+    auto tree = vx::AssetStore::Get().BuildTree(vx::AssetJson::View(j), "test.json");
     vx::SceneObject* rig = vx::Engine::Get().Instantiate(*tree);
     auto* c = rig->Child("Cam")->GetComponent<VirtualCamera>();
     ASSERT_NE(c, nullptr);

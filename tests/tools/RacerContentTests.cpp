@@ -4,6 +4,8 @@
 
 #include "TestPaths.h"
 
+#include "tests/FileBytes.h"
+#include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -393,30 +394,21 @@ TEST_F(RacerContentTest, PolesAreFourUnitsLongAndEachLooksItsOwn) {
             EXPECT_NE(looks[a], looks[b]) << a + 1 << " and " << b + 1;
 }
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(RacerContentGenerator, RewritesTheCommittedFilesByteForByte) {
-    const fs::path out = vxtest::UniqueTempDir("vx_gen_racers");
-    fs::remove_all(out);
+    const vxtest::TempDir out("vx_gen_racers");
     const fs::path tool = fs::path(VX_TOOL_DIR) / "GenRacers";
-    ASSERT_EQ(std::system(("'" + tool.string() + "' '" + out.string() + "' > /dev/null").c_str()), 0);
+    ASSERT_EQ(vxtest::RunCommand("'" + tool.string() + "' '" + out.string() + "' > /dev/null").code, 0);
     int files = 0;
-    for (const auto& e : fs::recursive_directory_iterator(out)) {
+    for (const auto& e : fs::recursive_directory_iterator(out.Path())) {
         if (!e.is_regular_file()) continue;
         ++files;
-        const fs::path rel = fs::relative(e.path(), out);
+        const fs::path rel = fs::relative(e.path(), out.Path());
         const fs::path committed = fs::path(VX_SOURCE_ASSET_DIR) / rel;
         ASSERT_TRUE(fs::exists(committed)) << rel << " is not committed";
-        EXPECT_TRUE(ReadAll(e.path()) == ReadAll(committed)) << rel << " differs from the generator's output";
+        EXPECT_TRUE(vxtest::ReadBytes(e.path()) == vxtest::ReadBytes(committed)) << rel << " differs from the generator's output";
     }
     // Player, dead body, 9 skins, 9 poles, 7 effects, the controller and its 10 clips.
     EXPECT_EQ(files, 38);
-    fs::remove_all(out);
 }
 
 }  // namespace

@@ -31,8 +31,6 @@ constexpr const char* ShotScene = R"({"objects": [
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = vxtest::UniqueTempDir("vx_render_run");
-        fs::remove_all(_dir);
         fs::create_directories(_dir / "Scenes");
         std::ofstream(_dir / "Scenes/Shot.json") << ShotScene;
         _oldRoot = vx::AssetStore::Get().Root();
@@ -51,7 +49,6 @@ protected:
         vx::AssetStore::Get().SetRoot(_oldRoot);
         vx::AssetStore::Get().ClearCache();
         vx::Time::Reset();
-        fs::remove_all(_dir);
     }
     vx::AppOptions Options() const {
         vx::AppOptions o;
@@ -61,7 +58,8 @@ protected:
         o.dataDir = (_dir / "data").string();
         return o;
     }
-    fs::path _dir, _oldRoot;
+    vxtest::TempDir _dir{"vx_render_run"};
+    fs::path _oldRoot;
     int _hook = 0;
     bool _sawContext = false;
 };

@@ -33,6 +33,16 @@ VX_REGISTER_COMPONENT(Spinner, "TestSpinner", [](vx::FieldList<Spinner>& f) {
         .Field("keys", &Spinner::keys);
 });
 
+// Tuning types of the asset store's own tests.
+struct Speeds {
+    int speed = 1;
+};
+VX_REGISTER_TUNING(Speeds, "Speeds", [](vx::FieldList<Speeds>& f) { f.Field("speed", &Speeds::speed); });
+struct Nothing {
+    int speed = 1;
+};
+VX_REGISTER_TUNING(Nothing, "Nothing", [](vx::FieldList<Nothing>& f) { f.Field("speed", &Nothing::speed); });
+
 class AssetTest : public vxtest::AssetDirTest {
 protected:
     AssetTest() : AssetDirTest("vx_assets") {}
@@ -104,17 +114,19 @@ TEST_F(AssetTest, PathsOutsideTheAssetFolderAreRefused) {
         EXPECT_NE(err.find("refused"), std::string::npos) << p << ": " << err;
     }
     std::filesystem::create_directories(dir / "Prefabs");
-    std::filesystem::create_directory_symlink(dir.parent_path(), dir / "Prefabs" / "link");
+    std::filesystem::create_directory_symlink(dir.Path().parent_path(), dir / "Prefabs" / "link");
     EXPECT_NE(ErrorOf("Prefabs/link/outside").find("refused"), std::string::npos);
-    std::filesystem::remove(dir.parent_path() / "outside.json");
+    std::filesystem::remove(dir.Path().parent_path() / "outside.json");
 }
 
 TEST_F(AssetTest, TuningFallsBackWhenMissing) {
-    nlohmann::json j;
-    EXPECT_FALSE(vx::AssetStore::Get().LoadTuning("Nothing", j));
+    Nothing nothing;
+    EXPECT_FALSE(vx::AssetStore::Get().LoadTuning(nothing));
+    EXPECT_EQ(nothing.speed, 1);
     Write("Tuning/Speeds.json", R"({"speed":3})");
-    ASSERT_TRUE(vx::AssetStore::Get().LoadTuning("Speeds", j));
-    EXPECT_EQ(j["speed"], 3);
+    Speeds speeds;
+    ASSERT_TRUE(vx::AssetStore::Get().LoadTuning(speeds));
+    EXPECT_EQ(speeds.speed, 3);
 }
 
 TEST_F(AssetTest, PngTexturesLoadOnceAndMissingOnesAreContentErrors) {

@@ -1,36 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/store/KeyValueStore.h"
-#include "tests/store/TempDir.h"
+#include "tests/ProcessRun.h"
+#include "tests/TempDir.h"
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out;
-};
+using vxtest::ProcessRun;
 
 // Runs the built game's save editor on `dir` with `args` (already shell-quoted); stderr is dropped.
-CliRun Prefs(const vxtest::TempDir& dir, const std::string& args) {
-    const std::string cmd = std::string("'") + VX_EXE + "' --data-dir '" + dir.Path().string() + "' prefs " +
-                            args + " 2>/dev/null";
-    CliRun r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+ProcessRun Prefs(const vxtest::TempDir& dir, const std::string& args) {
+    return vxtest::RunGame("--data-dir '" + dir.string() + "' prefs " + args, vxtest::Stderr::Drop);
 }
 
 TEST(PrefsCli, EditsTheSaveStepByStep) {
@@ -59,7 +43,7 @@ TEST(PrefsCli, EditsTheSaveStepByStep) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.args);
-        const CliRun r = Prefs(dir, s.args);
+        const ProcessRun r = Prefs(dir, s.args);
         EXPECT_EQ(r.code, s.code);
         EXPECT_EQ(r.out, s.out);
     }
@@ -88,7 +72,7 @@ TEST(PrefsCli, BadArgumentsExitWithTwoAndChangeNothing) {
                          "set Money -2147483649"};
     for (const char* args : bad) {
         SCOPED_TRACE(args);
-        const CliRun r = Prefs(dir, args);
+        const ProcessRun r = Prefs(dir, args);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
     }
@@ -116,8 +100,7 @@ TEST(PrefsCli, IntegerEdgesAndLookalikes) {
 
 TEST(PrefsCli, DataDirMayAlsoFollowTheCommand) {
     vxtest::TempDir dir;
-    const std::string at = " --data-dir '" + dir.Path().string() + "' 2>/dev/null";
-    EXPECT_EQ(std::system((std::string("'") + VX_EXE + "' prefs set Money 8" + at).c_str()), 0);
+    EXPECT_EQ(vxtest::RunGame("prefs set Money 8 --data-dir '" + dir.string() + "'", vxtest::Stderr::Drop).code, 0);
     EXPECT_EQ(Prefs(dir, "get Money").out, "8\n");
 }
 

@@ -2,12 +2,12 @@
 
 #include "TestPaths.h"
 
+#include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/assets/AssetStore.h"
 
@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 // The game with its window, on SDL's offscreen video driver (no display needed): frames run with real
 // time, --seconds ends the run, and --screenshot saves the window's own frame.
 TEST(WindowRun, OpensRunsForItsSecondsAndSavesTheWindowFrame) {
-    const fs::path dir = vxtest::UniqueTempDir("vx_render_window");
-    fs::remove_all(dir);
+    const vxtest::TempDir dir("vx_render_window");
     fs::create_directories(dir / "assets/Scenes");
     std::ofstream(dir / "assets/Scenes/Boot.json") << R"({"objects": [
       {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 1, 0, 1]}]},
@@ -27,11 +26,10 @@ TEST(WindowRun, OpensRunsForItsSecondsAndSavesTheWindowFrame) {
         {"type": "MeshRenderer", "material": {"shader": "Unlit", "color": [1, 0, 1]}}]}]})";
     const std::string cmd = "SDL_VIDEODRIVER=offscreen VX_ASSET_DIR=" + (dir / "assets").string() +
                             " " VX_EXE + " --seconds 0.5 --screenshot " + (dir / "assets/shot.png").string() +
-                            " --data-dir " + (dir / "data").string() + " > " + (dir / "log.txt").string() +
-                            " 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream logFile(dir / "log.txt");
-    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+                            " --data-dir " + (dir / "data").string() + " 2>&1";
+    const vxtest::ProcessRun run = vxtest::RunCommand(cmd);
+    const int rc = run.code;
+    const std::string& log = run.out;
     if (log.find("cannot open a window") != std::string::npos)
         GTEST_SKIP() << "no offscreen video driver: " << log;
     ASSERT_EQ(rc, 0) << log;
@@ -50,7 +48,6 @@ TEST(WindowRun, OpensRunsForItsSecondsAndSavesTheWindowFrame) {
     EXPECT_EQ(px(270, 480), glm::ivec3(255, 0, 255));
     vx::AssetStore::Get().SetRoot(oldRoot);
     vx::AssetStore::Get().ClearCache();
-    fs::remove_all(dir);
 }
 
 }  // namespace

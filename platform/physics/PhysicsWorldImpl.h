@@ -1,21 +1,22 @@
+// Private to vx_platform.
 #pragma once
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "platform/physics/ContactTrackerInternal.h"
-#include "platform/physics/PhysicsRecordsInternal.h"
+#include "platform/physics/BodySync.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PairFilter.h"
+#include "platform/physics/PhysicsDispatcher.h"
+#include "platform/physics/PhysicsQueries.h"
+#include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace vx {
 
-class BoxCollider;
-class PhysicsLayers;
-class PairFilter;
-class PhysicsDispatcher;
-
 /// The Bullet side of the physics world: one dynamics world, the records of every collider and body in
-/// it, the queue of those waiting to join, the transform sync and the contact tracker.
+/// it and the queue of those waiting to join; it runs the step and owns the parts that set up and sync
+/// the Bullet objects, answer ray casts and track contacts.
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
@@ -44,23 +45,16 @@ public:
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                       uint32_t layerMask, bool hitTriggers);
 
+    /// See PhysicsWorld::Gravity (units/s^2).
     glm::vec3 Gravity() const { return _gravity; }
+    /// Bodies that use gravity follow at once.
     void SetGravity(const glm::vec3& g);
+    /// Colliders in the world: standalone ones and the solids of bodies (queued ones not counted).
     int ColliderCount() const;
+    /// Bodies in the world (queued ones not counted).
     int BodyCount() const { return static_cast<int>(_bodies.size()); }
+    /// The pairs touching after the last step.
     const ContactTracker& Contacts() const { return _contacts; }
-
-    /// Whether two collision objects may touch: layers, triggers and body kinds.
-    bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
-    /// The collider behind one side of a contact (compound children by their index).
-    static ColliderRec* Resolve(const btCollisionObject* o, int index);
-    /// The collider of a side without a contact point: only when the side has a single one.
-    static ColliderRec* ResolveWhole(const btCollisionObject* o);
-    /// Tests one broadphase candidate of a ray cast against its colliders; keeps the nearest hit.
-    void RayTest(const btCollisionObject* o, const btVector3& from, const btVector3& dir, float maxT,
-                 uint32_t mask, bool hitTriggers, float& bestT, RaycastHit& best) const;
-    /// Bullet's per-second damping for a drag that divides the velocity by (1 + drag * dt) each step.
-    static btScalar BulletDamping(float drag);
 
 private:
     void Queue(Collider& c);
@@ -68,22 +62,16 @@ private:
     void RemoveBody(BodyRec* b);
     void AddCollider(Collider& c);
     void RemoveCollider(ColliderRec* r, bool reconfigureBody);
-    void BuildShape(ColliderRec& r);
-    void ConfigureBody(BodyRec& b);
-    void PlaceStandalone(ColliderRec& r);
     BodyRec* FindBody(const Collider& c) const;
     void SweepLeaving();
     void SyncIn();
-    void SyncOut();
-    bool SyncChildSolids(BodyRec& b);
 
+    PairFilter _filter;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<PhysicsDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
-    std::unique_ptr<PairFilter> _filter;
-    const PhysicsLayers& _layers;
 
     std::vector<ColliderRec*> _standalone;  // static colliders and triggers
     std::vector<BodyRec*> _bodies;
@@ -93,6 +81,8 @@ private:
     std::vector<Collider*> _scratch;
     uint32_t _nextId = 1;
     glm::vec3 _gravity{0.f, -9.81f, 0.f};
+    BodySync _sync;
+    PhysicsQueries _queries;
     ContactTracker _contacts;
     bool _dispatching = false;
     unsigned _destroyRequests = 0;  // the engine's count when the world last swept for leaving objects

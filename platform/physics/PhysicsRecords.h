@@ -1,5 +1,5 @@
+// Private to vx_platform.
 #pragma once
-// Bullet lives behind the *Internal.h headers: only the sources of platform/physics include them.
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 

@@ -1,3 +1,4 @@
+// Private to vx_platform.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -6,7 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsRecordsInternal.h"
+#include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace vx {

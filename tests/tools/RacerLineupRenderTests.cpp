@@ -23,7 +23,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
-#include "tests/EngineFixture.h"
+#include "tests/render/OffscreenFixture.h"
 
 namespace {
 
@@ -33,49 +33,36 @@ constexpr int W = 1440, H = 300;
 constexpr float Spacing = 1.1f;
 const glm::vec4 Backdrop{0.55f, 0.7f, 0.9f, 1.f};
 
-class RacerLineupTest : public vxtest::EngineTest {
+class RacerLineupTest : public vxtest::OffscreenTest {
 protected:
+    RacerLineupTest() : OffscreenTest(W, H) {}
     fs::path oldRoot;
-    std::vector<uint8_t> px;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        vx::RenderSettings::Reset();
-        vx::Screen::SetSize(W, H);
-        std::string error;
-        if (!vx::RenderDriver::Get().PrepareOffscreen(W, H, error))
-            GTEST_SKIP() << "no surfaceless EGL context with GLES 3 here: " << error;
+        OffscreenTest::SetUp();
+        if (IsSkipped()) return;
         oldRoot = vx::AssetStore::Get().Root();
         vx::AssetStore::Get().SetRoot(VX_SOURCE_ASSET_DIR);
     }
     void TearDown() override {
-        EngineTest::TearDown();
-        vx::RenderSettings::Reset();
+        OffscreenTest::TearDown();
         vx::AnimationClip::ClearCache();
         vx::AnimatorController::ClearCache();
         if (!oldRoot.empty()) vx::AssetStore::Get().SetRoot(oldRoot);
     }
-    static void TearDownTestSuite() { vx::RenderDriver::Get().ReleaseOffscreen(); }
-
     /// Draws the frame and, when asked for, saves it as `name`.png.
     void Draw(const char* name) {
-        vx::SceneRenderer& r = vx::SceneRenderer::Get();
-        const uint32_t fb = vx::RenderDriver::Get().OffscreenFramebuffer();
-        r.Render(fb, W, H);
-        r.ReadPixels(fb, W, H, px);
+        OffscreenTest::Draw();
         if (const char* dir = std::getenv("VX_SHOT_DIR")) {
             std::string error;
             EXPECT_TRUE(
-                vx::Screenshot::WritePng(fs::path(dir) / (std::string(name) + ".png"), W, H, px, error))
+                vx::Screenshot::WritePng(fs::path(dir) / (std::string(name) + ".png"), W, H, Pixels(), error))
                 << error;
         }
     }
     /// True when the pixel at a world point differs clearly from the backdrop.
     bool Covered(const vx::Camera& c, glm::vec3 world) const {
-        const glm::vec3 s = c.WorldToScreenPoint(world);
-        const size_t i = (static_cast<size_t>(s.y) * W + static_cast<size_t>(s.x)) * 4;
-        const glm::vec3 got = glm::vec3(px[i], px[i + 1], px[i + 2]) / 255.f;
-        return glm::length(got - glm::vec3(Backdrop)) > 0.08f;
+        return glm::length(PixelAt(c, world) - glm::vec3(Backdrop)) > 0.08f;
     }
     static glm::vec3 Slot(int i) { return {(static_cast<float>(i) - 4.f) * Spacing, 0.f, 0.f}; }
 };

@@ -1,0 +1,104 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/assets/CloneMap.h"
+#include "platform/assets/FieldReadContext.h"
+#include "platform/assets/FieldValue.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+namespace vx {
+
+/// How one field type reads from an asset value and copies between clones. Specialise it for each field
+/// type; Read fails through ctx.Fail with the reason.
+template <class V, class Enable = void>
+struct FieldCodec;
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
+    static void Read(V& v, const FieldValue& j, FieldReadContext& ctx) {
+        if (!j.IsInteger()) ctx.Fail("wrong value type (integer expected)");
+        v = static_cast<V>(j.GetInt());
+    }
+    static void Copy(V& dst, const V& src, const CloneMap&) { dst = src; }
+};
+
+/// Reads exactly `n` numbers from a list.
+void ReadFloats(float* out, int n, const FieldValue& j, FieldReadContext& ctx);
+
+template <glm::length_t N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void Read(V& v, const FieldValue& j, FieldReadContext& ctx) { ReadFloats(&v[0], N, j, ctx); }
+    static void Copy(V& dst, const V& src, const CloneMap&) { dst = src; }
+};
+
+template <>
+struct FieldCodec<float> {
+    static void Read(float& v, const FieldValue& j, FieldReadContext& ctx);
+    static void Copy(float& dst, const float& src, const CloneMap&) { dst = src; }
+};
+
+/// A whole number that fits an int.
+template <>
+struct FieldCodec<int> {
+    static void Read(int& v, const FieldValue& j, FieldReadContext& ctx);
+    static void Copy(int& dst, const int& src, const CloneMap&) { dst = src; }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(bool& v, const FieldValue& j, FieldReadContext& ctx);
+    static void Copy(bool& dst, const bool& src, const CloneMap&) { dst = src; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(std::string& v, const FieldValue& j, FieldReadContext& ctx);
+    static void Copy(std::string& dst, const std::string& src, const CloneMap&) { dst = src; }
+};
+
+/// A reference to an object of the same template, or to a component of type T on it.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(Ref<T>& v, const FieldValue& j, FieldReadContext& ctx) {
+        if (j.IsNull()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.IsString()) ctx.Fail("wrong value type (reference path expected)");
+        std::string path = j.GetString();
+        FieldReadContext at = ctx;  // copy the error location for the fixup
+        at.fixups.clear();
+        ctx.fixups.push_back([&v, path, at]() {
+            SceneObject* o = at.Resolve(path);
+            if constexpr (std::is_same_v<T, SceneObject>) {
+                v = o;
+            } else {
+                T* c = o->GetComponent<T>();
+                if (!c) at.Fail("no component of the referenced type on \"" + path + "\"");
+                v = c;
+            }
+        });
+    }
+    static void Copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) { dst = map.Map(src.Get()); }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+    static void Read(std::vector<E>& v, const FieldValue& j, FieldReadContext& ctx) {
+        if (!j.IsArray()) ctx.Fail("wrong value type (list expected)");
+        v.clear();
+        v.resize(j.Size());  // no reallocation later: fixups hold element addresses
+        for (size_t i = 0; i < v.size(); ++i) FieldCodec<E>::Read(v[i], j.At(i), ctx);
+    }
+    static void Copy(std::vector<E>& dst, const std::vector<E>& src, const CloneMap& map) {
+        dst.resize(src.size());
+        for (size_t i = 0; i < src.size(); ++i) FieldCodec<E>::Copy(dst[i], src[i], map);
+    }
+};
+
+}  // namespace vx
