@@ -67,6 +67,7 @@ void EmitQuads(UiDrawList& out, std::span<const TextQuad> quads, const Font& fon
 
 }  // namespace
 
+// Only this file reads these enums from templates, so the codecs live here, out of the public header.
 template <>
 struct FieldCodec<TextAnchor> {
     static void Read(TextAnchor& v, const nlohmann::json& j, FieldReadContext& ctx) {
@@ -192,7 +193,7 @@ void Text::Emit(float size, const UiRect& rect, float scale) {
     Font& f = *_font;
     _quads.clear();
     _bounds = UiRect{};
-    if (_lines.empty()) return;
+    if (_lines.empty() || size <= 0.f) return;
     // Positions snap to the screen's pixel grid (relative to the pivot; Populate snaps the pivot).
     auto snap = [scale](float v) { return std::round(v * scale) / scale; };
     const int pixels = std::max(1, int(std::lround(size * scale)));
