@@ -42,8 +42,9 @@ std::vector<vx::Text*> MakeLabels(int count) {
 }
 
 void Report(benchmark::State& state, size_t before, int64_t frames) {
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(vxbench::Allocations() - before) /
-                                                            static_cast<double>(std::max<int64_t>(frames, 1)));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(vxbench::Allocations() - before) /
+                           static_cast<double>(std::max<int64_t>(frames, 1)));
 }
 
 // The text share of a steady UI frame: the draw list of 20 unchanged labels (placed by one UI layout).

@@ -126,12 +126,15 @@ Font& Font::Load(std::string_view path) {
     return ref;
 }
 
-Font::Font(const std::filesystem::path& file, std::string name) : _impl(std::make_unique<Impl>()), _name(std::move(name)) {
+Font::Font(const std::filesystem::path& file, std::string name)
+    : _impl(std::make_unique<Impl>()), _name(std::move(name)) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError("missing font \"" + _name + "\" (" + file.string() + ")");
     _impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (FT_Init_FreeType(&_impl->library) != 0) throw ContentError("font \"" + _name + "\": FreeType did not start");
-    if (FT_New_Memory_Face(_impl->library, _impl->data.data(), FT_Long(_impl->data.size()), 0, &_impl->face) != 0 ||
+    if (FT_Init_FreeType(&_impl->library) != 0)
+        throw ContentError("font \"" + _name + "\": FreeType did not start");
+    if (FT_New_Memory_Face(_impl->library, _impl->data.data(), FT_Long(_impl->data.size()), 0,
+                           &_impl->face) != 0 ||
         !FT_IS_SCALABLE(_impl->face))
         throw ContentError("font \"" + _name + "\" is not a scalable font (" + file.string() + ")");
     const FT_Face f = _impl->face;
@@ -143,23 +146,36 @@ Font::Font(const std::filesystem::path& file, std::string name) : _impl(std::mak
 
 Font::~Font() = default;
 
-float Font::Ascender(float size) const { return _impl->ascender * size; }
-float Font::Descender(float size) const { return _impl->descender * size; }
-float Font::LineHeight(float size) const { return _impl->lineHeight * size; }
-float Font::Advance(char32_t c, float size) { return _impl->Char(c).advance * size; }
+float Font::Ascender(float size) const {
+    return _impl->ascender * size;
+}
+float Font::Descender(float size) const {
+    return _impl->descender * size;
+}
+float Font::LineHeight(float size) const {
+    return _impl->lineHeight * size;
+}
+float Font::Advance(char32_t c, float size) {
+    return _impl->Char(c).advance * size;
+}
 
 glm::vec2 Font::InkExtent(char32_t c, float size) {
     const Impl::CharInfo& info = _impl->Char(c);
     return glm::vec2(info.inkLeft, info.inkRight) * size;
 }
 
-bool Font::HasKerning() const { return FT_HAS_KERNING(_impl->face); }
-bool Font::HasGlyph(char32_t c) { return _impl->Char(c).index != 0; }
+bool Font::HasKerning() const {
+    return FT_HAS_KERNING(_impl->face);
+}
+bool Font::HasGlyph(char32_t c) {
+    return _impl->Char(c).index != 0;
+}
 
 float Font::Kerning(char32_t left, char32_t right, float size) {
     if (!HasKerning()) return 0.f;
     FT_Vector k{0, 0};
-    if (FT_Get_Kerning(_impl->face, _impl->Char(left).index, _impl->Char(right).index, FT_KERNING_UNSCALED, &k) != 0)
+    if (FT_Get_Kerning(_impl->face, _impl->Char(left).index, _impl->Char(right).index, FT_KERNING_UNSCALED,
+                       &k) != 0)
         return 0.f;
     return float(k.x) / float(_impl->face->units_per_EM) * size;
 }
@@ -204,10 +220,18 @@ const FontGlyph& Font::Glyph(char32_t c, int pixelSize) {
     return m.glyphs.emplace(key, out).first->second;
 }
 
-int Font::PageCount() const { return int(_impl->pages.size()); }
-const UiTexture& Font::Page(int i) const { return *_impl->pages.at(size_t(i)); }
-int Font::GlyphCount() const { return int(_impl->glyphs.size()); }
-uint32_t Font::Generation() const { return _impl->generation; }
+int Font::PageCount() const {
+    return int(_impl->pages.size());
+}
+const UiTexture& Font::Page(int i) const {
+    return *_impl->pages.at(size_t(i));
+}
+int Font::GlyphCount() const {
+    return int(_impl->glyphs.size());
+}
+uint32_t Font::Generation() const {
+    return _impl->generation;
+}
 
 char32_t Font::DecodeUtf8(std::string_view s, size_t& i) {
     constexpr char32_t Bad = 0xFFFD;
@@ -236,7 +260,8 @@ char32_t Font::DecodeUtf8(std::string_view s, size_t& i) {
         cp = cp << 6 | (uint8_t(s[i + size_t(k)]) & 0x3F);
     }
     i += size_t(n) + 1;
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Bad;  // overlong or not a character
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return Bad;  // overlong or not a character
     return cp;
 }
 

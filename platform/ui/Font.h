@@ -12,11 +12,11 @@ namespace vx {
 
 /// One rasterized glyph in a font's atlas, in pixels of the size it was drawn at.
 struct FontGlyph {
-    int page = -1;           ///< atlas page (Font::Page); -1 for a glyph without pixels (a space)
-    glm::vec2 uvMin{0.f};    ///< texture coordinates of the bitmap's top-left corner (v grows downward)
-    glm::vec2 uvMax{0.f};    ///< texture coordinates of the bitmap's bottom-right corner
-    glm::ivec2 offset{0};    ///< left and top edge of the bitmap from the pen on the baseline (pixels, y up)
-    glm::ivec2 size{0};      ///< bitmap width and height in pixels
+    int page = -1;         ///< atlas page (Font::Page); -1 for a glyph without pixels (a space)
+    glm::vec2 uvMin{0.f};  ///< texture coordinates of the bitmap's top-left corner (v grows downward)
+    glm::vec2 uvMax{0.f};  ///< texture coordinates of the bitmap's bottom-right corner
+    glm::ivec2 offset{0};  ///< left and top edge of the bitmap from the pen on the baseline (pixels, y up)
+    glm::ivec2 size{0};    ///< bitmap width and height in pixels
 };
 
 /// A TrueType font: metrics for layout and a glyph atlas filled on demand. Layout metrics scale linearly

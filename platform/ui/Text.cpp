@@ -14,14 +14,15 @@
 namespace vx {
 namespace {
 
-constexpr std::array<std::string_view, 9> s_anchorNames = {"UpperLeft",   "UpperCenter",  "UpperRight",
-                                                           "MiddleLeft",  "MiddleCenter", "MiddleRight",
-                                                           "LowerLeft",   "LowerCenter",  "LowerRight"};
+constexpr std::array<std::string_view, 9> s_anchorNames = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                           "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                           "LowerLeft",  "LowerCenter",  "LowerRight"};
 constexpr std::array<std::string_view, 3> s_effectNames = {"None", "Shadow", "Outline"};
 
 // Lets templates name an enum value ("MiddleCenter") or give its number.
 template <class E, size_t N>
-void ReadNamedEnum(E& v, const nlohmann::json& j, FieldReadContext& ctx, const std::array<std::string_view, N>& names) {
+void ReadNamedEnum(E& v, const nlohmann::json& j, FieldReadContext& ctx,
+                   const std::array<std::string_view, N>& names) {
     if (j.is_number_integer()) {
         const int i = j.get<int>();
         if (i < 0 || i >= int(N)) ctx.Fail("value out of range (0.." + std::to_string(N - 1) + ")");
@@ -38,14 +39,18 @@ void ReadNamedEnum(E& v, const nlohmann::json& j, FieldReadContext& ctx, const s
     ctx.Fail("unknown value \"" + s + "\"");
 }
 
-bool IsSpace(char32_t c) { return c == U' '; }
+bool IsSpace(char32_t c) {
+    return c == U' ';
+}
 
 // Outline copies: the four diagonals, then the four sides, each scaled by the effect distance.
-constexpr std::array<glm::vec2, 8> s_ring = {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1),
-                                              glm::vec2(-1, 0),  glm::vec2(1, 0),  glm::vec2(0, -1), glm::vec2(0, 1)};
+constexpr std::array<glm::vec2, 8> s_ring = {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1),
+                                             glm::vec2(1, 1),   glm::vec2(-1, 0), glm::vec2(1, 0),
+                                             glm::vec2(0, -1),  glm::vec2(0, 1)};
 
 void EmitQuads(UiDrawList& out, std::span<const TextQuad> quads, const Font& font, const Material* material,
-               const glm::mat3& m, const glm::vec2& nudge, std::span<const glm::vec2> offsets, uint32_t rgba) {
+               const glm::mat3& m, const glm::vec2& nudge, std::span<const glm::vec2> offsets,
+               uint32_t rgba) {
     auto screen = [&](const glm::vec2& p) { return glm::vec2(m * glm::vec3(p, 1.f)) + nudge; };
     // Quads come sorted by page, so each page is one run (and one batch).
     for (size_t a = 0; a < quads.size();) {
@@ -87,9 +92,9 @@ struct FieldCodec<TextEffect> {
 bool Text::KeyMatches(const UiRect& rect, float scale) const {
     const Key& k = _key;
     return k.generation == _font->Generation() && k.scale == scale && k.rect.min == rect.min &&
-           k.rect.max == rect.max && k.fontSize == fontSize && k.alignment == alignment && k.bestFit == bestFit &&
-           k.minSize == minSize && k.maxSize == maxSize && k.wrap == wrap && k.lineSpacing == lineSpacing &&
-           k.text == text && k.font == font;
+           k.rect.max == rect.max && k.fontSize == fontSize && k.alignment == alignment &&
+           k.bestFit == bestFit && k.minSize == minSize && k.maxSize == maxSize && k.wrap == wrap &&
+           k.lineSpacing == lineSpacing && k.text == text && k.font == font;
 }
 
 void Text::StoreKey(const UiRect& rect, float scale) {
@@ -168,7 +173,8 @@ void Text::BreakLines(float size, float width) {
                 lastSpace = std::numeric_limits<size_t>::max();
                 pen = 0.f;
                 for (size_t k = start; k < i; ++k)
-                    pen += f.Advance(_chars[k], size) + (k > start ? f.Kerning(_chars[k - 1], _chars[k], size) : 0.f);
+                    pen += f.Advance(_chars[k], size) +
+                           (k > start ? f.Kerning(_chars[k - 1], _chars[k], size) : 0.f);
                 --i;  // look at this character again on the new line: the rest of the word may still not fit
                 continue;
             }
@@ -185,7 +191,8 @@ bool Text::Fits(float size, const UiRect& rect) {
     for (const Line& l : _lines)
         if (l.right - l.left > box.x + Slack) return false;
     const float lines = float(std::max<size_t>(_lines.size(), 1) - 1);
-    const float height = _font->Ascender(size) - _font->Descender(size) + lines * _font->LineHeight(size) * lineSpacing;
+    const float height =
+        _font->Ascender(size) - _font->Descender(size) + lines * _font->LineHeight(size) * lineSpacing;
     return height <= box.y + Slack;
 }
 
@@ -206,7 +213,8 @@ void Text::Emit(float size, const UiRect& rect, float scale) {
     const float first = v == 0   ? rect.max.y - asc
                         : v == 1 ? rect.Center().y + block * 0.5f - asc
                                  : rect.min.y - desc + (n - 1.f) * step;
-    _bounds = UiRect{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+    _bounds =
+        UiRect{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
     for (size_t j = 0; j < _lines.size(); ++j) {
         const Line& line = _lines[j];
         const float base = snap(first - float(j) * step);
@@ -236,9 +244,11 @@ void Text::Emit(float size, const UiRect& rect, float scale) {
             pen += f.Advance(c, size);
         }
     }
-    const bool onePage = std::all_of(_quads.begin(), _quads.end(), [&](const TextQuad& q) { return q.page == _quads[0].page; });
+    const bool onePage = std::all_of(_quads.begin(), _quads.end(),
+                                     [&](const TextQuad& q) { return q.page == _quads[0].page; });
     if (!onePage)
-        std::stable_sort(_quads.begin(), _quads.end(), [](const TextQuad& a, const TextQuad& b) { return a.page < b.page; });
+        std::stable_sort(_quads.begin(), _quads.end(),
+                         [](const TextQuad& a, const TextQuad& b) { return a.page < b.page; });
 }
 
 std::span<const TextQuad> Text::Layout(const UiRect& rect, float scale) {

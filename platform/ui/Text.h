@@ -13,7 +13,17 @@ namespace vx {
 
 /// Where a label's lines sit in its rectangle: vertical (upper, middle, lower) by horizontal (left, centre,
 /// right). Templates give it as a name ("MiddleCenter") or its number (0..8 in this order).
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 /// A copy of the glyphs drawn under a label so it reads over the 3D scene.
 enum class TextEffect { None, Shadow, Outline };
@@ -35,18 +45,19 @@ class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
 
-    std::string text;                           ///< shown as is (UTF-8); "\n" starts a new line
-    std::string font{Font::DefaultPath};        ///< asset path of the font (assets/<font>.ttf)
-    int fontSize = 24;                          ///< em size in canvas units at the reference resolution
+    std::string text;                     ///< shown as is (UTF-8); "\n" starts a new line
+    std::string font{Font::DefaultPath};  ///< asset path of the font (assets/<font>.ttf)
+    int fontSize = 24;                    ///< em size in canvas units at the reference resolution
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool bestFit = false;  ///< use the largest size in minSize..maxSize that fits the rectangle (not fontSize)
-    int minSize = 10;      ///< smallest best-fit size (canvas units); used when even it does not fit
-    int maxSize = 40;      ///< largest best-fit size (canvas units)
-    bool wrap = true;      ///< break lines at spaces (or inside a word too long) to the rectangle's width
-    float lineSpacing = 1.f;                    ///< multiple of the font's line height
+    bool bestFit =
+        false;         ///< use the largest size in minSize..maxSize that fits the rectangle (not fontSize)
+    int minSize = 10;  ///< smallest best-fit size (canvas units); used when even it does not fit
+    int maxSize = 40;  ///< largest best-fit size (canvas units)
+    bool wrap = true;  ///< break lines at spaces (or inside a word too long) to the rectangle's width
+    float lineSpacing = 1.f;  ///< multiple of the font's line height
     TextEffect effect = TextEffect::None;
     glm::vec4 effectColor{0.f, 0.f, 0.f, 0.5f};  ///< RGBA; its alpha is also multiplied by the label's
-    glm::vec2 effectDistance{1.f, -1.f};        ///< shadow offset, or outline thickness (canvas units)
+    glm::vec2 effectDistance{1.f, -1.f};         ///< shadow offset, or outline thickness (canvas units)
 
     /// Appends the effect copies, then the glyphs (grouped by atlas page), laid out again only when the
     /// text, a layout field, the rectangle, the screen scale or the font's atlas changed.

@@ -25,7 +25,9 @@ namespace {
 
 using vx::TextAnchor;
 
-vx::Font& GameFont() { return vx::Font::Load(vx::Font::DefaultPath); }
+vx::Font& GameFont() {
+    return vx::Font::Load(vx::Font::DefaultPath);
+}
 
 /// Bounds of the glyph quads of a layout.
 vx::UiRect QuadBounds(std::span<const vx::TextQuad> quads) {
@@ -74,13 +76,21 @@ TEST(Font, DecodesUtf8AndTurnsMalformedBytesIntoReplacementCharacters) {
         {"\xc3\xa9", {0xE9}},
         {"\xe2\x82\xac", {0x20AC}},
         {"\xf0\x9f\x98\x80", {0x1F600}},
-        {"\x80" "A", {0xFFFD, U'A'}},         // stray continuation byte
-        {"\xc3", {0xFFFD}},                   // cut short at the end
-        {"\xc3" "A", {0xFFFD, U'A'}},         // cut short by a new character
-        {"\xc0\x80", {0xFFFD}},               // overlong
-        {"\xed\xa0\x80", {0xFFFD}},           // surrogate
-        {"\xff" "B", {0xFFFD, U'B'}},         // never a lead byte
-        {"a\xe2\x82\xac" "b", {U'a', 0x20AC, U'b'}},
+        {"\x80"
+         "A",
+         {0xFFFD, U'A'}},    // stray continuation byte
+        {"\xc3", {0xFFFD}},  // cut short at the end
+        {"\xc3"
+         "A",
+         {0xFFFD, U'A'}},            // cut short by a new character
+        {"\xc0\x80", {0xFFFD}},      // overlong
+        {"\xed\xa0\x80", {0xFFFD}},  // surrogate
+        {"\xff"
+         "B",
+         {0xFFFD, U'B'}},  // never a lead byte
+        {"a\xe2\x82\xac"
+         "b",
+         {U'a', 0x20AC, U'b'}},
     };
     for (const Utf8Case& c : cases) {
         std::vector<char32_t> got;
@@ -321,14 +331,16 @@ TEST_F(TextOnCanvas, ShadowAndOutlineDrawCopiesUnderTheText) {
     label->color = {1.f, 1.f, 1.f, 1.f};
     label->effectColor = {0.f, 0.f, 0.f, 0.5f};
     label->effectDistance = {4.f, -4.f};
-    for (const Case c : {Case{vx::TextEffect::None, 0}, Case{vx::TextEffect::Shadow, 1}, Case{vx::TextEffect::Outline, 8}}) {
+    for (const Case c :
+         {Case{vx::TextEffect::None, 0}, Case{vx::TextEffect::Shadow, 1}, Case{vx::TextEffect::Outline, 8}}) {
         label->effect = c.effect;
         const vx::UiDrawList& list = vx::UiSystem::Get().Build();
         const size_t glyphs = label->Quads().size();
         ASSERT_EQ(glyphs, 4u);
         ASSERT_EQ(list.Vertices().size(), 4 * glyphs * (c.copies + 1));
         ASSERT_EQ(list.Batches().size(), 1u);  // one atlas page, one batch
-        const uint32_t shade = vx::PackRgba({0.f, 0.f, 0.f, 0.5f}), white = vx::PackRgba({1.f, 1.f, 1.f, 1.f});
+        const uint32_t shade = vx::PackRgba({0.f, 0.f, 0.f, 0.5f}),
+                       white = vx::PackRgba({1.f, 1.f, 1.f, 1.f});
         for (size_t i = 0; i < list.Vertices().size(); ++i)
             EXPECT_EQ(list.Vertices()[i].rgba, i < 4 * glyphs * c.copies ? shade : white) << i;
         if (c.effect == vx::TextEffect::Shadow) {
@@ -363,24 +375,23 @@ TEST_F(TextOnCanvas, AMissingFontIsLoggedOnceWithTheLabelsPath) {
 }
 
 TEST(Text, TemplatesSetEveryFieldAndNameTheEnums) {
-    const nlohmann::json j = {
-        {"name", "Title"},
-        {"components",
-         {{{"type", "Text"},
-           {"text", "RANK"},
-           {"font", "Fonts/Comfortaa-Bold"},
-           {"fontSize", 72},
-           {"alignment", "LowerRight"},
-           {"bestFit", true},
-           {"minSize", 20},
-           {"maxSize", 90},
-           {"wrap", false},
-           {"lineSpacing", 1.2},
-           {"effect", "Outline"},
-           {"effectColor", {0, 0, 0, 1}},
-           {"effectDistance", {3, -3}},
-           {"color", {1, 0.8, 0, 1}},
-           {"raycastTarget", true}}}}};
+    const nlohmann::json j = {{"name", "Title"},
+                              {"components",
+                               {{{"type", "Text"},
+                                 {"text", "RANK"},
+                                 {"font", "Fonts/Comfortaa-Bold"},
+                                 {"fontSize", 72},
+                                 {"alignment", "LowerRight"},
+                                 {"bestFit", true},
+                                 {"minSize", 20},
+                                 {"maxSize", 90},
+                                 {"wrap", false},
+                                 {"lineSpacing", 1.2},
+                                 {"effect", "Outline"},
+                                 {"effectColor", {0, 0, 0, 1}},
+                                 {"effectDistance", {3, -3}},
+                                 {"color", {1, 0.8, 0, 1}},
+                                 {"raycastTarget", true}}}}};
     auto tree = vx::AssetStore::Get().BuildTree(j, "test");
     const vx::Text* t = tree->GetComponent<vx::Text>();
     ASSERT_NE(t, nullptr);
@@ -399,7 +410,8 @@ TEST(Text, TemplatesSetEveryFieldAndNameTheEnums) {
         nlohmann::json value;
     };
     for (const Bad& b : {Bad{"Sideways"}, Bad{9}, Bad{-1}, Bad{true}}) {
-        const nlohmann::json bad = {{"name", "T"}, {"components", {{{"type", "Text"}, {"alignment", b.value}}}}};
+        const nlohmann::json bad = {{"name", "T"},
+                                    {"components", {{{"type", "Text"}, {"alignment", b.value}}}}};
         EXPECT_THROW(vx::AssetStore::Get().BuildTree(bad, "test"), vx::ContentError) << b.value.dump();
     }
     const nlohmann::json byNumber = {{"name", "T"}, {"components", {{{"type", "Text"}, {"alignment", 4}}}}};
