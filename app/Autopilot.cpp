@@ -7,6 +7,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "race/GameStage.h"
 #include "ui/UIManager.h"
 
@@ -29,10 +31,19 @@ Ground Probe(const glm::vec3& at) {
     return Ground::Safe;
 }
 
-/// First active, clickable button in a depth-first walk below `t`.
+/// True when a finger at the button's centre would press this button (nothing covers it).
+bool Reachable(Button* b) {
+    auto* rt = b->Object()->GetComponent<RectTransform>();
+    if (!rt) return false;
+    UiSystem& ui = UiSystem::Get();
+    return ui.HandlerFor(ui.HitTest(rt->ScreenCenter()), PointerHandler::Click) == b;
+}
+
+/// First active, clickable and uncovered button in a depth-first walk below `t`.
 Button* FirstButton(Transform* t) {
     if (!t->Object()->ActiveInHierarchy()) return nullptr;
-    if (Button* b = t->Object()->GetComponent<Button>(); b && b->interactable && b->IsActiveAndEnabled()) return b;
+    if (Button* b = t->Object()->GetComponent<Button>(); b && b->interactable && b->IsActiveAndEnabled() && Reachable(b))
+        return b;
     for (int i = 0; i < t->ChildCount(); ++i)
         if (Button* b = FirstButton(t->GetChild(i))) return b;
     return nullptr;

@@ -22,6 +22,12 @@ int main(int argc, char** argv) {
     cli.add_option("--input", o.input, "scripted input, one event a line")->check(CLI::ExistingFile);
     cli.add_flag("--autoplay", o.autoplay, "a bot plays");
     cli.add_option("--screenshot", o.screenshot, "write the frame at --seconds as PNG");
+    std::string size;
+    cli.add_option("--size", size, "window or offscreen frame size in pixels, WxH (default 540x960)")
+        ->check([](const std::string& s) {
+            int w = 0, h = 0;
+            return vx::ParseSize(s, w, h) ? std::string() : std::string("expected WxH with sides from 64 to 8192");
+        });
 
     auto* prefs = cli.add_subcommand("prefs", "read and edit the saved progress in --data-dir");
     std::vector<std::string> prefsArgs;
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*prefs) return vx::RunPrefs(o.dataDir, prefsArgs);
+    if (!size.empty()) vx::ParseSize(size, o.width, o.height);
     if (o.autoplay) vx::Autopilot::Install();
     return vx::App::Get().Run(o);
 }

@@ -5,5 +5,5 @@ void SoundEntity::OnCreate() {
 }
 
 void SoundEntity::OnDestroyed() {
-    if (s_instance == this) s_instance = nullptr;
+    if (s_instance.Get() == this) s_instance = nullptr;
 }

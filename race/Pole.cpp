@@ -1,8 +1,8 @@
 #include "race/Pole.h"
 
+#include "data/StaticUtils.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Engine.h"
-#include "platform/core/StaticUtils.h"
 #include "race/GameStage.h"
 
 void Pole::Discard() {

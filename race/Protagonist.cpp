@@ -2,6 +2,7 @@
 
 #include "audio/Voice.h"
 #include "data/SkinsConfig.h"
+#include "data/StaticUtils.h"
 #include "data/UserData.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Trace.h"
@@ -9,19 +10,12 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
-#include "platform/core/StaticUtils.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Material.h"
-#include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/render/TrailRenderer.h"
-#include "platform/tween/Tweens.h"
 #include "race/GameStage.h"
-#include "race/MaterialRenderingMode.h"
 #include "race/PlayerBaseSetting.h"
 #include "race/Pole.h"
 #include "track/AIDecision.h"
@@ -36,25 +30,13 @@ constexpr const char* LeftHand =
 constexpr const char* RightHand =
     "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Spine1/Bip001 Neck/Bip001 R Clavicle/Bip001 R UpperArm/"
     "Bip001 R Forearm/Bip001 R Hand/Bip001 R Finger0";
-constexpr const char* ToGround = "Particles/NewEffect/Vfx/vfx_toground";
-
-bool IsGroundState(BodyState s) {
-    return s == BodyState::Run || s == BodyState::PoleRun || s == BodyState::SlideDown;
-}
-
-void SetActive(const vx::Ref<vx::Transform>& t, bool on) {
-    if (t) t->Object()->SetActive(on);
-}
-bool IsActive(const vx::Ref<vx::Transform>& t) { return t && t->Object()->ActiveSelf(); }
-
 using TapHandler = void (Protagonist::*)(const vx::PointerEvent&, vx::PointerEventHub&);
 
 }  // namespace
 
 void Protagonist::OnCreate() {
     rig = GetComponent<vx::Rigidbody>();
-    if (vx::SceneObject* r = Object()->Child("vfx_move_trailing")) runEffect = r->GetTransform();
-    if (vx::SceneObject* b = Object()->Child("vfx_mc_boost")) boostEffect = b->GetTransform();
+    _effects.FindChildren();
 }
 
 void Protagonist::InitData(const ProtagonistData& d) {
@@ -72,8 +54,7 @@ void Protagonist::Reskin() {
     if (skinTrans) vx::Engine::Get().Destroy(skinTrans->Object());
     skinTrans = nullptr;
     animator = nullptr;
-    jumpLEfect = nullptr;
-    jumpREfect = nullptr;
+    _effects.ForgetTrails();
     const std::string key = data.aiType == AIType::AI ? std::string("201") : UserData::UsedSkinKey();
     const SkinsConfig& row = SkinsConfig::Get(key);
     const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(row.modePath);
@@ -89,13 +70,7 @@ void Protagonist::Reskin() {
     vx::Transform* left = root->Find(LeftHand);
     vx::Transform* right = root->Find(RightHand);
     if (!stickBindPoint || !left || !right) throw vx::ContentError(row.modePath + ": the skin lacks the hand bones");
-    const vx::SceneObject& trail = vx::AssetStore::Get().LoadTemplate("Particles/NewEffect/Vfx/vfx_jump_trailing");
-    for (auto [bone, slot] : {std::pair{left, &jumpLEfect}, std::pair{right, &jumpREfect}}) {
-        vx::SceneObject* o = vx::Engine::Get().Instantiate(trail, bone);
-        o->GetTransform()->SetLocalPosition(glm::vec3(0.f));
-        o->SetActive(false);
-        *slot = o->GetComponentInChildren<vx::TrailRenderer>(true);
-    }
+    _effects.AttachTrails(left, right);
 }
 
 void Protagonist::StartGame() { bodyState(BodyState::Run); }
@@ -134,33 +109,9 @@ void Protagonist::PlayAnim(const char* state) {
     if (animator) animator->Play(state);
 }
 
-vx::SceneObject* Protagonist::PlaceEffect(const char* path, const glm::vec3& at) {
-    GameStage* stage = GameStage::curInst.Get();
-    const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(path);
-    vx::SceneObject* o = vx::Engine::Get().Instantiate(t, at, t.GetTransform()->LocalRotation(),
-                                                       stage ? stage->GetTransform() : nullptr);
-    return o;
-}
+vx::SceneObject* Protagonist::WindSpeedObj() { return ProtagonistEffects::WindSpeedObj(); }
 
-vx::SceneObject* Protagonist::WindSpeedObj() {
-    if (!_windSpeedObj) {
-        const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate("Particles/wind/wind_speedup");
-        vx::SceneObject* o = vx::Engine::Get().Instantiate(t);
-        vx::Engine::Get().KeepAlive(o);
-        _windSpeedObj = o;
-    }
-    return _windSpeedObj.Get();
-}
-
-vx::Transform* Protagonist::poleJumpEffect() {
-    if (!_poleJumpEffect) {
-        const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate("Particles/NewEffect/Vfx/vfx_perfectjump");
-        vx::SceneObject* o = vx::Engine::Get().Instantiate(t, GetTransform());
-        o->GetTransform()->SetLocalPosition({0, 1.5f, 0});
-        _poleJumpEffect = o->GetTransform();
-    }
-    return _poleJumpEffect.Get();
-}
+vx::Transform* Protagonist::poleJumpEffect() { return _effects.PoleJumpEffect(); }
 
 void Protagonist::DiscardPole() {
     if (Pole* p = curPole.Get()) p->Discard();
@@ -175,26 +126,7 @@ void Protagonist::RestartDoubleJump() {
 
 void Protagonist::bodyState(BodyState s) {
     const BodyState o = _bodyState;
-    // Effects follow the state only on racers that have running dust.
-    if (runEffect) {
-        if (IsGroundState(s)) {
-            SetActive(runEffect, !IsActive(boostEffect));
-            if (jumpLEfect && jumpLEfect->Object()->ActiveSelf()) {
-                for (auto* t : {jumpLEfect.Get(), jumpREfect.Get()}) {
-                    if (!t) continue;
-                    t->Object()->SetActive(false);
-                    t->Clear();
-                }
-            }
-            vx::Transform* pj = poleJumpEffect();
-            if (pj->Object()->ActiveSelf()) pj->Object()->SetActive(false);
-        } else {
-            SetActive(runEffect, false);
-            if (s == BodyState::Jump || s == BodyState::PoleJump)
-                for (auto* t : {jumpLEfect.Get(), jumpREfect.Get()})
-                    if (t) t->Object()->SetActive(true);
-        }
-    }
+    _effects.EnterState(s);
     switch (s) {
         case BodyState::Ready: PlayAnim("idle"); break;
         case BodyState::Run:
@@ -205,7 +137,7 @@ void Protagonist::bodyState(BodyState s) {
             break;
         case BodyState::DoubleJump:
             if (curPole) DiscardPole();
-            if (o == BodyState::Jump) PlaceEffect(ToGround, GetTransform()->Position());
+            if (o == BodyState::Jump) _effects.GroundPuff();
             if (AnimIs("doublejump"))
                 RestartDoubleJump();
             else
@@ -214,7 +146,7 @@ void Protagonist::bodyState(BodyState s) {
         case BodyState::Revive: PlayAnim("dead"); break;
         case BodyState::PoleRun: PlayAnim("trebboRun"); break;
         case BodyState::PoleJump:
-            poleJumpEffect()->Object()->SetActive(true);
+            _effects.ShowVaultEffect();
             PlayAnim("poleJump");
             break;
         case BodyState::SlideDown: PlayAnim("slidedown"); break;
@@ -263,7 +195,7 @@ void Protagonist::OnPointerClick() {
             break;
         }
         case BodyState::PoleRun:
-            // The vault (StartPoleJump) arrives with the pole-vault issue; no track hands out poles yet.
+            // Vaulting (StartPoleJump) is not in the game yet, and no track hands out poles.
             break;
         default: break;
     }
@@ -281,7 +213,7 @@ void Protagonist::Jump() {
 void Protagonist::OnCollisionBegin(const vx::Collision& c) {
     const std::string& t = c.tag;
     if (_bodyState == BodyState::Revive) {
-        if (t == "Plane") PlaceEffect(ToGround, GetTransform()->Position());
+        if (t == "Plane") _effects.GroundPuff();
         return;
     }
     const PlayerBaseSetting& tune = PlayerBaseSetting::inst();
@@ -307,7 +239,7 @@ void Protagonist::OnCollisionBegin(const vx::Collision& c) {
         }
         if (curPole) DiscardPole();
         bodyState(BodyState::Run);
-        PlaceEffect(ToGround, GetTransform()->Position());
+        _effects.GroundPuff();
         PlaySound("SFX:jump");
         Vibrate();
     } else if (t.starts_with("Death")) {
@@ -330,50 +262,20 @@ void Protagonist::Death(const std::string& tag) {
     const glm::vec3 at = GetTransform()->Position() + glm::vec3(0, 1, 0);
     const size_t us = tag.find('_');
     if (us == std::string::npos) {
-        PlaceEffect("Particles/NewEffect/Vfx/vfx_death", at);
-        vx::SceneObject* body = PlaceEffect("Prefabs/Death_body", at);
-        std::vector<vx::Rigidbody*> bodies;
-        body->GetComponentsInChildren(bodies, true);
-        for (vx::Rigidbody* b : bodies)
-            b->AddImpulse({static_cast<float>(vx::Random::Range(-2, 2)), 1.f, vx::Random::Range(-1.f, 1.f)});
-        vx::Engine::Get().Destroy(body, 10.f);
+        _effects.DeathBurst(at);
         PlaySound("SFX:death");
     } else {
         const std::string second = tag.substr(us + 1, tag.find('_', us + 1) - us - 1);
         if (second == "Electric") {
-            PlaceEffect("Particles/NewEffect/Vfx/vfx_electricshock", at);
+            _effects.ElectricShock(at);
             PlaySound("SFX:eDeath");
         }
     }
-    // Ghost fade of the skin while dead.
-    _ghostRenderer = nullptr;
-    glm::vec4 c(1.f);
-    if (skinTrans) {
-        std::vector<vx::SkinnedMeshRenderer*> renderers;
-        skinTrans->Object()->GetComponentsInChildren(renderers);
-        for (vx::SkinnedMeshRenderer* r : renderers) {
-            if (!r->IsActiveAndEnabled()) continue;
-            _ghostRenderer = r;
-            vx::Material* m = r->GetMaterial();
-            LUtils::SetMaterialRenderingMode(m, LUtils::RenderingMode::Transparent);
-            c = m->GetColor();
-            vx::Renderer* owner = r;
-            vx::Tweens::Color([owner] { return owner->GetMaterial()->GetColor(); },
-                              [owner](const glm::vec4& v) { owner->GetMaterial()->SetColor(v); },
-                              {c.r, c.g, c.b, 0.4f}, 0.3f, owner)
-                .SetDelay(1.f);
-            break;
-        }
-    }
-    StaticUtils::DelayToDo(this, 2.f, [this, c] {
+    _ghost.Begin(skinTrans.Get());
+    StaticUtils::DelayToDo(this, 2.f, [this] {
         SetVelocity(glm::vec3(0.f));
         bodyState(BodyState::Jump);
-        if (vx::Renderer* r = _ghostRenderer.Get()) {
-            vx::Tweens::KillAll(r);
-            vx::Material* m = r->GetMaterial();
-            LUtils::SetMaterialRenderingMode(m, LUtils::RenderingMode::Opaque);
-            m->SetColor({c.r, c.g, c.b, 1.f});
-        }
+        _ghost.End();
         Revive();
     }, true);
 }
@@ -386,7 +288,7 @@ void Protagonist::Revive() {
 }
 
 void Protagonist::BeatBack(const glm::vec3& collisionPoint) {
-    PlaceEffect("Particles/NewEffect/Vfx/vfx_tohit", collisionPoint);
+    _effects.Hit(collisionPoint);
     const glm::vec3 v = Velocity();
     SetVelocity({v.x, v.y, PlayerBaseSetting::inst().beatBack});
     noClickDetlaTime = backBackNoClickTime;
@@ -411,14 +313,11 @@ void Protagonist::OnTriggerEnter(vx::Collider& other) {
         const glm::vec3 v = Velocity();
         SetVelocity({v.x, v.y, v.z + tune.speedUpValue});
         if (IsPlayer()) {
-            vx::SceneObject* wind = WindSpeedObj();
-            wind->SetActive(true);
-            wind->GetTransform()->SetPosition({0, 15, GetTransform()->Position().z + 200});
+            ProtagonistEffects::ShowWind(GetTransform()->Position().z);
             if (CamerController* cam = CamerController::inst.Get()) cam->StartSpeedUp(1);
             Voice::PlaySoundEffect("SFX:speedUp");
         }
-        SetActive(boostEffect, true);
-        SetActive(runEffect, false);
+        _effects.BoostOn();
         StaticUtils::DelayToDo(this, tune.speedUpTime, [this] { StopSpeedUp(false); });
     } else if (o->CompareTag("Coin")) {
         if (!IsPlayer()) return;
@@ -438,11 +337,10 @@ void Protagonist::StopSpeedUp(bool isDeath) {
         speedUp -= value;
     if (speedUp > 0) return;
     if (IsPlayer()) {
-        if (_windSpeedObj) _windSpeedObj->SetActive(false);
+        ProtagonistEffects::HideWind();
         if (CamerController* cam = CamerController::inst.Get()) cam->EndSpeedUp(1);
     }
-    SetActive(boostEffect, false);
-    if (IsGroundState(_bodyState)) SetActive(runEffect, true);
+    _effects.BoostOff(_bodyState);
 }
 
 void Protagonist::PlayerSuccess() {
@@ -464,7 +362,7 @@ void Protagonist::PlayerSuccess() {
     if (data.rank == 1) {
         StaticUtils::DelayToDo(this, 1.5f, [this] {
             if (animator) animator->CrossFade("dance", 0.2f);
-            SetActive(runEffect, false);
+            _effects.StopRunDust();
         });
     }
 }
@@ -472,7 +370,7 @@ void Protagonist::PlayerSuccess() {
 void Protagonist::Spring(const glm::vec3& speed) {
     if (_bodyState == BodyState::Revive) return;
     WriteState(BodyState::Jump);
-    SetActive(runEffect, false);
+    _effects.StopRunDust();
     RestartDoubleJump();
     SetVelocity(speed);
     PlaySound("SFX:springJump");

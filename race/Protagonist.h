@@ -7,19 +7,20 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEventHub.h"
 #include "race/BodyState.h"
+#include "race/GhostFade.h"
 #include "race/ProtagonistData.h"
+#include "race/ProtagonistEffects.h"
 
 namespace vx {
 class Rigidbody;
 class Animator;
 class TrailRenderer;
-class Material;
-class Renderer;
 }  // namespace vx
 class Pole;
 
-/// The racer, the player's and the rivals' alike: state machine with its animations and effects, skin,
-/// per-frame speed control, the tap, and the reactions to track contacts.
+/// The racer, the player's and the rivals' alike: state machine with its animations, skin, per-frame
+/// speed control, the tap, and the reactions to track contacts. Its visual feedback lives in its
+/// ProtagonistEffects, the look of a dead racer in its GhostFade.
 class Protagonist : public vx::Component {
 public:
     /// Seconds for which taps are ignored after a knock-back.
@@ -42,7 +43,9 @@ public:
     vx::Ref<vx::Transform> skinTrans;
     /// Running dust (direct child "vfx_move_trailing").
     vx::Ref<vx::Transform> runEffect;
+    /// Right-hand jump trail of the current skin.
     vx::Ref<vx::TrailRenderer> jumpREfect;
+    /// Left-hand jump trail of the current skin.
     vx::Ref<vx::TrailRenderer> jumpLEfect;
     /// Factor on the running speed while a pole is carried.
     float trebboRatio = 1.f;
@@ -103,8 +106,6 @@ protected:
     void SetVelocity(const glm::vec3& v);
     void PlaySound(const char* key) const;
     void Vibrate() const;
-    /// A copy of an effect template under the current stage at a world position.
-    static vx::SceneObject* PlaceEffect(const char* path, const glm::vec3& at);
     void RestartDoubleJump();
     bool AnimIs(const char* state) const;
     void PlayAnim(const char* state);
@@ -113,9 +114,8 @@ protected:
     float _decelerateRatio = 1.f;
     ProtagonistData data;
     vx::Ref<vx::Transform> stickBindPoint;
-    vx::Ref<vx::Transform> _poleJumpEffect;
-    vx::Ref<vx::Renderer> _ghostRenderer;  // skin renderer whose own material fades while dead
+    ProtagonistEffects _effects{*this};
+    GhostFade _ghost;
     bool _subscribed = false;
     int _runSpeedId = -1;
-    static inline vx::Ref<vx::SceneObject> _windSpeedObj;
 };

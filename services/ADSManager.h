@@ -1,12 +1,15 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
-/// Ad pacing on the boot object. The pacing rule arrives with the ads issue; nothing is shown yet.
+/// Ad pacing on the boot object. It will decide when an interstitial may show between races; for now it
+/// shows no ads.
 class ADSManager : public vx::Component {
 public:
-    static inline ADSManager* Inst = nullptr;
+    /// The single instance, set when the component is created; none once it is destroyed.
+    static inline vx::Ref<ADSManager> Inst;
     void OnCreate() override { Inst = this; }
     void OnDestroyed() override {
-        if (Inst == this) Inst = nullptr;
+        if (Inst.Get() == this) Inst = nullptr;
     }
 };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "data/StaticUtils.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/StaticUtils.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "race/GameStage.h"

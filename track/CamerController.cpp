@@ -1,9 +1,9 @@
 #include "track/CamerController.h"
 
+#include "data/StaticUtils.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
-#include "platform/core/StaticUtils.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Tweens.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/LUtils.h"
+#include "race/LUtils.h"
 
 /// Base of every window: opened, found and closed through UIManager.
 class BaseView : public vx::Component {
@@ -18,6 +18,9 @@ public:
     /// Runs CloseCallBack, leaves the manager's list at once and destroys the object after `delayTime` s.
     void DelayClose(float delayTime);
     void OnDestroyed() override;
+    /// Tall screens (height / width above 2.1): the window's top edge moves 88 units down, clear of the
+    /// notch, and its right edge sits on its anchor. Nothing changes at 2.1 or below.
+    void OpeniPhoneX();
     /// Component T at the child path below `parent`, or nullptr.
     template <class T>
     static T* Find(const vx::Transform* parent, std::string_view namePath) {

@@ -1,7 +1,7 @@
 #include "ui/HomeView.h"
 
+#include "data/StaticUtils.h"
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/core/StaticUtils.h"
 #include "platform/ui/Button.h"
 #include "race/GameStage.h"
 #include "ui/GameUIView.h"

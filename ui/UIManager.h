@@ -1,28 +1,47 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/app/Input.h"
+#include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/PointerEventHub.h"
+#include "platform/ui/UiCamera.h"
 #include "ui/BaseView.h"
 
-/// The window manager on the UI root: opens windows by class from "UI/Prefab/<class>", finds and closes
-/// them, and owns the full-screen touch hub through which the race receives taps. Window classes name
-/// their template with a static `ClassName`.
+namespace vx {
+class Material;
+}
+
+/// The window manager on the UI root: opens windows by class from "UI/Prefab/<class>" (localizing their
+/// "@" labels), finds and closes them, and holds what screens share: the UI camera, the full-screen touch
+/// hub through which the race receives taps, the fade through black, the gray material and the banner
+/// area. Window classes name their template with a static `ClassName`. Opens and closes are traced.
 class UIManager : public vx::Component {
 public:
-    /// The single instance; set when the component is created.
-    static inline UIManager* Inst = nullptr;
-    /// Full-screen pointer-event hub (assigned in the UI root's template).
-    vx::Ref<vx::PointerEventHub> TouchEvent;
+    /// The single instance, set when the component is created; none once it is destroyed.
+    static inline vx::Ref<UIManager> Inst;
+    /// The camera that renders the UI (the child "UICamera").
+    vx::Ref<vx::UiCamera> m_UICamera;
     /// Parent of all windows ("#UpLayer/WindowRoot").
     vx::Ref<vx::Transform> windowRoot;
     /// Windows opened through the manager and not yet destroyed, in opening order.
     std::vector<vx::Ref<BaseView>> viewList;
+    /// Full-screen pointer-event hub (assigned in the UI root's template).
+    vx::Ref<vx::PointerEventHub> TouchEvent;
+    /// The UI root's main canvas (assigned in the template).
+    vx::Ref<vx::Canvas> MainCnvas;
+    /// Full-screen image of the fade through black ("#UpLayer/Transition").
+    vx::Ref<vx::Image> transitionImage;
+    /// The banner area (assigned in the template); hidden when ads are off.
+    vx::Ref<vx::SceneObject> _bannerObj;
 
     /// The instance; creates the UI root from its template when none exists, unless `isOnDestroy`.
     static UIManager* GetInst(bool isOnDestroy = false);
@@ -38,6 +57,7 @@ public:
         T* view = o->GetComponent<T>();
         if (!view) throw vx::ContentError(o->Path() + ": window template has no " + T::ClassName);
         m->viewList.emplace_back(view);
+        TraceWindow("open", T::ClassName);
         view->Init(args);
         return view;
     }
@@ -78,11 +98,24 @@ public:
     }
     /// Closes every window of viewList, newest first.
     void CloseAllWindow();
+    /// Takes `view` out of viewList (a destroyed or delay-closed window).
     void RemoveView(BaseView* view);
+    /// The shared gray material ("Materials/UIGray"), loaded on first use and kept for the run; graphics
+    /// gray out with it and go back with none.
+    static const vx::Material* UIGrayMat();
+    /// Fade through black on real time: the game pauses (time scale 0) while the screen goes black in
+    /// 0.35 s, then `call` runs and play resumes; after 0.2 s the black fades out in 0.25 s, `startCall`
+    /// as it starts and `transEndCall` when it ends. Each action may be empty.
+    void ShowBlack(std::function<void()> call = {}, std::function<void()> startCall = {},
+                   std::function<void()> transEndCall = {});
+    /// Writes a `window` trace event (op "open" or "close").
+    static void TraceWindow(const char* op, const std::string& className);
 
     void OnCreate() override;
     void OnDestroyed() override;
 
 private:
+    /// Puts the table text into every label of the window whose name starts with "@", inactive ones too.
     void Localize(vx::SceneObject* window);
+    static inline std::shared_ptr<vx::Material> _UIGrayMat;
 };

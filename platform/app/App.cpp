@@ -1,10 +1,13 @@
 #include "platform/app/App.h"
 
+#include <cstdio>
+
 #include <memory>
 #include <vector>
 
 #include "platform/app/Frame.h"
 #include "platform/app/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
@@ -35,6 +38,16 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "vexalune-data";
 }
 
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 App& App::Get() {
     static App a;
     return a;
@@ -62,6 +75,10 @@ bool App::Boot(const AppOptions& options, std::string& error) {
         error = "cannot write the trace file " + options.trace;
         return false;
     }
+    // The screen size comes first: scripted taps without a position aim at its middle.
+    Screen::SetSize(options.width, options.height);
+    Input::Get().screenWidth = static_cast<float>(options.width);
+    Input::Get().screenHeight = static_cast<float>(options.height);
     s_script.reset();
     if (!options.input.empty()) {
         s_script = std::make_unique<InputScript>();

@@ -19,8 +19,13 @@ struct AppOptions {
     std::string input;
     bool autoplay = false;
     std::string screenshot;
+    int width = 540;   ///< window or offscreen frame width in pixels (--size)
+    int height = 960;  ///< and height
     std::string firstScene = "Boot";
 };
+
+/// Reads a frame size "WxH" (each side 64 to 8192 pixels); false, leaving the outputs alone, otherwise.
+bool ParseSize(const std::string& text, int& width, int& height);
 
 /// Drives a run: boot, the frame loop on a virtual clock (headless) or a window, and the quit rules.
 class App {

@@ -21,7 +21,11 @@ void Input::QueueTap(float x, float y) {
 void Input::Dispatch() {
     if (_queue.empty()) return;
     _delivering.swap(_queue);
-    for (const PointerEvent& e : _delivering) {
+    for (size_t i = 0; i < _delivering.size(); ++i) {
+        const PointerEvent& e = _delivering[i];
+        // Of several moves in a row only the last matters: drags follow the pointer's latest place.
+        if (e.type == PointerType::Move && i + 1 < _delivering.size() && _delivering[i + 1].type == PointerType::Move)
+            continue;
         // Every screen tap, whatever its source (window, script, autopilot), is traced once.
         if (e.type == PointerType::Click && e.target.empty() && Trace::Enabled())
             Trace::Emit("tap", {{"x", e.x}, {"y", e.y}});

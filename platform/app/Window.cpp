@@ -100,6 +100,13 @@ void Window::Impl::Handle(App& app, const SDL_Event& e) {
                 input.MouseButton(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
                                   static_cast<float>(e.button.y));
             break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                input.MouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_FINGERMOTION:
+            input.FingerMove(static_cast<long long>(e.tfinger.fingerId), e.tfinger.x, e.tfinger.y);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
             input.Finger(e.type == SDL_FINGERDOWN, static_cast<long long>(e.tfinger.fingerId), e.tfinger.x,
@@ -189,8 +196,8 @@ bool Window::Open() {
     static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     if (!glLoaded) Log::Warn("cannot load the GL library: {}", SDL_GetError());
     s.window =
-        SDL_CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
-                         DefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, App::Get().Options().width,
+                         App::Get().Options().height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window) s.context = SDL_GL_CreateContext(s.window);
     std::string error;
     if (!s.window || !s.context || !SceneRenderer::Get().Init(error)) {

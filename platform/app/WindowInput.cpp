@@ -42,6 +42,7 @@ void WindowInput::Key(WindowKey key) {
 void WindowInput::MouseButton(bool down, float x, float y) {
     const float px = x * _scale, py = y * _scale;
     Input& in = Input::Get();
+    _mouseDown = down;
     if (down) {
         in.Queue({PointerType::Press, px, py, {}});
         return;
@@ -67,6 +68,16 @@ void WindowInput::Finger(bool down, long long id, float x, float y) {
     if (_fingerDown && id == _finger) _fingerDown = false;
     in.Queue({PointerType::Release, px, py, {}});
     in.Queue({PointerType::Click, px, py, {}});
+}
+
+void WindowInput::MouseMove(float x, float y) {
+    if (_mouseDown) Input::Get().Queue({PointerType::Move, x * _scale, y * _scale, {}});
+}
+
+void WindowInput::FingerMove(long long id, float x, float y) {
+    if (!_fingerDown || id != _finger) return;
+    Input::Get().Queue(
+        {PointerType::Move, x * static_cast<float>(_width), y * static_cast<float>(_height), {}});
 }
 
 void WindowInput::PadA() {

@@ -19,8 +19,12 @@ public:
     void Key(WindowKey key);
     /// Left mouse button at a position in window points; release also clicks.
     void MouseButton(bool down, float x, float y);
+    /// The mouse moved to a position in window points; a move with the left button held drags.
+    void MouseMove(float x, float y);
     /// A finger at a position normalised to 0..1; one finger at a time (the game has multi-touch off).
     void Finger(bool down, long long id, float x, float y);
+    /// A finger that is down moved to a position normalised to 0..1.
+    void FingerMove(long long id, float x, float y);
     /// Gamepad A: a tap at the middle of the screen.
     void PadA();
     /// The window gained or lost the input focus (or the app came back / went to the background).
@@ -38,6 +42,7 @@ private:
     int _width = 540, _height = 960;
     float _scale = 1.f;
     bool _fingerDown = false;
+    bool _mouseDown = false;
     long long _finger = 0;
     bool _paused = false;
 };

@@ -114,4 +114,13 @@ T* Component::GetComponent() const {
     return _object ? _object->GetComponent<T>() : nullptr;
 }
 
+/// Component T on the object at the "/"-separated child path below `parent`, or nullptr (also for a null
+/// `parent`).
+template <class T>
+T* FindComponent(const Transform* parent, std::string_view path) {
+    if (!parent) return nullptr;
+    Transform* t = parent->Find(path);
+    return t ? t->Object()->GetComponent<T>() : nullptr;
+}
+
 }  // namespace vx

@@ -208,4 +208,18 @@ bool Transform::IsChildOf(const Transform* t) const {
     return false;
 }
 
+void SetDescendantLayer(Transform* t, int layer) {
+    if (!t) return;
+    for (int i = 0; i < t->ChildCount(); ++i) {
+        Transform* c = t->GetChild(i);
+        c->Object()->SetLayer(layer);
+        SetDescendantLayer(c, layer);
+    }
+}
+
+void DestroyChildren(Transform* t) {
+    if (!t) return;
+    for (int i = t->ChildCount() - 1; i >= 0; --i) Engine::Get().Destroy(t->GetChild(i)->Object());
+}
+
 }  // namespace vx

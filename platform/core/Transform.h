@@ -95,4 +95,10 @@ private:
 glm::quat EulerToQuat(const glm::vec3& degrees);
 glm::vec3 QuatToEuler(const glm::quat& q);
 
+/// Sets the layer of every descendant of `t`, depth first in child order; `t` itself keeps its own.
+/// Nothing for a null `t`.
+void SetDescendantLayer(Transform* t, int layer);
+/// Destroys every child of `t` (at the end of the frame), last child first. Nothing for a null `t`.
+void DestroyChildren(Transform* t);
+
 }  // namespace vx

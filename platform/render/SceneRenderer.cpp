@@ -21,6 +21,8 @@
 #include "platform/render/ShaderLibrary.h"
 #include "platform/render/ShaderProperty.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/UiRenderer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace vx {
 namespace {
@@ -101,6 +103,7 @@ GLenum GlBlend(float f) {
 struct SceneRenderer::Impl {
     bool ready = false;
     ShaderLibrary shaders;
+    UiRenderer ui;
     DrawList list;
     std::vector<Camera*> cameras;
     RenderStats stats;
@@ -180,6 +183,7 @@ bool SceneRenderer::Init(std::string& error) {
     s.list.matrices.reserve(1024);
     s.list.effectVertices.reserve(4096);
     s.cameras.reserve(8);
+    if (!s.ui.Init(error)) return false;
     s.ready = true;
     Log::Info("renderer: {} on {}", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
@@ -189,6 +193,7 @@ void SceneRenderer::Shutdown() {
     Impl& s = *_impl;
     if (!s.ready) return;
     s.shaders.Clear();
+    s.ui.Shutdown();
     glDeleteBuffers(1, &s.instanceVbo);
     glDeleteBuffers(1, &s.effectVbo);
     glDeleteBuffers(1, &s.effectIbo);
@@ -611,6 +616,12 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // The UI goes over the 3D frame of the screen, never into a camera's texture.
+    s.ui.Draw(UiSystem::Get().Build(), framebuffer, width, height, s.stats, [](const RenderTexture& t) -> uint32_t {
+        const auto* g = static_cast<const GlTarget*>(t.gpu.resource.get());
+        return g && g->generation == s_generation ? g->color : 0;
+    });
+    s.blendOn = s.zwrite = s.cull = s.depthTest = -1;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     s.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }

@@ -51,7 +51,8 @@ protected:
 };
 
 TEST_F(CommandLineTest, BadFlagsGiveOneLineReasonUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--fps 0", "--seconds -1", "--races abc", "--input /no/such/file"}) {
+    for (const char* args : {"--bogus", "--fps 0", "--seconds -1", "--races abc", "--input /no/such/file",
+                             "--size 540", "--size 10x10", "--size 540x960x2", "--size -540x960"}) {
         Result r = RunGame(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(r.out.rfind("vexalune: ", 0), 0u) << args << ": " << r.out;

@@ -6,7 +6,7 @@
 #include "platform/app/Frame.h"
 #include "platform/app/Input.h"
 #include "platform/app/InputScript.h"
-#include "platform/core/StaticUtils.h"
+#include "data/StaticUtils.h"
 #include "tests/EngineFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"
-#include "platform/core/StaticUtils.h"
+#include "data/StaticUtils.h"
 #include "tests/EngineFixture.h"
 
 namespace {

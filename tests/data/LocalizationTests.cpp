@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "data/Localization.h"
+#include "data/StaticUtils.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Log.h"

@@ -5,7 +5,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "race/MaterialRenderingMode.h"
+#include "race/LUtils.h"
 #include "track/AIDecision.h"
 #include "tests/race/RaceFixture.h"
 

@@ -7,7 +7,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
-#include "platform/core/StaticUtils.h"
+#include "data/StaticUtils.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/IColorTarget.h"
 #include "platform/tween/TweenAnimation.h"

@@ -1,4 +1,4 @@
-#include "race/MaterialRenderingMode.h"
+#include "race/LUtils.h"
 
 #include "platform/render/Material.h"
 

@@ -1,4 +1,4 @@
-#include "data/Localization.h"
+#include "data/StaticUtils.h"
 
 #include "data/StringsConfig.h"
 #include "platform/core/ContentError.h"

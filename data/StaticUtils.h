@@ -1,18 +1,40 @@
 #pragma once
 #include <concepts>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
-#include "platform/core/StaticUtils.h"
+#include "platform/core/Timers.h"
+#include "platform/core/Transform.h"
 
 namespace vx {
 class Text;
 }
 
-/// Localized text: every display text comes from StringsConfig by key.
+/// Helpers the whole game shares: timed calls, layers and children of a subtree, string checks, and the
+/// localized text (every display text comes from StringsConfig by key). The engine does the work.
 namespace StaticUtils {
+
+/// Runs `action` once after `delayTime` seconds, hosted by `host`. Game time never runs within the call;
+/// real time (`ignoreTimeScale`) checks first within the call, so a delay <= 0 runs at once.
+inline vx::TimerHandle DelayToDo(vx::Component* host, float delayTime, std::function<void()> action,
+                                 bool ignoreTimeScale = false) {
+    return vx::Timers::Get().After(host, delayTime, std::move(action), ignoreTimeScale);
+}
+/// Runs `action` once at the end of the current frame, after rendering.
+inline vx::TimerHandle DelayEndOfFrame(vx::Component* host, std::function<void()> action) {
+    return vx::Timers::Get().EndOfFrame(host, std::move(action));
+}
+/// Sets the layer of every descendant of `t`, depth first in child order; `t` itself unchanged.
+inline void SetChildLayer(vx::Transform* t, int layer) { vx::SetDescendantLayer(t, layer); }
+/// Destroys every child of `t`, last child first.
+inline void ClearChild(vx::Transform* t) { vx::DestroyChildren(t); }
+/// True for an absent or empty string.
+inline bool IsNullOrEntry(const std::string* s) { return !s || s->empty(); }
+inline bool IsNullOrEntry(std::string_view s) { return s.empty(); }
 
 /// A value that a text placeholder can show: text, or a number (integers in decimal).
 template <class A>
