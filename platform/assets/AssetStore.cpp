@@ -40,13 +40,20 @@ fs::path AssetStore::FileFor(std::string_view path, std::string_view ext) const 
         if (part == "..") throw ContentError("asset path refused (leaves the asset folder): " + p);
     fs::path file = _root / rel;
     file += std::string(ext);
+    fs::path root = _root;
+    // What the build copies in from system packages (the font) lives in the build's own asset folder.
+    static const fs::path s_built = fs::weakly_canonical(fs::path(VX_BUILD_ASSET_DIR));
+    if (fs::path built = s_built / rel; !fs::exists(file) && fs::exists(built += std::string(ext))) {
+        file = built;
+        root = s_built;
+    }
     // A link inside assets/ must not lead outside it either.
     std::error_code ec;
     const fs::path canon = fs::weakly_canonical(file, ec);
     if (!ec) {
-        const auto [rootEnd, nothing] = std::mismatch(_root.begin(), _root.end(), canon.begin(), canon.end());
+        const auto [rootEnd, nothing] = std::mismatch(root.begin(), root.end(), canon.begin(), canon.end());
         (void)nothing;
-        if (rootEnd != _root.end()) throw ContentError("asset path refused (leaves the asset folder): " + p);
+        if (rootEnd != root.end()) throw ContentError("asset path refused (leaves the asset folder): " + p);
     }
     return file;
 }
