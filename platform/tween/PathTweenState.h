@@ -7,7 +7,7 @@
 
 namespace vx {
 
-/// Data of a walk along waypoints. Its buffers keep their capacity from one path tween to the next.
+/// Data of a walk along waypoints. Its buffers keep their capacity for the next path tween of the slot.
 class PathTweenState {
 public:
     /// Fresh data for a new walk through `waypoints` (world space, or the parent's with `local`).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <variant>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Engine.h"
@@ -23,6 +24,18 @@ const Component* HostOf(Tracked* t) {
     if (auto* c = dynamic_cast<Component*>(t)) return c;
     if (auto* o = dynamic_cast<SceneObject*>(t)) return o->GetTransform();
     return nullptr;
+}
+
+// The data of the record's kind, which it holds.
+template <class T>
+T& Data(TweenRecord& r) {
+    return *std::get_if<T>(&r.data);
+}
+
+// Makes the record hold data of kind T, keeping what it held if it was of that kind already.
+template <class T>
+void Hold(TweenRecord& r) {
+    if (!std::holds_alternative<T>(r.data)) r.data.template emplace<T>();
 }
 
 // Warning when a kind that moves a transform is given none, by kind.
@@ -63,24 +76,9 @@ void TweenManager::Sweep() {
         Record& r = _records[i];
         if (r.state != State::Killed) return false;
         r.state = State::Free;
-        // The data of the kind goes back to its pool; buffers (path points) keep their capacity.
-        switch (r.kind) {
-            case Kind::Accessor: {
-                AccessorTweenState& a = _accessors[r.payload];
-                a.get = nullptr;
-                a.set = nullptr;
-                _accessors.Release(r.payload);
-                break;
-            }
-            case Kind::Transform:
-                _transforms.Release(r.payload);
-                break;
-            case Kind::Shake:
-                _shakes.Release(r.payload);
-                break;
-            case Kind::Path:
-                _paths.Release(r.payload);
-                break;
+        if (auto* a = std::get_if<AccessorTweenState>(&r.data)) {
+            a->get = nullptr;
+            a->set = nullptr;
         }
         r.onStart = r.onUpdate = r.onStepComplete = r.onComplete = nullptr;
         r.target = nullptr;
@@ -141,19 +139,19 @@ TweenManager::Opened TweenManager::Open(Kind kind, float duration, Transform* t,
     Record& r = _records[i];
     switch (kind) {
         case Kind::Accessor:
-            r.payload = _accessors.Acquire();
+            Hold<AccessorTweenState>(r);
             break;
         case Kind::Transform:
-            r.payload = _transforms.Acquire();
+            Hold<TransformTweenState>(r);
             break;
         case Kind::Shake:
-            r.payload = _shakes.Acquire();
+            Hold<ShakeTweenState>(r);
             break;
         case Kind::Path:
-            r.payload = _paths.Acquire();
+            Hold<PathTweenState>(r);
             break;
     }
-    // Buffers (curve keys) keep their capacity for the next tween of the slot.
+    // Buffers (curve keys, path points) keep their capacity for the next tween of the slot.
     r.state = State::Active;
     r.kind = kind;
     r.loopType = LoopType::Restart;
@@ -188,7 +186,7 @@ Tween TweenManager::CreateAccessor(std::function<glm::vec4()> get, std::function
                                    const glm::vec4& end, float duration, Tracked* owner) {
     Depth d(*this);
     const Opened o = Open(Kind::Accessor, duration, nullptr, owner);
-    AccessorTweenState& a = _accessors[o.record->payload];
+    AccessorTweenState& a = Data<AccessorTweenState>(*o.record);
     a.get = std::move(get);
     a.set = std::move(set);
     o.record->endValue = end;
@@ -200,7 +198,7 @@ Tween TweenManager::CreateTransform(Transform* t, TransformProperty property, co
     Depth d(*this);
     const Opened o = Open(Kind::Transform, duration, t, nullptr);
     if (!o.record) return o.handle;
-    _transforms[o.record->payload].Reset(property, mode);
+    Data<TransformTweenState>(*o.record).Reset(property, mode);
     o.record->endValue = glm::vec4(end, 0.f);
     return o.handle;
 }
@@ -212,7 +210,7 @@ Tween TweenManager::CreateShake(Transform* t, float duration, const glm::vec3& s
     if (!o.record) return o.handle;
     o.record->ease = Ease::Linear;
     o.record->snapping = snapping;
-    _shakes[o.record->payload].Reset(strength, vibrato, randomness, fadeOut);
+    Data<ShakeTweenState>(*o.record).Reset(strength, vibrato, randomness, fadeOut);
     return o.handle;
 }
 
@@ -221,7 +219,7 @@ Tween TweenManager::CreatePath(Transform* t, std::span<const glm::vec3> waypoint
     Depth d(*this);
     const Opened o = Open(Kind::Path, duration, t, nullptr);
     if (!o.record) return o.handle;
-    _paths[o.record->payload].Reset(waypoints, type, local, closed);
+    Data<PathTweenState>(*o.record).Reset(waypoints, type, local, closed);
     return o.handle;
 }
 
@@ -312,7 +310,7 @@ bool TweenManager::Capture(Record& r) {
     glm::vec4 current(0.f);
     switch (r.kind) {
         case Kind::Accessor: {
-            AccessorTweenState& a = _accessors[r.payload];
+            AccessorTweenState& a = Data<AccessorTweenState>(r);
             bool threw = true;
             Engine::Guard(r.host, "tween getter", [&] {
                 current = a.get();
@@ -325,7 +323,7 @@ bool TweenManager::Capture(Record& r) {
             break;
         }
         case Kind::Transform: {
-            TransformTweenState& s = _transforms[r.payload];
+            TransformTweenState& s = Data<TransformTweenState>(r);
             Transform* t = r.transform;
             switch (s.property) {
                 case TransformProperty::Position:
@@ -353,7 +351,8 @@ bool TweenManager::Capture(Record& r) {
             break;
         case Kind::Path:
             current = glm::vec4(
-                _paths[r.payload].Local() ? r.transform->LocalPosition() : r.transform->Position(), 0.f);
+                Data<PathTweenState>(r).Local() ? r.transform->LocalPosition() : r.transform->Position(),
+                0.f);
             break;
     }
     if (r.hasStart) current = r.startValue;
@@ -371,8 +370,8 @@ bool TweenManager::Capture(Record& r) {
     r.start0 = r.start;
     r.end0 = r.end;
     r.captured = true;
-    if (r.kind == Kind::Shake) _shakes[r.payload].BeginCycle(r.duration);
-    if (r.kind == Kind::Path) _paths[r.payload].Build(glm::vec3(r.start), r.relative);
+    if (r.kind == Kind::Shake) Data<ShakeTweenState>(r).BeginCycle(r.duration);
+    if (r.kind == Kind::Path) Data<PathTweenState>(r).Build(glm::vec3(r.start), r.relative);
     return true;
 }
 
@@ -383,7 +382,7 @@ bool TweenManager::Apply(Record& r, float t) {
     const float e = r.useCurve ? r.curve.EvaluateNormalized(p) : Easing::Evaluate(r.ease, p, r.easeParams);
     switch (r.kind) {
         case Kind::Accessor: {
-            AccessorTweenState& a = _accessors[r.payload];
+            AccessorTweenState& a = Data<AccessorTweenState>(r);
             glm::vec4 v = e == 1.f ? r.end : r.start + r.change * e;
             if (r.snapping) v = Round(v);
             bool threw = true;
@@ -398,7 +397,7 @@ bool TweenManager::Apply(Record& r, float t) {
             return true;
         }
         case Kind::Transform: {
-            const TransformTweenState& s = _transforms[r.payload];
+            const TransformTweenState& s = Data<TransformTweenState>(r);
             Transform* tf = r.transform;
             if (s.IsRotation()) {
                 const glm::quat q = s.RotationAt(r, e);
@@ -419,13 +418,13 @@ bool TweenManager::Apply(Record& r, float t) {
             return true;
         }
         case Kind::Shake: {
-            glm::vec3 offset = _shakes[r.payload].Offset(e);
+            glm::vec3 offset = Data<ShakeTweenState>(r).Offset(e);
             if (r.snapping) offset = glm::round(offset);
             r.transform->SetLocalPosition(glm::vec3(r.start) + offset);
             return true;
         }
         case Kind::Path: {
-            const PathTweenState& path = _paths[r.payload];
+            const PathTweenState& path = Data<PathTweenState>(r);
             glm::vec3 p3 = path.PointAt(e);
             if (r.snapping) p3 = glm::round(p3);
             if (path.Local())
@@ -440,16 +439,16 @@ bool TweenManager::Apply(Record& r, float t) {
 
 void TweenManager::NextCycle(Record& r) {
     if (r.kind == Kind::Shake) {
-        _shakes[r.payload].BeginCycle(r.duration);
+        Data<ShakeTweenState>(r).BeginCycle(r.duration);
         return;
     }
     if (r.loopType != LoopType::Incremental) return;
     if (r.kind == Kind::Path) {
-        _paths[r.payload].Shift();
+        Data<PathTweenState>(r).Shift();
         return;
     }
-    if (r.kind == Kind::Transform && _transforms[r.payload].IsRotation()) {
-        _transforms[r.payload].NextRotationCycle(r);
+    if (r.kind == Kind::Transform && Data<TransformTweenState>(r).IsRotation()) {
+        Data<TransformTweenState>(r).NextRotationCycle(r);
         return;
     }
     r.start = r.end;
@@ -463,13 +462,13 @@ void TweenManager::ResetToOrigin(Record& r) {
         case Kind::Accessor:
             break;
         case Kind::Transform:
-            _transforms[r.payload].ResetToOrigin();
+            Data<TransformTweenState>(r).ResetToOrigin();
             break;
         case Kind::Shake:
-            _shakes[r.payload].BeginCycle(r.duration);
+            Data<ShakeTweenState>(r).BeginCycle(r.duration);
             break;
         case Kind::Path:
-            _paths[r.payload].Build(glm::vec3(r.start0), r.relative);
+            Data<PathTweenState>(r).Build(glm::vec3(r.start0), r.relative);
             break;
     }
 }

@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/tween/AccessorTweenState.h"
-#include "platform/tween/PathTweenState.h"
-#include "platform/tween/ShakeTweenState.h"
 #include "platform/tween/Spline.h"
 #include "platform/tween/TransformProperty.h"
-#include "platform/tween/TransformTweenState.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenPool.h"
 #include "platform/tween/TweenRecord.h"
@@ -24,7 +20,7 @@ class Transform;
 
 /// Owns and advances every tween. Created on first use, when it adds itself to the frame's tween phase:
 /// game-time tweens advance by Time::DeltaTime(), real-time ones by Time::UnscaledDeltaTime(). A tween is a
-/// common record plus the data of its kind, each in a pool that only grows, so a steady frame allocates
+/// common record holding the data of its kind, in a pool that only grows, so a steady frame allocates
 /// nothing. A tween dies silently once its target (or the owner it is linked to) is destroyed. Tweens made
 /// during the update start moving next frame. Main thread only.
 class TweenManager {
@@ -116,11 +112,6 @@ private:
     bool Call(Record& r, std::function<void()> Record::*slot, State expected);
 
     TweenPool<Record> _records;
-    // The data of each kind, at the record's `payload`.
-    TweenPool<AccessorTweenState> _accessors;
-    TweenPool<TransformTweenState> _transforms;
-    TweenPool<ShakeTweenState> _shakes;
-    TweenPool<PathTweenState> _paths;
     std::vector<uint32_t> _active;  // slots in creation order (later tweens write last)
     int _depth = 0;
     int _dead = 0;  // killed slots not swept yet

@@ -5,7 +5,7 @@
 
 namespace vx {
 
-/// Slots of one kind of tween data in blocks that never move or shrink: an element keeps its address and its
+/// Slots in blocks that never move or shrink (the tween records): an element keeps its address and its
 /// buffers' capacity while the slot is free, so a steady frame that makes and ends tweens allocates nothing.
 /// The lowest free slot is handed out first. Main thread only.
 template <class T>
