@@ -117,17 +117,17 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
 
 void Tween::Play() {
     TweenManager& m = TweenManager::Get();
-    if (auto* r = m.Find(*this); r && r->state == TweenManager::State::Active) r->paused = false;
+    if (auto* r = m.Find(*this); r && r->state == TweenRecord::State::Active) r->paused = false;
 }
 
 void Tween::Pause() {
     TweenManager& m = TweenManager::Get();
-    if (auto* r = m.Find(*this); r && r->state == TweenManager::State::Active) r->paused = true;
+    if (auto* r = m.Find(*this); r && r->state == TweenRecord::State::Active) r->paused = true;
 }
 
 void Tween::TogglePause() {
     TweenManager& m = TweenManager::Get();
-    if (auto* r = m.Find(*this); r && r->state == TweenManager::State::Active) r->paused = !r->paused;
+    if (auto* r = m.Find(*this); r && r->state == TweenRecord::State::Active) r->paused = !r->paused;
 }
 
 void Tween::Restart(bool includeDelay) {
@@ -151,52 +151,56 @@ void Tween::Kill(bool complete) {
     m.KillRecord(*r);
 }
 
+const TweenRecord* Tween::Read() const {
+    return static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
+}
+
 bool Tween::IsActive() const {
     return TweenManager::Get().Find(*this) != nullptr;
 }
 
 bool Tween::IsPlaying() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
-    return r && r->state == TweenManager::State::Active && !r->paused;
+    const TweenRecord* r = Read();
+    return r && r->state == TweenRecord::State::Active && !r->paused;
 }
 
 bool Tween::IsPaused() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
-    return r && r->state == TweenManager::State::Active && r->paused;
+    const TweenRecord* r = Read();
+    return r && r->state == TweenRecord::State::Active && r->paused;
 }
 
 bool Tween::IsStarted() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
+    const TweenRecord* r = Read();
     return r && r->startFired;
 }
 
 bool Tween::IsComplete() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
-    return r && r->state == TweenManager::State::Completed;
+    const TweenRecord* r = Read();
+    return r && r->state == TweenRecord::State::Completed;
 }
 
 int Tween::CompletedLoops() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
+    const TweenRecord* r = Read();
     return r ? r->completedLoops : 0;
 }
 
 int Tween::Loops() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
+    const TweenRecord* r = Read();
     return r ? r->loops : 0;
 }
 
 float Tween::Duration() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
+    const TweenRecord* r = Read();
     return r ? r->duration : 0.f;
 }
 
 float Tween::Elapsed() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
+    const TweenRecord* r = Read();
     return r ? r->position : 0.f;
 }
 
 bool Tween::AutoKill() const {
-    const auto* r = static_cast<const TweenManager&>(TweenManager::Get()).Find(*this);
+    const TweenRecord* r = Read();
     return r && r->autoKill;
 }
 

@@ -10,6 +10,7 @@
 namespace vx {
 
 class Tracked;
+struct TweenRecord;
 
 /// How a looping tween begins its next cycle.
 enum class LoopType {
@@ -106,6 +107,7 @@ public:
 private:
     friend class TweenManager;
     Tween(uint32_t index, uint32_t gen) : _index(index), _gen(gen) {}
+    const TweenRecord* Read() const;  // the record while the tween lives, else null
     uint32_t _index = 0;
     uint32_t _gen = 0;  // 0: no tween
 };

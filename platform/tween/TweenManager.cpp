@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <variant>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -24,6 +25,23 @@ const Component* HostOf(Tracked* t) {
     if (auto* o = dynamic_cast<SceneObject*>(t)) return o->GetTransform();
     return nullptr;
 }
+
+// The data of the record's kind, which it holds.
+template <class T>
+T& Data(TweenRecord& r) {
+    return *std::get_if<T>(&r.data);
+}
+
+// Makes the record hold data of kind T, keeping what it held if it was of that kind already.
+template <class T>
+void Hold(TweenRecord& r) {
+    if (!std::holds_alternative<T>(r.data)) r.data.template emplace<T>();
+}
+
+// Warning when a kind that moves a transform is given none, by kind.
+constexpr const char* s_missingTransform[] = {"", "tween: no transform to tween",
+                                              "tween: no transform to shake",
+                                              "tween: no transform to move along a path"};
 
 }  // namespace
 
@@ -44,46 +62,6 @@ TweenManager::TweenManager() {
 
 // ---- pool -------------------------------------------------------------------------------------------------
 
-void TweenManager::Grow() {
-    const uint32_t base = static_cast<uint32_t>(_blocks.size() * BlockSize);
-    _blocks.push_back(std::make_unique<Record[]>(BlockSize));
-    const size_t capacity = _blocks.size() * BlockSize;
-    _active.reserve(capacity);
-    _free.reserve(capacity);
-    for (uint32_t i = BlockSize; i-- > 0;) _free.push_back(base + i);  // lowest slot handed out first
-}
-
-Tween TweenManager::Create(Kind kind, float duration) {
-    if (_free.empty()) Grow();
-    const uint32_t i = _free.back();
-    _free.pop_back();
-    Record& r = Rec(i);
-    const uint32_t gen = r.gen;
-    // Buffers (curve keys, path points) keep their capacity for the next tween of the slot.
-    r.state = State::Active;
-    r.kind = kind;
-    r.property = TransformProperty::Position;
-    r.rotateMode = RotateMode::Shortest;
-    r.loopType = LoopType::Restart;
-    r.ease = Easing::Default;
-    r.paused = r.realTime = r.captured = r.startFired = false;
-    r.hasTarget = r.hasOwner = r.useCurve = r.relative = r.from = r.snapping = r.hasStart = false;
-    r.pathLocal = r.pathClosed = false;
-    r.autoKill = true;
-    r.gen = gen;
-    r.loops = 1;
-    r.completedLoops = 0;
-    r.duration = std::max(0.f, duration);
-    r.position = r.delay = r.delayElapsed = 0.f;
-    r.start = r.change = r.end = r.start0 = r.end0 = r.endValue = r.startValue = glm::vec4(0.f);
-    r.q0 = r.qDelta = r.q0Origin = glm::quat(1.f, 0.f, 0.f, 0.f);
-    r.easeParams = EaseParams{};
-    r.transform = nullptr;
-    r.host = nullptr;
-    _active.push_back(i);
-    return Tween(i, gen);
-}
-
 void TweenManager::KillRecord(Record& r) {
     if (r.state != State::Active && r.state != State::Completed) return;
     r.state = State::Killed;
@@ -95,25 +73,27 @@ void TweenManager::KillRecord(Record& r) {
 void TweenManager::Sweep() {
     if (_dead == 0 || _depth > 0) return;
     std::erase_if(_active, [this](uint32_t i) {
-        Record& r = Rec(i);
+        Record& r = _records[i];
         if (r.state != State::Killed) return false;
         r.state = State::Free;
-        r.get = nullptr;
-        r.set = nullptr;
+        if (auto* a = std::get_if<AccessorTweenState>(&r.data)) {
+            a->get = nullptr;
+            a->set = nullptr;
+        }
         r.onStart = r.onUpdate = r.onStepComplete = r.onComplete = nullptr;
         r.target = nullptr;
         r.owner = nullptr;
         r.transform = nullptr;
         r.host = nullptr;
-        _free.push_back(i);
+        _records.Release(i);
         return true;
     });
     _dead = 0;
 }
 
 TweenManager::Record* TweenManager::Find(const Tween& t) {
-    if (t._gen == 0 || t._index >= _blocks.size() * BlockSize) return nullptr;
-    Record& r = Rec(t._index);
+    if (t._gen == 0 || t._index >= _records.Capacity()) return nullptr;
+    Record& r = _records[t._index];
     if (r.gen != t._gen || (r.state != State::Active && r.state != State::Completed)) return nullptr;
     if (!Alive(r)) {
         KillRecord(r);
@@ -123,8 +103,8 @@ TweenManager::Record* TweenManager::Find(const Tween& t) {
 }
 
 const TweenManager::Record* TweenManager::Find(const Tween& t) const {
-    if (t._gen == 0 || t._index >= _blocks.size() * BlockSize) return nullptr;
-    const Record& r = Rec(t._index);
+    if (t._gen == 0 || t._index >= _records.Capacity()) return nullptr;
+    const Record& r = _records[t._index];
     if (r.gen != t._gen || (r.state != State::Active && r.state != State::Completed)) return nullptr;
     return Alive(r) ? &r : nullptr;
 }
@@ -147,81 +127,100 @@ bool TweenManager::Matches(const Record& r, const Tracked* target, const Tracked
 
 // ---- creation ---------------------------------------------------------------------------------------------
 
-Tween TweenManager::CreateAccessor(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
-                                   const glm::vec4& end, float duration, Tracked* owner) {
-    Depth d(*this);
-    Tween h = Create(Kind::Accessor, duration);
-    Record& r = Rec(h._index);
-    r.get = std::move(get);
-    r.set = std::move(set);
-    r.endValue = end;
-    if (owner) {
+// What every creation does first: refuses a kind that moves a transform without one, takes a record and a
+// slot for the data of the kind, fills the common part with the defaults and binds the target or owner.
+TweenManager::Opened TweenManager::Open(Kind kind, float duration, Transform* t, Tracked* owner) {
+    if (kind != Kind::Accessor && !t) {
+        Log::Warn("{}", s_missingTransform[static_cast<int>(kind)]);
+        return {};
+    }
+    const uint32_t i = _records.Acquire();
+    _active.reserve(_records.Capacity());
+    Record& r = _records[i];
+    switch (kind) {
+        case Kind::Accessor:
+            Hold<AccessorTweenState>(r);
+            break;
+        case Kind::Transform:
+            Hold<TransformTweenState>(r);
+            break;
+        case Kind::Shake:
+            Hold<ShakeTweenState>(r);
+            break;
+        case Kind::Path:
+            Hold<PathTweenState>(r);
+            break;
+    }
+    // Buffers (curve keys, path points) keep their capacity for the next tween of the slot.
+    r.state = State::Active;
+    r.kind = kind;
+    r.loopType = LoopType::Restart;
+    r.ease = Easing::Default;
+    r.paused = r.realTime = r.captured = r.startFired = false;
+    r.hasTarget = r.hasOwner = r.useCurve = r.relative = r.from = r.snapping = r.hasStart = false;
+    r.autoKill = true;
+    r.loops = 1;
+    r.completedLoops = 0;
+    r.duration = std::max(0.f, duration);
+    r.position = r.delay = r.delayElapsed = 0.f;
+    r.start = r.change = r.end = r.start0 = r.end0 = r.endValue = r.startValue = glm::vec4(0.f);
+    r.easeParams = EaseParams{};
+    r.transform = nullptr;
+    r.host = nullptr;
+    if (t) {
+        // The transform is what the tween moves, what it dies with and what "all tweens of" finds.
+        r.transform = t;
+        r.target = static_cast<Tracked*>(t);
+        r.hasTarget = true;
+        r.host = t;
+    } else if (owner) {
         r.owner = owner;
         r.hasOwner = true;
         r.host = HostOf(owner);
     }
-    return h;
+    _active.push_back(i);
+    return {Tween(i, r.gen), &r};
 }
 
-void TweenManager::BindTransform(Record& r, Transform* t) {
-    // The transform is what the tween moves, what it dies with and what "all tweens of" finds.
-    r.transform = t;
-    r.target = static_cast<Tracked*>(t);
-    r.hasTarget = true;
-    r.host = t;
+Tween TweenManager::CreateAccessor(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
+                                   const glm::vec4& end, float duration, Tracked* owner) {
+    Depth d(*this);
+    const Opened o = Open(Kind::Accessor, duration, nullptr, owner);
+    AccessorTweenState& a = Data<AccessorTweenState>(*o.record);
+    a.get = std::move(get);
+    a.set = std::move(set);
+    o.record->endValue = end;
+    return o.handle;
 }
 
 Tween TweenManager::CreateTransform(Transform* t, TransformProperty property, const glm::vec3& end,
                                     float duration, RotateMode mode) {
-    if (!t) {
-        Log::Warn("tween: no transform to tween");
-        return {};
-    }
     Depth d(*this);
-    Tween h = Create(Kind::Transform, duration);
-    Record& r = Rec(h._index);
-    r.property = property;
-    r.rotateMode = mode;
-    r.endValue = glm::vec4(end, 0.f);
-    BindTransform(r, t);
-    return h;
+    const Opened o = Open(Kind::Transform, duration, t, nullptr);
+    if (!o.record) return o.handle;
+    Data<TransformTweenState>(*o.record).Reset(property, mode);
+    o.record->endValue = glm::vec4(end, 0.f);
+    return o.handle;
 }
 
 Tween TweenManager::CreateShake(Transform* t, float duration, const glm::vec3& strength, int vibrato,
                                 float randomness, bool snapping, bool fadeOut) {
-    if (!t) {
-        Log::Warn("tween: no transform to shake");
-        return {};
-    }
     Depth d(*this);
-    Tween h = Create(Kind::Shake, duration);
-    Record& r = Rec(h._index);
-    BindTransform(r, t);
-    r.ease = Ease::Linear;
-    r.snapping = snapping;
-    r.shake = ShakeState{};
-    r.shake.strength = strength;
-    r.shake.vibrato = std::max(1, vibrato);
-    r.shake.randomness = std::clamp(randomness, 0.f, 180.f);
-    r.shake.fadeOut = fadeOut;
-    return h;
+    const Opened o = Open(Kind::Shake, duration, t, nullptr);
+    if (!o.record) return o.handle;
+    o.record->ease = Ease::Linear;
+    o.record->snapping = snapping;
+    Data<ShakeTweenState>(*o.record).Reset(strength, vibrato, randomness, fadeOut);
+    return o.handle;
 }
 
 Tween TweenManager::CreatePath(Transform* t, std::span<const glm::vec3> waypoints, float duration,
                                PathType type, bool local, bool closed) {
-    if (!t) {
-        Log::Warn("tween: no transform to move along a path");
-        return {};
-    }
     Depth d(*this);
-    Tween h = Create(Kind::Path, duration);
-    Record& r = Rec(h._index);
-    BindTransform(r, t);
-    r.waypoints.assign(waypoints.begin(), waypoints.end());
-    r.pathType = type;
-    r.pathLocal = local;
-    r.pathClosed = closed;
-    return h;
+    const Opened o = Open(Kind::Path, duration, t, nullptr);
+    if (!o.record) return o.handle;
+    Data<PathTweenState>(*o.record).Reset(waypoints, type, local, closed);
+    return o.handle;
 }
 
 // ---- update -----------------------------------------------------------------------------------------------
@@ -230,7 +229,7 @@ void TweenManager::Update(float gameDelta, float realDelta) {
     Depth d(*this);
     const size_t n = _active.size();  // tweens made by callbacks wait for the next frame
     for (size_t k = 0; k < n; ++k) {
-        Record& r = Rec(_active[k]);
+        Record& r = _records[_active[k]];
         if (r.state != State::Active || r.paused) continue;
         Step(r, r.realTime ? realDelta : gameDelta);
     }
@@ -311,9 +310,10 @@ bool TweenManager::Capture(Record& r) {
     glm::vec4 current(0.f);
     switch (r.kind) {
         case Kind::Accessor: {
+            AccessorTweenState& a = Data<AccessorTweenState>(r);
             bool threw = true;
             Engine::Guard(r.host, "tween getter", [&] {
-                current = r.get();
+                current = a.get();
                 threw = false;
             });
             if (threw) {
@@ -323,8 +323,9 @@ bool TweenManager::Capture(Record& r) {
             break;
         }
         case Kind::Transform: {
+            TransformTweenState& s = Data<TransformTweenState>(r);
             Transform* t = r.transform;
-            switch (r.property) {
+            switch (s.property) {
                 case TransformProperty::Position:
                     current = glm::vec4(t->Position(), 0.f);
                     break;
@@ -335,46 +336,22 @@ bool TweenManager::Capture(Record& r) {
                     current = glm::vec4(t->LocalScale(), 0.f);
                     break;
                 case TransformProperty::Rotation:
-                case TransformProperty::LocalRotation: {
-                    const glm::quat qc =
-                        r.property == TransformProperty::Rotation ? t->Rotation() : t->LocalRotation();
-                    const glm::vec3 end(r.endValue);
-                    switch (r.rotateMode) {
-                        case RotateMode::Shortest: {
-                            glm::quat a = qc;
-                            glm::quat b = EulerToQuat(r.relative ? QuatToEuler(qc) + end : end);
-                            if (r.from) std::swap(a, b);
-                            r.q0 = a;
-                            r.qDelta = glm::normalize(b * glm::inverse(a));
-                            break;
-                        }
-                        case RotateMode::Beyond360: {
-                            glm::vec3 a = QuatToEuler(qc);
-                            glm::vec3 b = r.relative ? a + end : end;
-                            if (r.from) std::swap(a, b);
-                            r.start = glm::vec4(a, 0.f);
-                            r.end = glm::vec4(b, 0.f);
-                            r.change = r.end - r.start;
-                            break;
-                        }
-                        case RotateMode::AddWorld:
-                        case RotateMode::AddLocal:
-                            r.q0 = qc;
-                            break;
-                    }
-                    r.q0Origin = r.q0;
+                case TransformProperty::LocalRotation:
+                    s.CaptureRotation(
+                        s.property == TransformProperty::Rotation ? t->Rotation() : t->LocalRotation(), r);
                     r.start0 = r.start;
                     r.end0 = r.end;
                     r.captured = true;
                     return true;
-                }
             }
             break;
         }
         case Kind::Shake:
+            current = glm::vec4(r.transform->LocalPosition(), 0.f);
+            break;
         case Kind::Path:
             current = glm::vec4(
-                r.kind == Kind::Path && !r.pathLocal ? r.transform->Position() : r.transform->LocalPosition(),
+                Data<PathTweenState>(r).Local() ? r.transform->LocalPosition() : r.transform->Position(),
                 0.f);
             break;
     }
@@ -393,31 +370,9 @@ bool TweenManager::Capture(Record& r) {
     r.start0 = r.start;
     r.end0 = r.end;
     r.captured = true;
-    if (r.kind == Kind::Shake) ShakeReset(r);
-    if (r.kind == Kind::Path) BuildPath(r, glm::vec3(r.start));
+    if (r.kind == Kind::Shake) Data<ShakeTweenState>(r).BeginCycle(r.duration);
+    if (r.kind == Kind::Path) Data<PathTweenState>(r).Build(glm::vec3(r.start), r.relative);
     return true;
-}
-
-void TweenManager::BuildPath(Record& r, const glm::vec3& origin) {
-    r.pathPoints.clear();
-    r.pathPoints.push_back(origin);
-    for (const glm::vec3& w : r.waypoints) r.pathPoints.push_back(r.relative ? origin + w : w);
-    r.spline.Build(r.pathPoints, r.pathType, r.pathClosed);
-}
-
-glm::quat TweenManager::RotationAt(const Record& r, float e) const {
-    const glm::vec3 end(r.endValue);
-    switch (r.rotateMode) {
-        case RotateMode::Shortest:
-            return glm::slerp(glm::quat(1.f, 0.f, 0.f, 0.f), r.qDelta, e) * r.q0;
-        case RotateMode::Beyond360:
-            return EulerToQuat(glm::vec3(e == 1.f ? r.end : r.start + r.change * e));
-        case RotateMode::AddWorld:
-            return EulerToQuat(end * e) * r.q0;
-        case RotateMode::AddLocal:
-            return r.q0 * EulerToQuat(end * e);
-    }
-    return r.q0;
 }
 
 bool TweenManager::Apply(Record& r, float t) {
@@ -427,11 +382,12 @@ bool TweenManager::Apply(Record& r, float t) {
     const float e = r.useCurve ? r.curve.EvaluateNormalized(p) : Easing::Evaluate(r.ease, p, r.easeParams);
     switch (r.kind) {
         case Kind::Accessor: {
+            AccessorTweenState& a = Data<AccessorTweenState>(r);
             glm::vec4 v = e == 1.f ? r.end : r.start + r.change * e;
             if (r.snapping) v = Round(v);
             bool threw = true;
             Engine::Guard(r.host, "tween setter", [&] {
-                r.set(v);
+                a.set(v);
                 threw = false;
             });
             if (threw) {
@@ -441,10 +397,11 @@ bool TweenManager::Apply(Record& r, float t) {
             return true;
         }
         case Kind::Transform: {
+            const TransformTweenState& s = Data<TransformTweenState>(r);
             Transform* tf = r.transform;
-            if (r.property == TransformProperty::Rotation || r.property == TransformProperty::LocalRotation) {
-                const glm::quat q = RotationAt(r, e);
-                if (r.property == TransformProperty::Rotation)
+            if (s.IsRotation()) {
+                const glm::quat q = s.RotationAt(r, e);
+                if (s.property == TransformProperty::Rotation)
                     tf->SetRotation(q);
                 else
                     tf->SetLocalRotation(q);
@@ -452,24 +409,25 @@ bool TweenManager::Apply(Record& r, float t) {
             }
             glm::vec4 v = e == 1.f ? r.end : r.start + r.change * e;
             if (r.snapping) v = Round(v);
-            if (r.property == TransformProperty::Position)
+            if (s.property == TransformProperty::Position)
                 tf->SetPosition(glm::vec3(v));
-            else if (r.property == TransformProperty::LocalPosition)
+            else if (s.property == TransformProperty::LocalPosition)
                 tf->SetLocalPosition(glm::vec3(v));
             else
                 tf->SetLocalScale(glm::vec3(v));
             return true;
         }
         case Kind::Shake: {
-            glm::vec3 offset = ShakeOffset(r, e);
+            glm::vec3 offset = Data<ShakeTweenState>(r).Offset(e);
             if (r.snapping) offset = glm::round(offset);
             r.transform->SetLocalPosition(glm::vec3(r.start) + offset);
             return true;
         }
         case Kind::Path: {
-            glm::vec3 p3 = r.spline.PointAt(e);
+            const PathTweenState& path = Data<PathTweenState>(r);
+            glm::vec3 p3 = path.PointAt(e);
             if (r.snapping) p3 = glm::round(p3);
-            if (r.pathLocal)
+            if (path.Local())
                 r.transform->SetLocalPosition(p3);
             else
                 r.transform->SetPosition(p3);
@@ -481,116 +439,38 @@ bool TweenManager::Apply(Record& r, float t) {
 
 void TweenManager::NextCycle(Record& r) {
     if (r.kind == Kind::Shake) {
-        ShakeReset(r);
+        Data<ShakeTweenState>(r).BeginCycle(r.duration);
         return;
     }
     if (r.loopType != LoopType::Incremental) return;
     if (r.kind == Kind::Path) {
-        const glm::vec3 shift = r.spline.PointAt(1.f) - r.pathPoints.front();
-        for (glm::vec3& p : r.pathPoints) p += shift;
-        r.spline.Build(r.pathPoints, r.pathType, r.pathClosed);
+        Data<PathTweenState>(r).Shift();
         return;
     }
-    const bool rotation = r.kind == Kind::Transform && (r.property == TransformProperty::Rotation ||
-                                                        r.property == TransformProperty::LocalRotation);
-    if (!rotation) {
-        r.start = r.end;
-        r.end += r.change;
+    if (r.kind == Kind::Transform && Data<TransformTweenState>(r).IsRotation()) {
+        Data<TransformTweenState>(r).NextRotationCycle(r);
         return;
     }
-    const glm::vec3 end(r.endValue);
-    switch (r.rotateMode) {
-        case RotateMode::Shortest:
-            r.q0 = glm::normalize(r.qDelta * r.q0);
-            break;
-        case RotateMode::Beyond360:
-            r.start = r.end;
-            r.end += r.change;
-            break;
-        case RotateMode::AddWorld:
-            r.q0 = glm::normalize(EulerToQuat(end) * r.q0);
-            break;
-        case RotateMode::AddLocal:
-            r.q0 = glm::normalize(r.q0 * EulerToQuat(end));
-            break;
-    }
+    r.start = r.end;
+    r.end += r.change;
 }
 
 void TweenManager::ResetToOrigin(Record& r) {
     r.start = r.start0;
     r.end = r.end0;
-    r.q0 = r.q0Origin;
-    if (r.kind == Kind::Shake) ShakeReset(r);
-    if (r.kind == Kind::Path) BuildPath(r, glm::vec3(r.start0));
-}
-
-// ---- shake ------------------------------------------------------------------------------------------------
-
-void TweenManager::ShakeReset(Record& r) {
-    ShakeState& s = r.shake;
-    s.segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(s.vibrato) * r.duration)));
-    s.segment = -1;
-    s.from = s.to = s.dir = glm::vec3(0.f);
-}
-
-// Next point of the shake: roughly opposite the last one, turned by up to `randomness` degrees, only along
-// the axes that have a strength, and smaller toward the end when fading out.
-void TweenManager::ShakeNextPoint(Record& r) {
-    ShakeState& s = r.shake;
-    ++s.segment;
-    s.from = s.to;
-    const int k = s.segment + 1;  // index of the point this segment ends at
-    if (k >= s.segments) {
-        s.to = glm::vec3(0.f);  // the last segment returns to the start
-        return;
+    switch (r.kind) {
+        case Kind::Accessor:
+            break;
+        case Kind::Transform:
+            Data<TransformTweenState>(r).ResetToOrigin();
+            break;
+        case Kind::Shake:
+            Data<ShakeTweenState>(r).BeginCycle(r.duration);
+            break;
+        case Kind::Path:
+            Data<PathTweenState>(r).Build(glm::vec3(r.start0), r.relative);
+            break;
     }
-    const glm::vec3 mask(s.strength.x != 0.f ? 1.f : 0.f, s.strength.y != 0.f ? 1.f : 0.f,
-                         s.strength.z != 0.f ? 1.f : 0.f);
-    if (mask == glm::vec3(0.f)) {
-        s.to = glm::vec3(0.f);
-        return;
-    }
-    auto randomUnit = [&] {
-        for (int tries = 0; tries < 8; ++tries) {
-            const glm::vec3 v =
-                glm::vec3(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f)) *
-                mask;
-            const float len = glm::length(v);
-            if (len > 1e-3f) return v / len;
-        }
-        return mask.x != 0.f ? glm::vec3(1, 0, 0) : mask.y != 0.f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
-    };
-    float size = 1.f;
-    glm::vec3 dir;
-    if (s.segment == 0) {
-        dir = randomUnit();
-    } else {
-        const glm::vec3 back = -s.dir;
-        const glm::vec3 u = randomUnit();
-        const glm::vec3 side = u - glm::dot(u, back) * back;
-        const float angle = glm::radians(Random::Range(0.f, s.randomness));
-        const float sideLen = glm::length(side);
-        if (sideLen > 1e-3f) {
-            dir = glm::normalize(std::cos(angle) * back + std::sin(angle) * (side / sideLen));
-        } else {
-            dir = back;  // one axis only: the turn shortens the swing instead
-            size = std::cos(angle);
-        }
-    }
-    s.dir = dir;
-    // Fading: the first swing has the full strength, the last one before the return 1 / (segments - 1) of it.
-    if (s.fadeOut) size *= static_cast<float>(s.segments - k) / static_cast<float>(s.segments - 1);
-    s.to = s.strength * dir * size;
-}
-
-glm::vec3 TweenManager::ShakeOffset(Record& r, float progress) {
-    ShakeState& s = r.shake;
-    if (progress >= 1.f) return glm::vec3(0.f);
-    const float x = std::clamp(progress, 0.f, 1.f) * static_cast<float>(s.segments);
-    const int k = std::min(static_cast<int>(x), s.segments - 1);
-    while (s.segment < k) ShakeNextPoint(r);
-    const float f = x - static_cast<float>(k);
-    return s.from + (s.to - s.from) * f;
 }
 
 // ---- control ----------------------------------------------------------------------------------------------
@@ -641,7 +521,7 @@ int TweenManager::CompleteAll(const Tracked* target, bool withCallbacks) {
     int count = 0;
     const size_t n = _active.size();
     for (size_t k = 0; k < n; ++k) {
-        Record& r = Rec(_active[k]);
+        Record& r = _records[_active[k]];
         if (r.state != State::Active || !Matches(r, target, alt)) continue;
         CompleteRecord(r, withCallbacks);
         ++count;
@@ -655,7 +535,7 @@ int TweenManager::KillAll(const Tracked* target, bool complete) {
     int count = 0;
     const size_t n = _active.size();
     for (size_t k = 0; k < n; ++k) {
-        Record& r = Rec(_active[k]);
+        Record& r = _records[_active[k]];
         if ((r.state != State::Active && r.state != State::Completed) || !Matches(r, target, alt)) continue;
         if (complete) CompleteRecord(r, true);
         KillRecord(r);
@@ -668,7 +548,7 @@ int TweenManager::SetPausedAll(const Tracked* target, bool paused) {
     const Tracked* alt = AlternateTarget(target);
     int count = 0;
     for (uint32_t i : _active) {
-        Record& r = Rec(i);
+        Record& r = _records[i];
         if (r.state == State::Active && Matches(r, target, alt)) {
             r.paused = paused;
             ++count;
@@ -677,19 +557,23 @@ int TweenManager::SetPausedAll(const Tracked* target, bool paused) {
     return count;
 }
 
-int TweenManager::PauseAll(const Tracked* target) { return SetPausedAll(target, true); }
+int TweenManager::PauseAll(const Tracked* target) {
+    return SetPausedAll(target, true);
+}
 
-int TweenManager::PlayAll(const Tracked* target) { return SetPausedAll(target, false); }
+int TweenManager::PlayAll(const Tracked* target) {
+    return SetPausedAll(target, false);
+}
 
 void TweenManager::KillAll() {
     Depth d(*this);
-    for (uint32_t i : _active) KillRecord(Rec(i));
+    for (uint32_t i : _active) KillRecord(_records[i]);
 }
 
 int TweenManager::Count() const {
     int n = 0;
     for (uint32_t i : _active) {
-        const Record& r = Rec(i);
+        const Record& r = _records[i];
         if ((r.state == State::Active || r.state == State::Completed) && Alive(r)) ++n;
     }
     return n;
@@ -699,7 +583,7 @@ int TweenManager::CountOf(const Tracked* target) const {
     const Tracked* alt = AlternateTarget(target);
     int n = 0;
     for (uint32_t i : _active) {
-        const Record& r = Rec(i);
+        const Record& r = _records[i];
         if ((r.state == State::Active || r.state == State::Completed) && Matches(r, target, alt)) ++n;
     }
     return n;

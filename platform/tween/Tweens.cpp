@@ -4,6 +4,20 @@
 #include "platform/core/Transform.h"
 
 namespace vx {
+namespace {
+
+// The opening of every colour and rectangle tween: a missing target is warned about and makes no tween; the
+// component behind the interface is the tween's owner, so the tween dies with it.
+template <class Target, class Make>
+Tween On(Target* target, const char* missing, Make&& make) {
+    if (!target) {
+        Log::Warn("{}", missing);
+        return {};
+    }
+    return make(dynamic_cast<Tracked*>(target));
+}
+
+}  // namespace
 
 Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onValue,
                     Tracked* owner) {
@@ -47,47 +61,37 @@ Tween Tweens::Path(Transform* t, std::span<const glm::vec3> waypoints, float dur
 }
 
 Tween Tweens::Color(IColorTarget* target, const glm::vec4& end, float duration) {
-    if (!target) {
-        Log::Warn("tween: no colour target");
-        return {};
-    }
-    return Color([target] { return target->TweenColor(); },
-                 [target](const glm::vec4& c) { target->SetTweenColor(c); }, end, duration,
-                 dynamic_cast<Tracked*>(target));
+    return On(target, "tween: no colour target", [&](Tracked* owner) {
+        return Color([target] { return target->TweenColor(); },
+                     [target](const glm::vec4& c) { target->SetTweenColor(c); }, end, duration, owner);
+    });
 }
 
 Tween Tweens::Fade(IColorTarget* target, float alpha, float duration) {
-    if (!target) {
-        Log::Warn("tween: no colour target to fade");
-        return {};
-    }
-    return Float([target] { return target->TweenColor().a; },
-                 [target](float a) {
-                     glm::vec4 c = target->TweenColor();
-                     c.a = a;
-                     target->SetTweenColor(c);
-                 },
-                 alpha, duration, dynamic_cast<Tracked*>(target));
+    return On(target, "tween: no colour target to fade", [&](Tracked* owner) {
+        return Float([target] { return target->TweenColor().a; },
+                     [target](float a) {
+                         glm::vec4 c = target->TweenColor();
+                         c.a = a;
+                         target->SetTweenColor(c);
+                     },
+                     alpha, duration, owner);
+    });
 }
 
 Tween Tweens::AnchorPos(IRectTarget* target, const glm::vec2& end, float duration) {
-    if (!target) {
-        Log::Warn("tween: no UI rectangle");
-        return {};
-    }
-    return Vec2([target] { return target->TweenAnchoredPosition(); },
-                [target](const glm::vec2& p) { target->SetTweenAnchoredPosition(p); }, end, duration,
-                dynamic_cast<Tracked*>(target));
+    return On(target, "tween: no UI rectangle", [&](Tracked* owner) {
+        return Vec2([target] { return target->TweenAnchoredPosition(); },
+                    [target](const glm::vec2& p) { target->SetTweenAnchoredPosition(p); }, end, duration,
+                    owner);
+    });
 }
 
 Tween Tweens::Size(IRectTarget* target, const glm::vec2& end, float duration) {
-    if (!target) {
-        Log::Warn("tween: no UI rectangle");
-        return {};
-    }
-    return Vec2([target] { return target->TweenSize(); },
-                [target](const glm::vec2& s) { target->SetTweenSize(s); }, end, duration,
-                dynamic_cast<Tracked*>(target));
+    return On(target, "tween: no UI rectangle", [&](Tracked* owner) {
+        return Vec2([target] { return target->TweenSize(); },
+                    [target](const glm::vec2& s) { target->SetTweenSize(s); }, end, duration, owner);
+    });
 }
 
 }  // namespace vx

@@ -15,11 +15,9 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/TweenPath.h"
 #include "platform/tween/Tweens.h"
-#include "tests/EngineFixture.h"
+#include "tests/tween/TweenFixture.h"
 
 namespace {
-
-constexpr double Dt = 1.0 / 64;
 
 // Stands in for a renderer's material colour.
 struct Tint : vx::Component, vx::IColorTarget {
@@ -37,17 +35,8 @@ struct Rect : vx::Component, vx::IRectTarget {
     void SetTweenSize(const glm::vec2& s) override { size = s; }
 };
 
-class TweenComponentTest : public vxtest::EngineTest {
+class TweenComponentTest : public vxtest::TweenFixture {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        vx::TweenManager::Get().KillAll();
-    }
-    void TearDown() override {
-        vx::TweenManager::Get().KillAll();
-        EngineTest::TearDown();
-    }
-    static void Frames(int n) { Step(n, Dt); }
     // Builds a template from JSON text and places a copy in the scene.
     vx::SceneObject* Place(const std::string& json) {
         templates.push_back(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(nlohmann::json::parse(json)), "test.json"));

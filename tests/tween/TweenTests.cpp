@@ -9,7 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
-#include "tests/EngineFixture.h"
+#include "tests/tween/TweenFixture.h"
 
 namespace {
 
@@ -18,20 +18,8 @@ using vx::LoopType;
 using vx::RotateMode;
 using vx::Tweens;
 
-// Frames of 1/64 s add up exactly in floats, so cycle ends fall on known frames.
-constexpr double Dt = 1.0 / 64;
-
-class TweenTest : public vxtest::EngineTest {
+class TweenTest : public vxtest::TweenFixture {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        vx::TweenManager::Get().KillAll();
-    }
-    void TearDown() override {
-        vx::TweenManager::Get().KillAll();
-        EngineTest::TearDown();
-    }
-    static void Frames(int n) { Step(n, Dt); }
     // A float read and written by tweens.
     float value = 0.f;
     vx::Tween TweenValue(float end, float duration) {
