@@ -21,16 +21,16 @@ constexpr std::array<std::string_view, 3> s_effectNames = {"None", "Shadow", "Ou
 
 // Lets templates name an enum value ("MiddleCenter") or give its number.
 template <class E, size_t N>
-void ReadNamedEnum(E& v, const nlohmann::json& j, FieldReadContext& ctx,
+void ReadNamedEnum(E& v, const FieldValue& j, FieldReadContext& ctx,
                    const std::array<std::string_view, N>& names) {
-    if (j.is_number_integer()) {
-        const int i = j.get<int>();
+    if (j.IsInteger()) {
+        const int i = j.FitsInt() ? j.GetInt() : -1;
         if (i < 0 || i >= int(N)) ctx.Fail("value out of range (0.." + std::to_string(N - 1) + ")");
         v = E(i);
         return;
     }
-    if (!j.is_string()) ctx.Fail("wrong value type (name or number expected)");
-    const std::string s = j.get<std::string>();
+    if (!j.IsString()) ctx.Fail("wrong value type (name or number expected)");
+    const std::string s = j.GetString();
     for (size_t i = 0; i < N; ++i)
         if (names[i] == s) {
             v = E(i);
@@ -75,7 +75,7 @@ void EmitQuads(UiDrawList& out, std::span<const TextQuad> quads, const Font& fon
 // Only this file reads these enums from templates, so the codecs live here, out of the public header.
 template <>
 struct FieldCodec<TextAnchor> {
-    static void Read(TextAnchor& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    static void Read(TextAnchor& v, const FieldValue& j, FieldReadContext& ctx) {
         ReadNamedEnum(v, j, ctx, s_anchorNames);
     }
     static void Copy(TextAnchor& dst, const TextAnchor& src, const CloneMap&) { dst = src; }
@@ -83,7 +83,7 @@ struct FieldCodec<TextAnchor> {
 
 template <>
 struct FieldCodec<TextEffect> {
-    static void Read(TextEffect& v, const nlohmann::json& j, FieldReadContext& ctx) {
+    static void Read(TextEffect& v, const FieldValue& j, FieldReadContext& ctx) {
         ReadNamedEnum(v, j, ctx, s_effectNames);
     }
     static void Copy(TextEffect& dst, const TextEffect& src, const CloneMap&) { dst = src; }

@@ -16,9 +16,20 @@ void UiDrawList::Extend(const UiBatchState& state, uint32_t indexCount) {
 
 void UiDrawList::Quad(const UiBatchState& state, const glm::vec2 (&pos)[4], const glm::vec2 (&uv)[4],
                       uint32_t rgba) {
-    const auto base = uint32_t(_vertices.size());
-    for (int i = 0; i < 4; ++i) _vertices.push_back(UiVertex{pos[i], uv[i], rgba});
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) _indices.push_back(base + i);
+    // Grown once and written in place: quads are the bulk of every UI frame.
+    const size_t vb = _vertices.size(), ib = _indices.size();
+    const auto base = uint32_t(vb);
+    _vertices.resize(vb + 4);
+    _indices.resize(ib + 6);
+    UiVertex* v = _vertices.data() + vb;
+    for (int i = 0; i < 4; ++i) v[i] = UiVertex{pos[i], uv[i], rgba};
+    uint32_t* x = _indices.data() + ib;
+    x[0] = base;
+    x[1] = base + 1;
+    x[2] = base + 2;
+    x[3] = base;
+    x[4] = base + 2;
+    x[5] = base + 3;
     Extend(state, 6);
 }
 

@@ -79,8 +79,10 @@ void UiSystem::Layout(int width, int height) {
     _sorted.clear();
     for (const Ref<Canvas>& r : _canvases)
         if (Canvas* c = r.Get()) _sorted.push_back(c);
-    std::stable_sort(_sorted.begin(), _sorted.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable without the temporary buffer std::stable_sort takes, and there are few canvases.
+    for (size_t i = 1; i < _sorted.size(); ++i)
+        for (size_t j = i; j > 0 && _sorted[j]->sortingOrder < _sorted[j - 1]->sortingOrder; --j)
+            std::swap(_sorted[j], _sorted[j - 1]);
     for (Canvas* c : _sorted) {
         Transform* t = c->GetTransform();
         if (!c->IsActiveAndEnabled() || HasCanvasAbove(t)) continue;

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/Input.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
@@ -392,7 +395,7 @@ TEST(Text, TemplatesSetEveryFieldAndNameTheEnums) {
                                  {"effectDistance", {3, -3}},
                                  {"color", {1, 0.8, 0, 1}},
                                  {"raycastTarget", true}}}}};
-    auto tree = vx::AssetStore::Get().BuildTree(j, "test");
+    auto tree = vx::AssetStore::Get().BuildTree(vx::AssetJson::View(j), "test");
     const vx::Text* t = tree->GetComponent<vx::Text>();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->alignment, TextAnchor::LowerRight);
@@ -412,10 +415,10 @@ TEST(Text, TemplatesSetEveryFieldAndNameTheEnums) {
     for (const Bad& b : {Bad{"Sideways"}, Bad{9}, Bad{-1}, Bad{true}}) {
         const nlohmann::json bad = {{"name", "T"},
                                     {"components", {{{"type", "Text"}, {"alignment", b.value}}}}};
-        EXPECT_THROW(vx::AssetStore::Get().BuildTree(bad, "test"), vx::ContentError) << b.value.dump();
+        EXPECT_THROW(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(bad), "test"), vx::ContentError) << b.value.dump();
     }
     const nlohmann::json byNumber = {{"name", "T"}, {"components", {{{"type", "Text"}, {"alignment", 4}}}}};
-    EXPECT_EQ(vx::AssetStore::Get().BuildTree(byNumber, "test")->GetComponent<vx::Text>()->alignment,
+    EXPECT_EQ(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(byNumber), "test")->GetComponent<vx::Text>()->alignment,
               TextAnchor::MiddleCenter);
 }
 
