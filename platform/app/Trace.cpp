@@ -1,8 +1,7 @@
 #include "platform/app/Trace.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,15 +11,22 @@ namespace {
 std::chrono::steady_clock::time_point s_start = std::chrono::steady_clock::now();
 int s_logSink = 0;
 
-// The lines are written by nlohmann so that keys stay sorted and numbers and escapes read as they always have.
+// The lines are written by nlohmann so that keys stay sorted and numbers and escapes read as they always
+// have.
 nlohmann::json ToJson(const TraceValue& v) {
     switch (v.GetKind()) {
-        case TraceValue::Kind::Null: return nullptr;
-        case TraceValue::Kind::Bool: return v.AsBool();
-        case TraceValue::Kind::Int: return v.AsInt();
-        case TraceValue::Kind::UInt: return v.AsUInt();
-        case TraceValue::Kind::Float: return v.AsFloat();
-        case TraceValue::Kind::String: return v.AsString();
+        case TraceValue::Kind::Null:
+            return nullptr;
+        case TraceValue::Kind::Bool:
+            return v.AsBool();
+        case TraceValue::Kind::Int:
+            return v.AsInt();
+        case TraceValue::Kind::UInt:
+            return v.AsUInt();
+        case TraceValue::Kind::Float:
+            return v.AsFloat();
+        case TraceValue::Kind::String:
+            return v.AsString();
         case TraceValue::Kind::Array: {
             nlohmann::json a = nlohmann::json::array();
             a.get_ref<nlohmann::json::array_t&>().reserve(v.Items().size());
@@ -48,7 +54,7 @@ bool Trace::Open(const std::string& path) {
     }
     s_start = std::chrono::steady_clock::now();
     s_logSink = Log::AddSink([](LogLevel level, std::string_view msg) {
-        Emit("log", {{"level", Log::LevelName(level)}, {"msg", std::string(msg)}});
+        Emit("log", {{"level", Log::LevelName(level)}, {"msg", msg}});
     });
     return true;
 }

@@ -30,8 +30,7 @@ public:
     TraceValue(T v);
     /// An unsigned integer.
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    TraceValue(T v);
+    requires(!std::same_as<T, bool>) TraceValue(T v);
     /// A floating-point number, held as double (a float widens exactly).
     template <std::floating_point T>
     TraceValue(T v);
@@ -54,6 +53,7 @@ public:
     /// Appends a field; a null value becomes an object first.
     void Add(std::string key, TraceValue value);
 
+    /// Which accessor holds the value (Items and Fields are empty for scalars).
     Kind GetKind() const { return _kind; }
     bool IsNull() const { return _kind == Kind::Null; }
     bool AsBool() const { return _bool; }
@@ -92,8 +92,7 @@ inline TraceValue::TraceValue(bool v) : _kind(Kind::Bool), _bool(v) {}
 template <std::signed_integral T>
 inline TraceValue::TraceValue(T v) : _kind(Kind::Int), _int(v) {}
 template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>)
-inline TraceValue::TraceValue(T v) : _kind(Kind::UInt), _uint(v) {}
+requires(!std::same_as<T, bool>) inline TraceValue::TraceValue(T v) : _kind(Kind::UInt), _uint(v) {}
 template <std::floating_point T>
 inline TraceValue::TraceValue(T v) : _kind(Kind::Float), _float(static_cast<double>(v)) {}
 inline TraceValue::TraceValue(const char* v) : _kind(Kind::String), _string(v) {}

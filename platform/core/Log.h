@@ -23,10 +23,12 @@ public:
     static void Info(std::string_view format, const A&... args) {
         WriteFormat(LogLevel::Info, format, std::array<FormatArg, sizeof...(A)>{FormatArg(args)...});
     }
+    /// A warning line: something is off and the game carries on.
     template <class... A>
     static void Warn(std::string_view format, const A&... args) {
         WriteFormat(LogLevel::Warn, format, std::array<FormatArg, sizeof...(A)>{FormatArg(args)...});
     }
+    /// An error line: content or I/O failed and was handled.
     template <class... A>
     static void Error(std::string_view format, const A&... args) {
         WriteFormat(LogLevel::Error, format, std::array<FormatArg, sizeof...(A)>{FormatArg(args)...});

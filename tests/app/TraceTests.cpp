@@ -13,7 +13,8 @@
 
 namespace {
 
-// The lines of a trace with the frame and the two clocks taken out, so that only the event's own text is compared.
+// The lines of a trace with the frame and the two clocks taken out, so that only the event's own text is
+// compared.
 std::vector<std::string> EventText(const std::filesystem::path& file) {
     static const std::regex clocks(R"re(,"(f|rt|t)":[^,}]*)re");
     std::vector<std::string> out;
@@ -38,17 +39,22 @@ TEST(TraceTest, ValuesAreWrittenAsCompactJsonWithSortedKeys) {
     };
     const Event events[] = {
         {"boot", {}, R"({"ev":"boot"})"},
-        {"stage", {{"level", 3}, {"key", "1003"}, {"hasKey", true}, {"totalDistance", 280.f}},
+        {"stage",
+         {{"level", 3}, {"key", "1003"}, {"hasKey", true}, {"totalDistance", 280.f}},
          R"({"ev":"stage","hasKey":true,"key":"1003","level":3,"totalDistance":280.0})"},
         {"racers", racers,
          R"({"ev":"racers","list":[{"i":0,"state":"Run","x":0.10000000149011612},{"i":1,"state":"Die","x":-2.5}]})"},
         {"store", {{"key", "Coins"}, {"value", nullptr}}, R"({"ev":"store","key":"Coins","value":null})"},
-        {"limits", {{"lo", INT64_MIN}, {"hi", UINT64_MAX}},
+        {"limits",
+         {{"lo", INT64_MIN}, {"hi", UINT64_MAX}},
          R"({"ev":"limits","hi":18446744073709551615,"lo":-9223372036854775808})"},
-        {"analytics", {{"params", vx::TraceValue::Object()}, {"args", vx::TraceValue::Array({7})}},
+        {"analytics",
+         {{"params", vx::TraceValue::Object()}, {"args", vx::TraceValue::Array({7})}},
          R"({"args":[7],"ev":"analytics","params":{}})"},
         {"nested", {{"params", {{"fb_level", "12"}}}}, R"({"ev":"nested","params":{"fb_level":"12"}})"},
-        {"escapes", {{"msg", "a \"quote\"\n\ttab \\ \x01"}}, R"({"ev":"escapes","msg":"a \"quote\"\n\ttab \\ \u0001"})"},
+        {"escapes",
+         {{"msg", "a \"quote\"\n\ttab \\ \x01"}},
+         R"({"ev":"escapes","msg":"a \"quote\"\n\ttab \\ \u0001"})"},
         {"bad utf8", {{"msg", "ok \xff end"}}, "{\"ev\":\"bad utf8\",\"msg\":\"ok \xef\xbf\xbd end\"}"},
         {"first key wins", {{"k", 1}, {"k", 2}}, R"({"ev":"first key wins","k":1})"},
     };
