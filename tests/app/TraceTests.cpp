@@ -24,8 +24,7 @@ std::vector<std::string> EventText(const std::filesystem::path& file) {
 }
 
 TEST(TraceTest, ValuesAreWrittenAsCompactJsonWithSortedKeys) {
-    const auto dir = vxtest::UniqueTempDir("vx_trace");
-    std::filesystem::create_directories(dir);
+    const vxtest::TempDir dir("vx_trace");
     ASSERT_TRUE(vx::Trace::Open((dir / "t.jsonl").string()));
     vx::TraceValue list = vx::TraceValue::Array();
     list.Push({{"i", std::size_t{0}}, {"x", 0.1f}, {"state", "Run"}});
@@ -65,7 +64,6 @@ TEST(TraceTest, ValuesAreWrittenAsCompactJsonWithSortedKeys) {
     ASSERT_EQ(lines.size(), std::size(events) + 1);
     for (size_t i = 0; i < std::size(events); ++i) EXPECT_EQ(lines[i], events[i].want) << events[i].ev;
     EXPECT_EQ(lines.back(), R"({"ev":"log","level":"warn","msg":"lap 2"})");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
