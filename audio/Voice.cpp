@@ -7,7 +7,7 @@ void Voice::PlaySoundEffect(const std::string& key) {
 }
 
 void Voice::PlayVibration(int strength) {
-    if (vx::Trace::Enabled()) vx::Trace::Emit("vibrate", {{"args", nlohmann::json::array({strength})}});
+    if (vx::Trace::Enabled()) vx::Trace::Emit("vibrate", {{"args", vx::TraceValue::Array({strength})}});
 }
 
 void Voice::PlayBgMusic(const std::string& key) {

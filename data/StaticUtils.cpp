@@ -2,6 +2,7 @@
 
 #include "data/StringsConfig.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/FormatArg.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 
@@ -14,7 +15,7 @@ std::string NumberText(unsigned long long v) {
     return std::to_string(v);
 }
 std::string NumberText(double v) {
-    return fmt::format("{}", v);
+    return vx::Format("{}", v);
 }
 
 std::string FormatText(std::string_view format, std::span<const std::string> args) {

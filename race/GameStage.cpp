@@ -169,23 +169,25 @@ void GameStage::OnFrame() {
 }
 
 void GameStage::TraceRacers() {
-    nlohmann::json list = nlohmann::json::array();
+    vx::TraceValue list = vx::TraceValue::Array();
     for (size_t i = 0; i < pList.size(); ++i) {
         Protagonist* p = pList[i].Get();
         if (!p) continue;
         const glm::vec3 pos = p->GetTransform()->Position();
         const glm::vec3 v = p->Velocity();
-        list.push_back({{"i", i},
-                        {"x", pos.x},
-                        {"y", pos.y},
-                        {"z", pos.z},
-                        {"vx", v.x},
-                        {"vy", v.y},
-                        {"vz", v.z},
-                        {"state", BodyStateName(p->bodyState())},
-                        {"rank", p->Data().rank}});
+        list.Push({{"i", i},
+                   {"x", pos.x},
+                   {"y", pos.y},
+                   {"z", pos.z},
+                   {"vx", v.x},
+                   {"vy", v.y},
+                   {"vz", v.z},
+                   {"state", BodyStateName(p->bodyState())},
+                   {"rank", p->Data().rank}});
     }
-    vx::Trace::Emit("racers", {{"list", list}});
+    vx::TraceValue fields;  // built by hand so that the list is moved, not copied
+    fields.Add("list", std::move(list));
+    vx::Trace::Emit("racers", fields);
 }
 
 void GameStage::PlayerPassEndPoint(Protagonist* p) {

@@ -5,7 +5,7 @@
 #include "platform/app/Trace.h"
 
 void FacebookEventHelper::TrackAppActivateEvent() {
-    vx::Trace::Emit("analytics", {{"sdk", "facebook"}, {"name", "activate"}, {"params", nlohmann::json::object()}});
+    vx::Trace::Emit("analytics", {{"sdk", "facebook"}, {"name", "activate"}, {"params", vx::TraceValue::Object()}});
 }
 
 void FacebookEventHelper::TrackLevelAchievedEvent(int level) {

@@ -1,14 +1,48 @@
 #include "platform/app/Trace.h"
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace vx {
 namespace {
-std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
-int g_logSink = 0;
+std::chrono::steady_clock::time_point s_start = std::chrono::steady_clock::now();
+int s_logSink = 0;
+
+// The lines are written by nlohmann so that keys stay sorted and numbers and escapes read as they always
+// have.
+nlohmann::json ToJson(const TraceValue& v) {
+    switch (v.GetKind()) {
+        case TraceValue::Kind::Null:
+            return nullptr;
+        case TraceValue::Kind::Bool:
+            return v.AsBool();
+        case TraceValue::Kind::Int:
+            return v.AsInt();
+        case TraceValue::Kind::UInt:
+            return v.AsUInt();
+        case TraceValue::Kind::Float:
+            return v.AsFloat();
+        case TraceValue::Kind::String:
+            return v.AsString();
+        case TraceValue::Kind::Array: {
+            nlohmann::json a = nlohmann::json::array();
+            a.get_ref<nlohmann::json::array_t&>().reserve(v.Items().size());
+            for (const TraceValue& item : v.Items()) a.push_back(ToJson(item));
+            return a;
+        }
+        case TraceValue::Kind::Object: {
+            nlohmann::json o = nlohmann::json::object();
+            // The first of two equal keys wins, as in a brace-built object.
+            for (const TraceField& f : v.Fields()) o.emplace(f.key, ToJson(f.value));
+            return o;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool Trace::Open(const std::string& path) {
@@ -18,26 +52,29 @@ bool Trace::Open(const std::string& path) {
         Log::Error("cannot write the trace file {}", path);
         return false;
     }
-    g_start = std::chrono::steady_clock::now();
-    g_logSink = Log::AddSink([](LogLevel level, std::string_view msg) {
-        Emit("log", {{"level", Log::LevelName(level)}, {"msg", std::string(msg)}});
+    s_start = std::chrono::steady_clock::now();
+    s_logSink = Log::AddSink([](LogLevel level, std::string_view msg) {
+        Emit("log", {{"level", Log::LevelName(level)}, {"msg", msg}});
     });
     return true;
 }
 
 void Trace::Close() {
     if (!_file) return;
-    Log::RemoveSink(g_logSink);
+    Log::RemoveSink(s_logSink);
     std::fclose(_file);
     _file = nullptr;
 }
 
-void Trace::Emit(const char* ev, const nlohmann::json& fields) {
+void Trace::Emit(const char* ev, const TraceValue& fields) {
     if (!_file || _writing) return;
     _writing = true;
-    const double rt = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
+    const double rt = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_start).count();
     nlohmann::json line = {{"f", Time::FrameCount()}, {"t", Time::GameTime()}, {"rt", rt}, {"ev", ev}};
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    if (fields.GetKind() == TraceValue::Kind::Object) {
+        nlohmann::json extra = ToJson(fields);
+        for (auto it = extra.begin(); it != extra.end(); ++it) line[it.key()] = std::move(it.value());
+    }
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fputs(text.c_str(), _file);
     std::fputc('\n', _file);

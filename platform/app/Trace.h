@@ -1,8 +1,8 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <string>
+
+#include "platform/app/TraceValue.h"
 
 namespace vx {
 
@@ -14,8 +14,9 @@ public:
     static bool Open(const std::string& path);
     static void Close();
     static bool Enabled() { return _file != nullptr; }
-    /// Writes one event. Check Enabled() first on hot paths so that no fields are built for nothing.
-    static void Emit(const char* ev, const nlohmann::json& fields = nlohmann::json::object());
+    /// Writes one event with the fields of an object (`{{"level", 3}, {"key", k}}`); null means none.
+    /// Check Enabled() first on hot paths so that no fields are built for nothing.
+    static void Emit(const char* ev, const TraceValue& fields = {});
     /// Racer snapshot period in frames (--trace-every).
     static int Every() { return _every; }
     static void SetEvery(int n) { _every = n > 0 ? n : 10; }

@@ -29,6 +29,10 @@ LogState& State() {
 
 }  // namespace
 
+void Log::WriteFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
+    Write(level, FormatList(format, args));
+}
+
 void Log::Write(LogLevel level, std::string_view msg) {
     LogState& s = State();
     if (s.console) {

@@ -1,27 +1,41 @@
 #pragma once
-#include <spdlog/fmt/fmt.h>
-
+#include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/FormatArg.h"
 
 namespace vx {
 
 enum class LogLevel { Info, Warn, Error };
 
-/// The engine log (over spdlog). Sinks (trace, tests) see every line.
+/// The engine log. Sinks (trace, tests) see every line. Messages are `{}` formats (see vx::Format); a
+/// malformed one is logged as its raw text.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    /// `Log::Info("loaded {} stages in {:.1f} ms", n, ms)`.
     template <class... A>
-    static void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+    static void Info(std::string_view format, const A&... args) {
+        WriteFormat(LogLevel::Info, format, std::array<FormatArg, sizeof...(A)>{FormatArg(args)...});
+    }
+    /// A warning line: something is off and the game carries on.
     template <class... A>
-    static void Warn(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warn, fmt::format(f, std::forward<A>(a)...)); }
+    static void Warn(std::string_view format, const A&... args) {
+        WriteFormat(LogLevel::Warn, format, std::array<FormatArg, sizeof...(A)>{FormatArg(args)...});
+    }
+    /// An error line: content or I/O failed and was handled.
     template <class... A>
-    static void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+    static void Error(std::string_view format, const A&... args) {
+        WriteFormat(LogLevel::Error, format, std::array<FormatArg, sizeof...(A)>{FormatArg(args)...});
+    }
 
+    /// Formats `format` with `args` and writes the line at the given level.
+    static void WriteFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args);
     /// Writes one line at the given level to the console and every sink.
     static void Write(LogLevel level, std::string_view msg);
     /// Adds a sink; returns its id for RemoveSink.

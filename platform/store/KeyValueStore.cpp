@@ -1,5 +1,6 @@
 #include "platform/store/KeyValueStore.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <climits>
@@ -34,7 +35,7 @@ bool IsLockCode(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-nlohmann::json ToJson(const KeyValueStore::Value& v) {
+TraceValue ToTrace(const KeyValueStore::Value& v) {
     if (const int* i = std::get_if<int>(&v)) return *i;
     if (const float* f = std::get_if<float>(&v)) return *f;
     return std::get<std::string>(v);
@@ -381,7 +382,7 @@ bool KeyValueStore::Delete(std::string_view key) {
 }
 
 bool KeyValueStore::Put(std::string_view key, Value value) {
-    if (Trace::Enabled()) Trace::Emit("store", {{"key", std::string(key)}, {"value", ToJson(value)}});
+    if (Trace::Enabled()) Trace::Emit("store", {{"key", std::string(key)}, {"value", ToTrace(value)}});
     auto it = _values.find(key);
     if (it != _values.end()) {
         it->second = std::move(value);

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 // The first line that lets a platform header include library headers.
 constexpr std::string_view PrivateMark = "// Private to vx_platform.";
 
-// TEMPORARY: the log and the trace writer still show spdlog and nlohmann until their rewrite lands.
-const std::set<std::string> s_exempt = {"platform/core/Log.h", "platform/app/Trace.h"};
+// Headers let through although they break the rule: none (the log and the trace writer hide their libraries).
+const std::set<std::string> s_exempt = {};
 
 const std::vector<std::string> s_gameFolders = {"race", "track", "data", "ui", "audio", "services"};
 
