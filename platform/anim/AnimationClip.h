@@ -39,14 +39,14 @@ public:
         AnimChannel channel = AnimChannel::Position;  ///< the property driven
         bool euler = false;                           ///< rotation keyed as Euler degrees
         AnimInterp interp = AnimInterp::Linear;       ///< how values between keys are found
-        std::vector<float> times;       ///< ascending key times, seconds, never empty
+        std::vector<float> times;                     ///< ascending key times, seconds, never empty
         std::vector<glm::vec4> values;  ///< xyz (position, scale, Euler) or unit quaternion x, y, z, w
     };
     /// A call at a clip time to the handlers on the animating object.
     struct Event {
-        float time = 0.f;       ///< clip seconds, >= 0
-        std::string function;   ///< name handed to the receivers, never empty
-        AnimationEventArg arg;  ///< the optional argument
+        float time = 0.f;                       ///< clip seconds, >= 0
+        std::string function;                   ///< name handed to the receivers, never empty
+        AnimationEventArg arg;                  ///< the optional argument
         mutable bool warnedNoReceiver = false;  ///< a missing receiver is logged once per event
     };
 

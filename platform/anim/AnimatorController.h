@@ -25,11 +25,11 @@ public:
         std::string name;                           ///< unique within the controller, never empty
         std::shared_ptr<const AnimationClip> clip;  ///< may be null
         float speed = 1.f;                          ///< playback rate, 1 is the clip's own pace
-        int speedParameter = -1;        ///< parameter index, or -1
-        int next = -1;                  ///< state index to leave for at exitTime, or -1
-        float exitTime = 1.f;           ///< normalized
-        float transition = 0.1f;        ///< normalized transition length towards `next`
-        std::vector<int> curveTargets;  ///< target index of each curve of the clip
+        int speedParameter = -1;                    ///< parameter index, or -1
+        int next = -1;                              ///< state index to leave for at exitTime, or -1
+        float exitTime = 1.f;                       ///< normalized
+        float transition = 0.1f;                    ///< normalized transition length towards `next`
+        std::vector<int> curveTargets;              ///< target index of each curve of the clip
         /// Clip length for time arithmetic (1 s without a clip).
         float Length() const { return clip ? clip->EffectiveLength() : 1.f; }
     };

@@ -8,7 +8,7 @@ namespace vx {
 struct CameraState {
     glm::vec3 position{0.f};                 ///< world position, units
     glm::quat rotation{1.f, 0.f, 0.f, 0.f};  ///< world rotation, unit length
-    float fieldOfView = 60.f;  ///< vertical, degrees
+    float fieldOfView = 60.f;                ///< vertical, degrees
 
     /// The view `t` (0..1, not clamped) of the way from `a` to `b`: positions and lenses straight, rotations
     /// the short way.
