@@ -72,9 +72,18 @@ public:
         Compact();
     }
     /// Calls every live handler in the order added, in this call. An exception from a handler is not caught:
-    /// it leaves Raise and the remaining handlers do not run.
+    /// it leaves Raise and the remaining handlers do not run; the list stays consistent.
     void Raise(Args... args) {
+        // Also on an exception: the nesting depth comes back down, so removed handlers are still pruned.
+        struct Depth {
+            Event& e;
+            ~Depth() {
+                --e._depth;
+                e.Compact();
+            }
+        };
         ++_depth;
+        Depth depth{*this};
         const size_t n = _entries.size();
         for (size_t i = 0; i < n; ++i) {
             if (_entries[i].dead) continue;
@@ -85,8 +94,6 @@ public:
             Handler fn = _entries[i].fn;  // the list may change while it runs
             fn(args...);
         }
-        --_depth;
-        Compact();
     }
     /// Number of handlers not removed (owners destroyed since the last Raise still count).
     int Count() const {
@@ -96,6 +103,8 @@ public:
     }
     /// No handler is left.
     bool Empty() const { return Count() == 0; }
+    /// Entries held, removed ones included until they are pruned after the outermost Raise (tests).
+    size_t Slots() const { return _entries.size(); }
 
 private:
     struct Entry {
