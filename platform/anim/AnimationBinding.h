@@ -18,17 +18,20 @@ class AnimationBinding {
 public:
     /// One animated property of one transform below the animating object.
     struct Target {
+        /// "/"-path below the animating object ("" is the object itself).
         std::string path;
+        /// The property driven.
         AnimChannel channel = AnimChannel::Position;
     };
 
-    /// Adds the targets of `clip`'s curves to `targets` (each path and channel once) and sets
-    /// curveTargets[i] to the target index of curve i.
+    /// Adds the targets of `clip`'s curves to `targets` (each path and channel once) and refills
+    /// curveTargets so that curveTargets[i] is the target index of curve i.
     static void AddClip(const AnimationClip& clip, std::vector<Target>& targets,
                         std::vector<int>& curveTargets);
 
     /// Finds every target below `root` and remembers its current value as the rest pose. Paths that do not
-    /// exist are skipped; they are logged once, in one warning naming `root`'s object.
+    /// exist are skipped; they are logged once, in one warning naming `root`'s object. Holds the transforms
+    /// by handle: a target destroyed later is skipped.
     void Bind(Transform& root, std::span<const Target> targets);
     /// Drops every binding.
     void Clear() { _slots.clear(); }
@@ -39,10 +42,12 @@ public:
 
     /// Starts a new pose with no contributions.
     void BeginPose();
-    /// Adds `clip` sampled at clip time `t` with `weight`; curveTargets as filled by AddClip.
+    /// Adds `clip` sampled at clip time `t` (seconds) with `weight` (<= 0: nothing); curveTargets as filled
+    /// by AddClip.
     void Accumulate(const AnimationClip& clip, std::span<const int> curveTargets, float t, float weight);
     /// Writes the pose. Targets with less than full weight are completed with the rest pose when
-    /// `restoreRest`; otherwise targets without any contribution are left as they are.
+    /// `restoreRest`; otherwise targets without any contribution are left as they are and partial weights
+    /// are normalized. Unchanged values are not written (the transforms do not move).
     void ApplyPose(bool restoreRest);
 
 private:

@@ -35,27 +35,28 @@ class AnimationClip {
 public:
     /// One animated property of one transform.
     struct Curve {
-        std::string path;
-        AnimChannel channel = AnimChannel::Position;
-        bool euler = false;  ///< rotation keyed as Euler degrees
-        AnimInterp interp = AnimInterp::Linear;
-        std::vector<float> times;       ///< ascending key times, seconds
-        std::vector<glm::vec4> values;  ///< xyz (position, scale, Euler) or quaternion x, y, z, w
+        std::string path;                             ///< below the animating object; "" is the object
+        AnimChannel channel = AnimChannel::Position;  ///< the property driven
+        bool euler = false;                           ///< rotation keyed as Euler degrees
+        AnimInterp interp = AnimInterp::Linear;       ///< how values between keys are found
+        std::vector<float> times;                     ///< ascending key times, seconds, never empty
+        std::vector<glm::vec4> values;  ///< xyz (position, scale, Euler) or unit quaternion x, y, z, w
     };
     /// A call at a clip time to the handlers on the animating object.
     struct Event {
-        float time = 0.f;
-        std::string function;
-        AnimationEventArg arg;
+        float time = 0.f;                       ///< clip seconds, >= 0
+        std::string function;                   ///< name handed to the receivers, never empty
+        AnimationEventArg arg;                  ///< the optional argument
         mutable bool warnedNoReceiver = false;  ///< a missing receiver is logged once per event
     };
 
     /// The clip at `path` ("Anim/run" is assets/Anim/run.json), loaded once and shared; ContentError when
     /// missing or malformed.
     static std::shared_ptr<const AnimationClip> Load(std::string_view path);
-    /// Builds a clip from a parsed clip file; `source` names it in errors. ContentError on a malformed entry.
+    /// Builds a clip from a parsed clip file, not cached; `source` names it in errors. ContentError on a
+    /// malformed entry or an unknown key.
     static std::shared_ptr<AnimationClip> FromJson(const FieldValue& j, std::string source);
-    /// Forgets cached clips (live users keep theirs).
+    /// Forgets cached clips (live users keep theirs); the next Load reads the file again.
     static void ClearCache();
 
     /// Asset path (or the source given to FromJson).
@@ -66,15 +67,18 @@ public:
     float Length() const { return _length; }
     /// Length used for time arithmetic: never 0 (a zero-length clip counts as 1 s).
     float EffectiveLength() const { return _length > 0.f ? _length : 1.f; }
+    /// Playback wraps around at Length() instead of holding the last pose.
     bool Loop() const { return _loop; }
+    /// The curves, at most one per path and channel; views into the clip, alive as long as it.
     std::span<const Curve> Curves() const { return _curves; }
     /// Events sorted by time.
     std::span<const Event> Events() const { return _events; }
 
-    /// Clip time (seconds) at which to sample for a playback time `t`: wrapped when looping, else clamped.
+    /// Clip time (seconds) at which to sample for a playback time `t`: wrapped when looping, else clamped;
+    /// 0 for a zero-length clip.
     double SampleTime(double t) const;
-    /// Value of `c` at clip time `t`: xyz for position and scale, a unit quaternion (x, y, z, w) for
-    /// rotations.
+    /// Value of `c` at clip time `t` (seconds; before the first key or after the last it holds that key): xyz
+    /// for position and scale, a unit quaternion (x, y, z, w) for rotations.
     static glm::vec4 Sample(const Curve& c, float t);
     /// Calls fn(event) for each event crossed when playback moves from `from` to `to` (unwrapped seconds):
     /// forward, events with from <= time < to, in order and once per loop cycle; backward, to < time <= from.

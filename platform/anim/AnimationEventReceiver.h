@@ -10,6 +10,7 @@ namespace vx {
 /// and argument, in component order; each handler decides by name whether the event is its own.
 class AnimationEventReceiver {
 public:
+    /// Mix-in base: the component deriving from it is owned by its object.
     virtual ~AnimationEventReceiver() = default;
     /// Called from the animation phase of the frame (or inside Animator::Update); `name` lives as long as
     /// the clip. Exceptions are caught and logged per receiver.

@@ -12,10 +12,12 @@ public:
     /// Editor field: advance on real time, so the animation runs while the game is paused.
     bool unscaledTime = false;
 
+    /// Joins the animation system's list; an override must call this.
     void OnEnable() override;
+    /// Leaves the animation system's list; an override must call this.
     void OnDisable() override;
     /// Advances playback by `deltaTime` seconds, writes the pose and fires crossed events. Called by the
-    /// animation system once a frame.
+    /// animation system once a frame, in the animation phase; an exception is logged with the object.
     virtual void Advance(float deltaTime) = 0;
 
 protected:

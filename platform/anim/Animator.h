@@ -27,17 +27,20 @@ public:
     /// Editor field: multiplies every state's speed.
     float speed = 1.f;
 
+    /// Loads `controller` when set; a ContentError goes to the creation-step boundary (no controller then).
     void OnCreate() override;
+    /// Update(deltaTime), from the animation phase.
     void Advance(float deltaTime) override { Update(deltaTime); }
 
     /// Loads the controller at `path`, binds its child paths and enters its default state;
     /// ContentError when it cannot be loaded (the animator is then left without a controller).
     void SetController(std::string_view path);
-    /// Uses an already loaded controller (null: none).
+    /// Uses an already loaded controller (null: none), shared with its other users; resets the parameters to
+    /// their defaults, binds the child paths and enters the default state at time 0.
     void SetController(std::shared_ptr<const AnimatorController> c);
-    /// The controller in use, or null.
+    /// The controller in use, or null; alive while this animator uses it.
     const AnimatorController* Controller() const { return _controller.get(); }
-    /// Resolves the child paths again (after the rig under the object changed).
+    /// Resolves the child paths again (after the rig under the object changed); the rest pose is taken anew.
     void Rebind();
 
     /// Switches `layer` (0, or -1 for the default layer) to `state`. With KeepTime a state that already
@@ -58,18 +61,19 @@ public:
 
     /// Sets a float parameter; an unknown name is logged once per animator.
     void SetFloat(std::string_view name, float value);
-    /// Sets a float parameter by its index from ParameterId (no name lookup).
+    /// Sets a float parameter by its index from ParameterId (no name lookup); an invalid index does nothing.
     void SetFloat(int id, float value);
     /// Value of a float parameter; 0 for an unknown name.
     float GetFloat(std::string_view name) const;
-    /// Index of a parameter, or -1.
+    /// Index of a parameter, or -1 (also without a controller); valid until the controller changes.
     int ParameterId(std::string_view name) const;
 
-    /// The state playing on `layer`; during a cross-fade the state being left.
+    /// The state playing on `layer`; during a cross-fade the state being left. Empty for another layer or
+    /// without a controller.
     AnimatorStateInfo GetCurrentStateInfo(int layer = 0) const;
     /// The state being faded to, or an empty info when no cross-fade runs.
     AnimatorStateInfo GetNextStateInfo(int layer = 0) const;
-    /// Name of the current state on `layer` ("" without a controller).
+    /// Name of the current state on `layer` ("" without a controller); valid until the controller changes.
     std::string_view GetCurrentStateName(int layer = 0) const { return GetCurrentStateInfo(layer).name; }
     /// True when a cross-fade runs on `layer`.
     bool IsInTransition(int layer = 0) const;

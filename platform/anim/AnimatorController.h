@@ -22,34 +22,38 @@ class AnimatorController {
 public:
     /// One state of layer 0.
     struct State {
-        std::string name;
+        std::string name;                           ///< unique within the controller, never empty
         std::shared_ptr<const AnimationClip> clip;  ///< may be null
-        float speed = 1.f;
-        int speedParameter = -1;        ///< parameter index, or -1
-        int next = -1;                  ///< state index to leave for at exitTime, or -1
-        float exitTime = 1.f;           ///< normalized
-        float transition = 0.1f;        ///< normalized transition length towards `next`
-        std::vector<int> curveTargets;  ///< target index of each curve of the clip
+        float speed = 1.f;                          ///< playback rate, 1 is the clip's own pace
+        int speedParameter = -1;                    ///< parameter index, or -1
+        int next = -1;                              ///< state index to leave for at exitTime, or -1
+        float exitTime = 1.f;                       ///< normalized
+        float transition = 0.1f;                    ///< normalized transition length towards `next`
+        std::vector<int> curveTargets;              ///< target index of each curve of the clip
         /// Clip length for time arithmetic (1 s without a clip).
         float Length() const { return clip ? clip->EffectiveLength() : 1.f; }
     };
     /// A float parameter and its starting value.
     struct Parameter {
-        std::string name;
-        float defaultValue = 0.f;
+        std::string name;          ///< as SetFloat names it
+        float defaultValue = 0.f;  ///< value of a freshly set controller
     };
 
     /// The controller at `path`, loaded once and shared; ContentError when it, or a clip it names, is
     /// missing or malformed.
     static std::shared_ptr<const AnimatorController> Load(std::string_view path);
-    /// Builds a controller from a parsed controller file, loading its clips by path; `source` names it in
-    /// errors.
+    /// Builds a controller from a parsed controller file (not cached), loading its clips by path; `source`
+    /// names it in errors. ContentError for a malformed entry, an unknown key or state name, or a clip that
+    /// does not load.
     static std::shared_ptr<AnimatorController> FromJson(const FieldValue& j, std::string source);
-    /// Forgets cached controllers (live users keep theirs).
+    /// Forgets cached controllers (live users keep theirs); the next Load reads the file again.
     static void ClearCache();
 
+    /// Asset path (or the source given to FromJson).
     const std::string& Path() const { return _path; }
+    /// The states, never empty; indices are those of FindState and State::next.
     const std::vector<State>& States() const { return _states; }
+    /// The float parameters, in name order (as the JSON object iterates).
     const std::vector<Parameter>& Parameters() const { return _parameters; }
     /// Every transform property any state animates; State::curveTargets index into it.
     const std::vector<AnimationBinding::Target>& Targets() const { return _targets; }

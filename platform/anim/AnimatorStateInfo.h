@@ -3,7 +3,7 @@
 
 namespace vx {
 
-/// Snapshot of one playing state of an Animator layer.
+/// Snapshot of one playing state of an Animator layer; all zero or empty when there is no state.
 struct AnimatorStateInfo {
     std::string_view name;       ///< state name; empty when there is none; valid until the controller changes
     float normalizedTime = 0.f;  ///< time / clip length; the whole part counts completed loops

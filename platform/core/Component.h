@@ -11,53 +11,68 @@ class Transform;
 class Collider;
 struct Collision;
 
-/// Behaviour attached to a scene object. The engine calls the hooks below on the main thread; an exception
-/// thrown from any of them ends that call only (it is logged with the object's path).
+/// Behaviour attached to a scene object, which owns it; hold a Ref<Component> to keep it across frames. The
+/// engine calls the hooks below on the main thread; an exception thrown from any of them ends that call only
+/// (it is logged with the object's path).
 class Component : public Tracked {
 public:
+    /// Made unattached (Object() is null) and enabled; SceneObject::AddComponent or Attach give it an owner.
     Component() = default;
+    /// Run when the owning object frees it: at the end of the frame after Destroy, or with the object.
     ~Component() override = default;
 
-    /// The scene object this component is attached to; valid while the component lives.
+    /// The owning scene object; null before the component is attached, else valid while the component lives.
     SceneObject* Object() const { return _object; }
-    /// The transform of the owning object.
+    /// The transform of the owning object; nullptr before the component is attached.
     vx::Transform* GetTransform() const;
-    /// Own enabled flag.
+    /// Own enabled flag (true when made); says nothing about the object's activity.
     bool Enabled() const { return _enabled; }
-    /// Enables or disables; OnEnable/OnDisable run when the object is active in the hierarchy.
+    /// Enables or disables; OnEnable/OnDisable run inside this call when the object is in the scene, active
+    /// in the hierarchy and this component is created.
     void SetEnabled(bool on);
-    /// Enabled and on an object that is active in the hierarchy (and created).
+    /// True from OnEnable to OnDisable: created, enabled, not being destroyed, on an active in-scene object.
     bool IsActiveAndEnabled() const;
-    /// Name of the component's type as registered (or the C++ name).
+    /// Name the type was registered under, else its C++ name without "vx::"; allocates, for logs and errors.
     std::string TypeName() const;
 
+    /// First component T of the owning object not pending destruction; nullptr when none or unattached.
     template <class T>
     T* GetComponent() const;
 
     // Lifecycle hooks, in the order the engine calls them.
-    /// Creation step: runs inside Instantiate/AddComponent (or at first activation of an inactive object).
+    /// Creation step, once: runs inside Instantiate/AddComponent on an in-scene object (or at the first
+    /// activation of an inactive one). Templates outside the scene never run it.
     virtual void OnCreate() {}
-    /// The component became active and enabled.
+    /// The component became active and enabled; runs inside the call that caused it (creation, SetActive,
+    /// SetEnabled, SetParent).
     virtual void OnEnable() {}
-    /// The component stopped being active and enabled.
+    /// The component stopped being active and enabled (disabled, deactivated, or destroyed: before
+    /// OnDestroyed).
     virtual void OnDisable() {}
-    /// Runs once before the component's first frame step.
+    /// Once, before the first physics or frame step after the component first became active; one that goes
+    /// inactive before that waits for its next activation.
     virtual void OnFirstFrame() {}
-    /// Frame step; Time::DeltaTime() holds the scaled frame time.
+    /// Frame step, once a frame after the physics steps; Time::DeltaTime() holds the scaled frame time in s.
     virtual void OnFrame() {}
-    /// Late frame step, after tweens and animation.
+    /// Late frame step, after tweens and animation and before rendering.
     virtual void OnLateFrame() {}
-    /// Runs before each 0.02 s physics step.
+    /// Runs before each physics step (every 0.02 s of game time, up to 5 a frame); DeltaTime() reads 0.02.
     virtual void OnPhysicsStep() {}
-    /// Destruction hook; the object still exists while it runs.
+    /// Destruction hook of a created component, after OnDisable; the object and its tree still exist. Runs in
+    /// the deferred-destruction phase (or inside DestroyImmediate, Reset and scene loads).
     virtual void OnDestroyed() {}
-    /// App sent to (true) or back from (false) the background.
+    /// App sent to (true) or back from (false) the background; active components only, started or not.
     virtual void OnAppPause(bool /*paused*/) {}
 
-    // Contact hooks, delivered after the physics step.
+    // Contact hooks, delivered after each physics step to the components of the collider's object and of the
+    // object of its rigid body.
+    /// A collision began in the last physics step; `c` describes the other side, valid during the call only.
     virtual void OnCollisionBegin(const Collision& /*c*/) {}
+    /// A collision ended (or one side was removed); `c` has no contact points.
     virtual void OnCollisionEnd(const Collision& /*c*/) {}
+    /// This object's collider and `other` began to overlap, one of them a trigger; once per entry.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
+    /// The overlap with `other` ended; not reported when `other` is already gone.
     virtual void OnTriggerExit(Collider& /*other*/) {}
 
     /// Bumped each time the component leaves the active state; timed calls hosted by it compare it.

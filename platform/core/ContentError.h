@@ -8,6 +8,7 @@ namespace vx {
 /// with the object's path and goes on with the next callback.
 class ContentError : public std::runtime_error {
 public:
+    /// `what` names the missing thing and where it was looked for (asset path, object path, field).
     explicit ContentError(const std::string& what) : std::runtime_error(what) {}
 };
 

@@ -11,61 +11,82 @@
 
 namespace vx {
 
-/// The scene: owns every live scene object, runs the lifecycle and defers destruction to the end of the
-/// frame. One instance, reached through Engine::Get(); main thread only.
+/// Object-to-copy map of one Instantiate, used to remap references inside the copy.
 class CloneMap;
 
+/// The scene: owns every live scene object, runs the lifecycle and defers destruction to the end of the
+/// frame. One instance, reached through Engine::Get(); main thread only.
 class Engine {
 public:
+    /// The one engine, made on first use; it lives until the program ends.
     static Engine& Get();
 
-    /// New empty object under `parent` (nullptr: scene root).
+    /// New empty, active object under `parent` (nullptr: scene root); in the scene unless `parent` is a
+    /// template. The engine (or the parent) owns it.
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
     /// Deep copy of `source` (a template or a live object) with all components, references inside the copy
-    /// remapped to the copy. Creation steps of the copy run inside this call.
+    /// remapped to the copy. Creation steps of the copy run inside this call (none under a template parent).
+    /// Owned by its parent, or by the engine at the root.
     SceneObject* Instantiate(const SceneObject& source, Transform* parent = nullptr);
+    /// As above, with the copy's world position and rotation set before its creation steps run.
     SceneObject* Instantiate(const SceneObject& source, const glm::vec3& position, const glm::quat& rotation,
                              Transform* parent = nullptr);
     /// Deep copy that is not part of the scene (templates built from other templates); no lifecycle runs.
+    /// The caller owns it. Unregistered components are left out with a warning.
     std::unique_ptr<SceneObject> CloneDetached(const SceneObject& source);
-    /// Appends a detached tree as the last child of a detached object.
+    /// Appends a detached tree as the last child of a detached object, which takes ownership.
     static void AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child);
     /// Destroys the object and its children at the end of the frame, or `delay` seconds of game time later.
+    /// Null or dead: nothing; an object outside the scene: a warning and nothing.
     void Destroy(SceneObject* obj, float delay = 0.f);
-    /// Removes a component at the end of the frame.
+    /// Removes a component at the end of the frame (null, dead or already going: nothing; a transform: a
+    /// warning and nothing).
     void Destroy(Component* c);
-    /// Destroys at once (tests and asset teardown); never call on an object whose callback is running.
+    /// Destroys at once (tests and asset teardown), a detached root included; null or dead: nothing. Never
+    /// call on an object whose callback is running.
     void DestroyImmediate(SceneObject* obj);
-    /// Keeps a root object alive across scene loads.
+    /// Keeps the root of `obj`'s tree alive across scene loads; null: nothing.
     void KeepAlive(SceneObject* obj);
 
-    /// First active object with `tag`, or nullptr.
+    /// First object with `tag`, depth first from the roots, active and not pending destruction; or nullptr.
     SceneObject* FindWithTag(std::string_view tag) const;
+    /// Appends to `out` every active object with `tag` not pending destruction, in FindWithTag's order.
     void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
-    /// Root object by name then "/"-path below it; active objects only, like a scene search.
+    /// Root object by name then "/"-path below it; the object found must be active, like a scene search.
     SceneObject* Find(std::string_view path) const;
+    /// The root objects in order; owned by the engine.
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
 
     /// Loads a scene by name at the end of the frame: every object not kept alive goes, then the scene's
-    /// objects are created from its asset.
+    /// objects are created from its asset. A later call in the same frame wins.
     void LoadScene(std::string name);
     /// Name of the scene most recently loaded.
     const std::string& SceneName() const { return _sceneName; }
     /// Function that builds a scene by name (set by the asset store).
     using SceneBuilder = std::function<void(const std::string&)>;
+    /// Sets the scene builder; without one a scene load only clears the scene and logs an error.
     void SetSceneBuilder(SceneBuilder b) { _sceneBuilder = std::move(b); }
-    /// Applies a pending scene load now (boot, tests).
+    /// Applies a pending scene load now (boot, tests); an exception from the builder is logged.
     void ApplySceneLoad();
 
     // Frame phases, called by the frame loop in platform/app in its fixed order.
+    /// OnFirstFrame of components that became active since the last call; runs before input, before each
+    /// physics step and before the frame step.
     void RunPendingStarts();
+    /// OnPhysicsStep of every started active component, before each physics step.
     void PhysicsStepCallbacks();
+    /// OnFrame of every started active component: the frame step.
     void FrameStep();
+    /// OnLateFrame of every started active component, after animation and before rendering.
     void LateFrameStep();
+    /// Deferred destruction, the last phase: removes components, then objects that are due, then applies a
+    /// pending scene load.
     void ProcessDestroys();
+    /// OnAppPause of every active component; called by the window when the app goes to or comes back from
+    /// the background.
     void AppPause(bool paused);
 
-    /// Destroys everything and clears all state (tests, shutdown).
+    /// Destroys everything and clears all state (tests, shutdown); destruction hooks run.
     void Reset();
     /// Count of live in-scene objects.
     int ObjectCount() const { return _objectCount; }
@@ -85,10 +106,12 @@ public:
             ReportError(c, step, "unknown error");
         }
     }
+    /// Logs an error from callback `step` of `c` (may be null) with the object's path and type.
     static void ReportError(const Component* c, const char* step, const char* what);
 
     /// Called for every object right before it is freed (systems drop their entries).
     using DestroyListener = std::function<void(SceneObject&)>;
+    /// Adds a listener for the rest of the program (it survives Reset); returns its id.
     int AddDestroyListener(DestroyListener l);
 
 private:
@@ -129,10 +152,11 @@ private:
     SceneBuilder _sceneBuilder;
 };
 
-/// Shorthands for game code.
+/// Shorthand for Engine::Get().Instantiate: the copy's creation steps run inside this call.
 inline SceneObject* Instantiate(const SceneObject& src, Transform* parent = nullptr) {
     return Engine::Get().Instantiate(src, parent);
 }
+/// Shorthand for Engine::Get().Destroy: at the end of the frame, or `delay` seconds of game time later.
 inline void Destroy(SceneObject* obj, float delay = 0.f) { Engine::Get().Destroy(obj, delay); }
 
 }  // namespace vx

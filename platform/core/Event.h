@@ -10,10 +10,11 @@ namespace vx {
 /// Multicast callback list. A handler is identified by its owner and method (or by the id Add returns);
 /// removing matches the same handler added by the same owner. Raising an empty list does nothing. Handlers
 /// added while the event is raised run from the next raise on; handlers removed while it is raised and not
-/// reached yet do not run. A handler whose owner was destroyed is skipped and dropped.
+/// reached yet do not run. A handler whose owner was destroyed is skipped and dropped. Main thread only.
 template <class... Args>
 class Event {
 public:
+    /// A free handler; it is copied before each call, so it may remove itself.
     using Handler = std::function<void(Args...)>;
 
     /// Adds a member function of `owner`; the pair identifies the handler for Remove.
@@ -27,6 +28,7 @@ public:
         e.fn = [owner, method](Args... a) { (owner->*method)(a...); };
         Push(std::move(e));
     }
+    /// Removes one handler added with this `owner` and `method`; nothing when there is none.
     template <class O>
     void Remove(O* owner, void (O::*method)(Args...)) {
         Entry probe;
@@ -52,6 +54,7 @@ public:
         Push(std::move(e));
         return id;
     }
+    /// Removes the free handler with this id from Add; nothing for an unknown id.
     void Remove(int id) {
         for (Entry& e : _entries)
             if (e.id == id) e.dead = true;
@@ -63,13 +66,24 @@ public:
             if (e.owner == owner) e.dead = true;
         Compact();
     }
+    /// Removes every handler; those not reached yet by a running Raise do not run.
     void Clear() {
         for (Entry& e : _entries) e.dead = true;
         Compact();
     }
-    /// Calls every live handler in the order added.
+    /// Calls every live handler in the order added, in this call. An exception from a handler is not caught:
+    /// it leaves Raise and the remaining handlers do not run; the list stays consistent.
     void Raise(Args... args) {
+        // Also on an exception: the nesting depth comes back down, so removed handlers are still pruned.
+        struct Depth {
+            Event& e;
+            ~Depth() {
+                --e._depth;
+                e.Compact();
+            }
+        };
         ++_depth;
+        Depth depth{*this};
         const size_t n = _entries.size();
         for (size_t i = 0; i < n; ++i) {
             if (_entries[i].dead) continue;
@@ -80,15 +94,17 @@ public:
             Handler fn = _entries[i].fn;  // the list may change while it runs
             fn(args...);
         }
-        --_depth;
-        Compact();
     }
+    /// Number of handlers not removed (owners destroyed since the last Raise still count).
     int Count() const {
         int n = 0;
         for (const Entry& e : _entries) n += e.dead ? 0 : 1;
         return n;
     }
+    /// No handler is left.
     bool Empty() const { return Count() == 0; }
+    /// Entries held, removed ones included until they are pruned after the outermost Raise (tests).
+    size_t Slots() const { return _entries.size(); }
 
 private:
     struct Entry {

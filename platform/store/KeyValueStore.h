@@ -19,15 +19,20 @@ public:
     /// A stored value: an integer, a float or a string.
     using Value = std::variant<int, float, std::string>;
 
+    /// A closed, empty store; Open gives it a file.
     KeyValueStore();
+    /// Closes the store (a final Save).
     ~KeyValueStore();
+    /// Not copyable: one store owns its open file.
     KeyValueStore(const KeyValueStore&) = delete;
+    /// Not assignable, for the same reason.
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    /// The store the game uses. Opens "<data dir>/progress.db" of the running app on first use unless
-    /// OpenMain pointed it elsewhere.
+    /// The store the game uses, alive until the program ends. Opens "<data dir>/progress.db" of the running
+    /// app whenever it is not open (first use, after CloseMain) unless OpenMain pointed it elsewhere.
     static KeyValueStore& Main();
-    /// Points the game's store at "<dir>/progress.db" now (boot, tests); closes the file it had.
+    /// Points the game's store at "<dir>/progress.db" now, creating `dir` if needed (boot, tests); closes the
+    /// file it had.
     static void OpenMain(const std::filesystem::path& dir);
     /// Closes the game's store; the next Main() opens it again from the app's data dir (tests, shutdown).
     static void CloseMain();
@@ -35,15 +40,17 @@ public:
     static constexpr const char* FileName = "progress.db";
 
     /// Opens (creating if needed) the store file and loads its values. Never fails: a damaged file is
-    /// moved aside, an unwritable one is read and kept in memory. Returns true when writes reach the file.
+    /// moved aside, an unwritable one is read and kept in memory, each with one logged error. Returns true
+    /// when writes reach the file. Closes a file opened before.
     bool Open(const std::filesystem::path& file);
-    /// Flushes and closes the file; the values are dropped.
+    /// Flushes (Save) and closes the file; the values are dropped. Nothing when not open.
     void Close();
     /// True between Open and Close.
     bool IsOpen() const { return _open; }
-    /// True while writes reach the file (false after a write failed or when the file is read-only).
+    /// True while writes reach the file and none is held back (false after a write failed, until one
+    /// succeeds again, or when the file is read-only).
     bool Persistent() const;
-    /// The file the store was opened on.
+    /// The file the store was last opened on (empty before the first Open).
     const std::filesystem::path& File() const { return _file; }
 
     /// Integer under `key`, or `def` when absent or not an integer.
@@ -55,19 +62,24 @@ public:
     /// True when a value is stored under `key`.
     bool Has(std::string_view key) const;
 
-    /// Stores a value and writes it to the file at once; false when the file could not take it (the value
-    /// is kept in memory and written with the next write that succeeds).
+    /// Stores an integer and writes it to the file at once, tracing a `store` event; false when the file
+    /// could not take it (the value is kept in memory and written with the next write that succeeds; the
+    /// failure is logged once).
     bool SetInt(std::string_view key, int value);
+    /// Stores a float, as SetInt.
     bool SetFloat(std::string_view key, float value);
+    /// Stores a string, as SetInt.
     bool SetString(std::string_view key, std::string_view value);
-    /// Removes `key`; false when the file could not take the change.
+    /// Removes `key` (absent: nothing to remove), tracing a `store` event with a null value; false when the
+    /// file could not take the change.
     bool Delete(std::string_view key);
-    /// Durable flush: every value written so far survives a power loss once this returns true.
+    /// Durable flush: every value written so far survives a power loss once this returns true. False when
+    /// not open, when writes fail (logged once) or another program reading the file holds the flush back.
     bool Save();
 
-    /// Every stored key and value, sorted by key.
+    /// Every stored key and value, sorted by key; changes with every write.
     const std::map<std::string, Value, std::less<>>& All() const { return _values; }
-    /// Text of a value as the save editor prints it.
+    /// Text of a value as the save editor prints it (floats in the shortest form that reads back the same).
     static std::string ToText(const Value& v);
 
     /// Makes the open file refuse writes, as a read-only or full disk does (tests).

@@ -15,35 +15,39 @@ namespace vx {
 /// Listed in the order of activation, which settles ties of priority.
 class VirtualCamera : public ListedComponent<VirtualCamera, ListRemoval::KeepOrder> {
 public:
-    /// Higher wins; among equals the one activated last.
+    /// Editor field "priority": higher wins; among equals the one activated last.
     int priority = 10;
     /// Editor field "follow": the transform followed, or none (the camera then stays where it is).
     Ref<Transform> follow;
-    /// Where the camera stands relative to the follow target, world axes, units.
+    /// Editor field "followOffset": where the camera stands relative to the follow target, world axes, units.
     glm::vec3 followOffset{0.f, 3.f, -6.f};
-    /// Per axis, seconds for the camera to close about 63% of the gap to where it should stand (0: at once).
+    /// Editor field "followDamping": per axis, seconds to close about 63% of the gap to where the camera
+    /// should stand (0: at once); the same share in the same time at any frame rate.
     glm::vec3 followDamping{0.f};
     /// Editor field "lookAt": the transform kept in the middle of the view, or none (the camera keeps
     /// its own rotation).
     Ref<Transform> lookAt;
-    /// Point looked at relative to the look-at target, world axes, units.
+    /// Editor field "lookAtOffset": point looked at relative to the look-at target, world axes, units.
     glm::vec3 lookAtOffset{0.f};
-    /// Seconds for the aim to turn about 63% of the way to the look-at target (0: at once).
+    /// Editor field "lookAtDamping": seconds for the aim to turn about 63% of the way to the look-at target
+    /// (0: at once).
     float lookAtDamping = 0.f;
-    /// Lens: vertical field of view, degrees.
+    /// Editor field "fieldOfView": the lens, vertical field of view in degrees.
     float fieldOfView = 60.f;
 
-    /// The view proposed now: the object's world pose and the lens.
+    /// The view proposed now: the object's world pose and the lens. Only on an attached camera.
     CameraState State() const;
-    /// Advances following and aiming by `dt` seconds. A follow target that changed since the last step
-    /// is joined at once, without damping.
+    /// Advances following and aiming by `dt` seconds of game time, moving the object. A follow target that
+    /// changed since the last step is joined at once, without damping. The aim keeps world up (no roll),
+    /// except looking straight up or down, where the roll stays as it was.
     void UpdateState(float dt);
     /// Jumps to where the targets say, without damping (after a teleport).
     void SnapToTargets();
 
-    /// Every active and enabled virtual camera, in the order they became active.
+    /// Every active and enabled virtual camera, in the order they became active; valid until one is enabled
+    /// or disabled.
     static std::span<VirtualCamera* const> All();
-    /// The one with the highest priority (the latest activated among equals), or null.
+    /// The one with the highest priority (the latest activated among equals), or null when none is active.
     static VirtualCamera* Live();
     /// Steps every active and enabled virtual camera once (the main camera's blender calls this in the
     /// late frame step, before it shows the live one).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/core/ContentError.h"
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"
@@ -164,6 +166,19 @@ TEST_F(EngineTest, EventIsSafeWhenHandlersChangeTheListWhileRaised) {
     EXPECT_EQ(added, 0);   // added during the raise: from the next raise on
     ev.Raise();
     EXPECT_EQ(added, 1);
+}
+
+TEST_F(EngineTest, EventStaysConsistentWhenAHandlerThrows) {
+    vx::Event<> ev;
+    int calls = 0;
+    const int thrower = ev.Add([] { throw std::runtime_error("content error"); });
+    EXPECT_THROW(ev.Raise(), std::runtime_error);
+    ev.Remove(thrower);
+    ev.Add([&] { ++calls; });
+    ev.Raise();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ev.Count(), 1);
+    EXPECT_EQ(ev.Slots(), 1u) << "the removed handler is pruned once no Raise is running";
 }
 
 TEST_F(EngineTest, EventSkipsDestroyedOwners) {
