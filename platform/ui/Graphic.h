@@ -3,6 +3,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/tween/IColorTarget.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiRect.h"
 
 namespace vx {
 
@@ -27,6 +29,13 @@ public:
     virtual void Populate(UiDrawList& out, const RectTransform& rect, float alpha) = 0;
     /// True when a screen point (pixels) counts as a hit; the default is "inside the rectangle".
     virtual bool HitTest(const RectTransform& rect, const glm::vec2& screen) const;
+    /// The state most of its triangles draw with, so the UI can group graphics that do not overlap.
+    virtual UiBatchState BatchState() const { return UiBatchState{nullptr, nullptr, material}; }
+    /// Screen pixels its triangles may cover (at least the rectangle; more for text that overflows).
+    /// Runs in the render phase before Populate (a label may lay itself out here).
+    virtual UiRect DrawBounds(const RectTransform& rect);
+    /// True for graphics that only take hits and never draw.
+    virtual bool DrawsNothing() const { return false; }
 
     /// The colour to draw with: colour times tint, alpha also times the canvas groups' `alpha`.
     glm::vec4 DrawColor(float alpha) const { return color * tint * glm::vec4(1.f, 1.f, 1.f, alpha); }

@@ -41,6 +41,8 @@ void Image::SetSprite(const Sprite* sprite) {
     _spriteName = sprite ? sprite->name : std::string();
 }
 
+UiBatchState Image::BatchState() const { return UiBatchState{_sprite ? _sprite->texture : nullptr, nullptr, material}; }
+
 void Image::Populate(UiDrawList& out, const RectTransform& rect, float alpha) {
     const uint32_t rgba = PackRgba(DrawColor(alpha));
     if ((rgba >> 24) == 0) return;
@@ -124,7 +126,9 @@ void Image::Radial(UiDrawList& out, const RectTransform& rect, const UiRect& r, 
         if (off > 0.f && off < std::abs(sweep)) angles[n++] = off;
     }
     angles[n++] = std::abs(sweep);
-    std::sort(angles.begin(), angles.begin() + n);
+    for (int i = 1; i < n; ++i)  // at most six angles: a plain insertion sort
+        for (int j = i; j > 0 && angles[size_t(j)] < angles[size_t(j - 1)]; --j)
+            std::swap(angles[size_t(j)], angles[size_t(j - 1)]);
     std::array<UiVertex, 9> v{};
     std::array<uint32_t, 21> idx{};
     const glm::vec2 c = r.Center(), half = r.Size() * 0.5f;

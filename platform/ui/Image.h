@@ -39,6 +39,7 @@ public:
 
     void OnCreate() override { SetSprite(std::string_view(_spriteName)); }
     void Populate(UiDrawList& out, const RectTransform& rect, float alpha) override;
+    UiBatchState BatchState() const override;
 
 private:
     friend struct ImageFields;

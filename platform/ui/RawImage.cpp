@@ -7,6 +7,11 @@
 
 namespace vx {
 
+UiBatchState RawImage::BatchState() const {
+    const RenderTexture* rt = renderTexture.Get();
+    return UiBatchState{rt ? nullptr : texture, rt, material};
+}
+
 void RawImage::Populate(UiDrawList& out, const RectTransform& rect, float alpha) {
     const uint32_t rgba = PackRgba(DrawColor(alpha));
     if ((rgba >> 24) == 0) return;

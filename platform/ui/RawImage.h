@@ -21,6 +21,7 @@ public:
     glm::vec4 uvRect{0.f, 0.f, 1.f, 1.f};
 
     void Populate(UiDrawList& out, const RectTransform& rect, float alpha) override;
+    UiBatchState BatchState() const override;
 };
 
 }  // namespace vx

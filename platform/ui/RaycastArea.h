@@ -8,6 +8,7 @@ namespace vx {
 class RaycastArea : public Graphic {
 public:
     void Populate(UiDrawList&, const RectTransform&, float) override {}
+    bool DrawsNothing() const override { return true; }
 };
 
 }  // namespace vx

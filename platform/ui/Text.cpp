@@ -89,6 +89,39 @@ struct FieldCodec<TextEffect> {
     static void Copy(TextEffect& dst, const TextEffect& src, const CloneMap&) { dst = src; }
 };
 
+UiBatchState Text::BatchState() const {
+    return UiBatchState{_font && _font->PageCount() > 0 ? &_font->Page(0) : nullptr, nullptr, material};
+}
+
+UiRect Text::DrawBounds(const RectTransform& rect) {
+    UiRect r = rect.ScreenRect();
+    const glm::mat3& m = rect.ToScreen();
+    const float scale = glm::length(glm::vec2(m[1]));  // as Populate measures it
+    bool laidOut = false;
+    if (scale > 0.f) {
+        try {
+            Layout(rect.LocalRect(), scale);
+            laidOut = true;
+        } catch (const std::exception&) {
+            // Populate reports it; the bounds stay generous.
+        }
+    }
+    if (!laidOut) {
+        const float grow = float(std::max({fontSize, maxSize, 1})) * 1.5f * scale + 8.f;
+        return UiRect{r.min - glm::vec2(grow), r.max + glm::vec2(grow)};
+    }
+    if (_quads.empty()) return r;
+    const glm::vec2 pad = glm::abs(effectDistance) + glm::vec2(1.f);
+    const UiRect local{_bounds.min - pad, _bounds.max + pad};
+    const glm::vec2 corners[4] = {local.min, {local.min.x, local.max.y}, local.max, {local.max.x, local.min.y}};
+    for (const glm::vec2& c : corners) {
+        const glm::vec2 p = glm::vec2(m * glm::vec3(c, 1.f));
+        r.min = glm::min(r.min, p - glm::vec2(2.f));
+        r.max = glm::max(r.max, p + glm::vec2(2.f));
+    }
+    return r;
+}
+
 bool Text::KeyMatches(const UiRect& rect, float scale) const {
     const Key& k = _key;
     return k.generation == _font->Generation() && k.scale == scale && k.rect.min == rect.min &&

@@ -62,6 +62,11 @@ public:
     /// Appends the effect copies, then the glyphs (grouped by atlas page), laid out again only when the
     /// text, a layout field, the rectangle, the screen scale or the font's atlas changed.
     void Populate(UiDrawList& out, const RectTransform& rect, float alpha) override;
+    /// Glyphs of the first atlas page (a label rarely spans two).
+    UiBatchState BatchState() const override;
+    /// The rectangle and the laid-out glyphs with their effect (text may overflow its rectangle); lays the
+    /// label out first when it changed.
+    UiRect DrawBounds(const RectTransform& rect) override;
 
     /// Lays the label out in `rect` (local units) for `scale` screen pixels per unit, unless nothing changed
     /// since the last call; the glyph quads, without effect copies. Throws ContentError for a missing font.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/app/Input.h"
@@ -68,6 +69,7 @@ void UiSystem::Reset() {
     _canvases.clear();
     _sorted.clear();
     _entries.clear();
+    _drawn.clear();
     _drawList.Clear();
     _pressed = _dragging = _clickArmed = false;
     _pressTarget = _clickTarget = _dragTarget = nullptr;
@@ -137,11 +139,43 @@ void UiSystem::Place(Transform* t, const UiRect& parentRect, const glm::mat3& pa
     }
 }
 
+namespace {
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
 const UiDrawList& UiSystem::Build() {
     Layout(Screen::Width(), Screen::Height());
+    // Each graphic goes one layer above every earlier graphic it overlaps that draws with another
+    // state; within a layer graphics are grouped by state. What overlaps keeps its order, and what does
+    // not shares a batch: a HUD of icons and labels costs a few draw calls, not one per widget.
+    _drawn.clear();
+    for (uint32_t i = 0; i < _entries.size(); ++i) {
+        const Entry& e = _entries[i];
+        if (e.alpha <= 0.f || e.graphic->DrawsNothing()) continue;
+        Drawn d{i, 0, e.graphic->DrawBounds(*e.rect), e.graphic->BatchState()};
+        for (const Drawn& o : _drawn)
+            if (Overlap(d.bounds, o.bounds)) d.depth = std::max(d.depth, o.depth + (o.state == d.state ? 0u : 1u));
+        _drawn.push_back(d);
+    }
+    auto before = [](const Drawn& a, const Drawn& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        auto key = [](const UiBatchState& s) {
+            return std::make_tuple(reinterpret_cast<uintptr_t>(s.texture), reinterpret_cast<uintptr_t>(s.renderTexture),
+                                   reinterpret_cast<uintptr_t>(s.material));
+        };
+        if (key(a.state) != key(b.state)) return key(a.state) < key(b.state);
+        return a.entry < b.entry;
+    };
+    // Insertion sort: stable, in place and without a buffer; lists are short and mostly in order.
+    for (size_t i = 1; i < _drawn.size(); ++i)
+        for (size_t j = i; j > 0 && before(_drawn[j], _drawn[j - 1]); --j) std::swap(_drawn[j], _drawn[j - 1]);
     _drawList.Clear();
-    for (const Entry& e : _entries) {
-        if (e.alpha <= 0.f) continue;
+    for (const Drawn& d : _drawn) {
+        const Entry& e = _entries[d.entry];
         Engine::Guard(e.graphic, "UI draw", [&] { e.graphic->Populate(_drawList, *e.rect, e.alpha); });
     }
     return _drawList;

@@ -76,6 +76,15 @@ private:
     std::vector<Ref<Canvas>> _canvases;  // a canvas destroyed without being disabled reads as none
     std::vector<Canvas*> _sorted;
     std::vector<Entry> _entries;
+    /// Draw order of the last Build: indices into _entries, grouped by batch state where nothing between
+    /// them overlaps.
+    struct Drawn {
+        uint32_t entry;
+        uint32_t depth;
+        UiRect bounds;
+        UiBatchState state;
+    };
+    std::vector<Drawn> _drawn;
     UiDrawList _drawList;
 
     // The pointer's state between its press and its click.

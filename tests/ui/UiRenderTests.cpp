@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/EngineFixture.h"
 
@@ -108,6 +109,29 @@ TEST_F(UiRenderTest, ARawImageShowsWhatAPreviewCameraDrewIntoItsTexture) {
     vx::RenderTexture::ReleaseAllTemporaries();
     Draw();  // a freed texture reads as none: the raw image draws nothing and nothing breaks
     EXPECT_LT(Pixel(20, 170).r, 0.1f);
+}
+
+TEST_F(UiRenderTest, TextCoversPixelsInsideItsRectangleAndNoneOutside) {
+    vx::SceneObject* o = Make("Label", canvas->GetTransform());
+    auto* rt = o->AddComponent<vx::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {100, 800};  // screen x 10..98, y 92..112
+    rt->sizeDelta = {880, 200};
+    auto* t = o->AddComponent<vx::Text>();
+    t->text = "HELLO";
+    t->fontSize = 150;
+    t->alignment = vx::TextAnchor::MiddleCenter;
+    t->wrap = false;
+    Draw();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool bright = Pixel(x, y).r > 0.5f;
+            const bool in = x >= 10 && x < 98 && y >= 92 && y < 112;
+            (in ? inside : outside) += bright ? 1 : 0;
+        }
+    EXPECT_GT(inside, 150) << "the glyphs draw";
+    EXPECT_EQ(outside, 0) << "and stay inside the label's rectangle";
 }
 
 class UiImageTest : public vxtest::EngineTest {};

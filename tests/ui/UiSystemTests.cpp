@@ -237,3 +237,42 @@ TEST_F(UiTest, OffsetsMoveOneCornerAndKeepTheOther) {
 }
 
 }  // namespace
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+class UiBatchTest : public UiTest {
+protected:
+    vx::Graphic* Add(bool text, glm::vec2 pos) {
+        vx::SceneObject* o = Widget(text ? "Label" : "Icon", root, {0, 0}, {0, 0}, {200, 100}, pos);
+        if (!text) return o->AddComponent<vx::Image>();  // plain colour: no texture
+        auto* t = o->AddComponent<vx::Text>();
+        t->text = "42";
+        t->fontSize = 40;
+        return t;
+    }
+    static size_t Batches() { return vx::UiSystem::Get().Build().Batches().size(); }
+};
+
+TEST_F(UiBatchTest, GraphicsThatDoNotOverlapShareABatchPerState) {
+    for (int i = 0; i < 4; ++i) {
+        Add(false, {150.f + 260.f * float(i), 300.f});
+        Add(true, {150.f + 260.f * float(i), 900.f});
+    }
+    EXPECT_EQ(Batches(), 2u) << "icons in one batch, labels in another";
+}
+
+TEST_F(UiBatchTest, OverlappingGraphicsKeepTheirOrder) {
+    Add(false, {540, 960});
+    Add(true, {540, 960});   // over the first icon
+    Add(false, {540, 960});  // over the label: must not join the first icon's batch
+    const vx::UiDrawList& list = vx::UiSystem::Get().Build();
+    ASSERT_EQ(list.Batches().size(), 3u);
+    EXPECT_EQ(list.Batches()[0].state.texture, nullptr);
+    EXPECT_NE(list.Batches()[1].state.texture, nullptr);
+    EXPECT_EQ(list.Batches()[2].state.texture, nullptr);
+}
+
+}  // namespace
