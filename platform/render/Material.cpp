@@ -15,7 +15,7 @@ namespace {
 constexpr std::pair<ShaderKind, const char*> ShaderNames[] = {
     {ShaderKind::Standard, "Standard"},   {ShaderKind::Unlit, "Unlit"},
     {ShaderKind::RotateUV, "RotateUV"},   {ShaderKind::Sky, "Sky"},
-    {ShaderKind::Particles, "Particles"}, {ShaderKind::BlobShadow, "BlobShadow"},
+    {ShaderKind::Particles, "Particles"}, {ShaderKind::BlobShadow, "BlobShadow"}, {ShaderKind::UIGray, "UIGray"},
 };
 
 AssetCache<Material>& Loaded() {

@@ -10,6 +10,7 @@ enum class ShaderKind {
     Sky,  ///< backdrop filling the view: _BottomColor at its foot, _MidColor at the horizon, _TopColor on top
     Particles,   ///< unlit, vertex colour x soft round sprite (or _MainTex), no depth write
     BlobShadow,  ///< dark soft disc on the ground
+    UIGray,      ///< UI graphics in grayscale (the UI pass); a mesh with it draws as Unlit
 };
 
 /// Render queues: at most 2500 is drawn opaque front to back, above it transparent back to front.

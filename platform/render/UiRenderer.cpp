@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/ui/UiDrawList.h"
@@ -212,8 +213,7 @@ void UiRenderer::Draw(const UiDrawList& list, uint32_t framebuffer, int width, i
         }
         glBindTexture(GL_TEXTURE_2D, tex);
         glUniform1i(s->mode, mode);
-        // The only material UI graphics carry is the shared gray one.
-        glUniform1i(s->gray, b.state.material != nullptr);
+        glUniform1i(s->gray, b.state.material && b.state.material->Kind() == ShaderKind::UIGray);
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(uintptr_t(b.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;

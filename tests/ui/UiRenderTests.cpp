@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/EngineFixture.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -132,6 +133,20 @@ TEST_F(UiRenderTest, TextCoversPixelsInsideItsRectangleAndNoneOutside) {
         }
     EXPECT_GT(inside, 150) << "the glyphs draw";
     EXPECT_EQ(outside, 0) << "and stay inside the label's rectangle";
+}
+
+TEST_F(UiRenderTest, TheGrayMaterialDrawsAGraphicInGrayscaleAndNoneRestoresIt) {
+    vx::Image* img = Panel("Icon", {1, 0, 0, 1}, {0, 0}, {1080, 1920});
+    img->material = UIManager::UIGrayMat();
+    Draw();
+    const vec3 gray = Pixel(50, 50);
+    EXPECT_NEAR(gray.r, gray.g, 0.02f);
+    EXPECT_NEAR(gray.g, gray.b, 0.02f);
+    EXPECT_NEAR(gray.r, 0.299f, 0.03f);
+    img->material = nullptr;
+    Draw();
+    EXPECT_GT(Pixel(50, 50).r, 0.9f);
+    EXPECT_LT(Pixel(50, 50).g, 0.1f);
 }
 
 class UiImageTest : public vxtest::EngineTest {};

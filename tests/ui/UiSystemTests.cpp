@@ -276,3 +276,90 @@ TEST_F(UiBatchTest, OverlappingGraphicsKeepTheirOrder) {
 }
 
 }  // namespace
+
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Toggle.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+TEST_F(UiTest, ATogglesClickFlipsItShowsItsMarkAndReportsTheValue) {
+    vx::SceneObject* o = Widget("Music", root, {0, 0}, {0, 0}, {200, 100}, {540, 400});
+    o->AddComponent<vx::RaycastArea>();
+    vx::SceneObject* mark = Widget("Off", o, {0, 0}, {1, 1}, {0, 0});
+    auto* markImage = mark->AddComponent<vx::Image>();
+    markImage->raycastTarget = false;
+    auto* toggle = o->AddComponent<vx::Toggle>();
+    toggle->graphic = markImage;
+    std::vector<bool> seen;
+    toggle->onValueChanged.Add([&](bool on) { seen.push_back(on); });
+    Tap(270, 760);
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_FALSE(mark->ActiveSelf());
+    Tap(270, 760);
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_TRUE(mark->ActiveSelf());
+    toggle->SetIsOn(false, false);  // set from the saved setting: no report
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(hubClicks, 0);
+}
+
+TEST_F(UiTest, AScrollViewFollowsTheFingerGlidesAndSpringsBackPastItsEdge) {
+    // A 1080-wide viewport over content three pages wide, anchored at its left edge.
+    vx::SceneObject* view = Widget("Pages", root, {0, 0}, {1, 1}, {0, 0});
+    view->AddComponent<vx::RaycastArea>();
+    auto* rtContent = Widget("Content", view, {0, 0}, {0, 1}, {3240, 0}, {0, 0}, {0, 0.5f})
+                          ->GetComponent<vx::RectTransform>();
+    auto* scroll = view->AddComponent<vx::ScrollRect>();
+    scroll->content = rtContent;
+    scroll->vertical = false;
+    int begins = 0, ends = 0;
+    scroll->onBeginDrag.Add([&](const PointerEvent&) { ++begins; });
+    scroll->onEndDrag.Add([&](const PointerEvent&) { ++ends; });
+    auto& ui = vx::UiSystem::Get();
+    ui.Layout(540, 960);
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition().x, 0.f);
+
+    // Drag 200 pixels left (400 canvas units at scale 0.5) over a few frames.
+    ui.Route({PointerType::Press, 400, 500, {}});
+    for (int i = 1; i <= 4; ++i) {
+        ui.Route({PointerType::Move, 400.f - 50.f * float(i), 500, {}});
+        Step();
+    }
+    ui.Route({PointerType::Release, 200, 500, {}});
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NEAR(rtContent->anchoredPosition.x, -400.f, 1.f);
+    Step(30);
+    EXPECT_LT(rtContent->anchoredPosition.x, -400.f) << "it glides on after the release";
+
+    // Pulled right past the first page, it comes back to the edge.
+    scroll->StopMovement();
+    rtContent->anchoredPosition.x = 300.f;
+    Step(90);
+    EXPECT_NEAR(rtContent->anchoredPosition.x, 0.f, 1.f);
+
+    scroll->SetNormalizedPosition({0.5f, 0.f});
+    EXPECT_NEAR(rtContent->anchoredPosition.x, -1080.f, 1e-3);
+}
+
+TEST_F(UiTest, TweensDriveUiRectanglesAndColours) {
+    auto* rt = Widget("Box", root, {0, 0}, {0, 0}, {100, 100})->GetComponent<vx::RectTransform>();
+    auto* img = rt->Object()->AddComponent<vx::Image>();
+    vx::Tweens::AnchorPos(rt, {300, 200}, 0.5f);
+    vx::Tweens::Fade(img, 0.f, 0.5f);
+    Step(40);
+    EXPECT_NEAR(rt->anchoredPosition.x, 300.f, 1e-3);
+    EXPECT_NEAR(rt->anchoredPosition.y, 200.f, 1e-3);
+    EXPECT_NEAR(img->color.a, 0.f, 1e-3);
+}
+
+TEST_F(UiTest, TheGrayMaterialLoadsOnceAndIsShared) {
+    const vx::Material* gray = UIManager::UIGrayMat();
+    ASSERT_NE(gray, nullptr);
+    EXPECT_EQ(UIManager::UIGrayMat(), gray);
+}
+
+}  // namespace
