@@ -1,6 +1,8 @@
 // Whole runs of the game binary, headless, as a player or a script would start it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -40,6 +42,13 @@ TEST_F(EndToEnd, AFreshInstallRacesLevelOneAlone) {
     EXPECT_EQ(finish[0]["rank"], 1);
     EXPECT_EQ(t.Of("quit").at(0)["reason"], "races");
     EXPECT_TRUE(fs::is_regular_file(dir / "data/progress.db"));
+    // The start button was pressed through the hit test: the home screen closed and the HUD opened.
+    std::vector<std::string> windows;
+    for (const auto& w : t.Of("window")) windows.push_back(w["op"].get<std::string>() + " " + w["class"].get<std::string>());
+    ASSERT_GE(windows.size(), 3u);
+    EXPECT_NE(std::find(windows.begin(), windows.end(), "open GameUIView"), windows.end());
+    EXPECT_NE(std::find(windows.begin(), windows.end(), "close HomeView"), windows.end());
+    EXPECT_NE(std::find(windows.begin(), windows.end(), "close GameUIView"), windows.end());
 }
 
 TEST_F(EndToEnd, ASavedLevelPastFiftyWrapsAndRacesWithRivalsAndAKey) {
