@@ -97,19 +97,8 @@ UiRect Text::DrawBounds(const RectTransform& rect) {
     UiRect r = rect.ScreenRect();
     const glm::mat3& m = rect.ToScreen();
     const float scale = glm::length(glm::vec2(m[1]));  // as Populate measures it
-    bool laidOut = false;
-    if (scale > 0.f) {
-        try {
-            Layout(rect.LocalRect(), scale);
-            laidOut = true;
-        } catch (const std::exception&) {
-            // Populate reports it; the bounds stay generous.
-        }
-    }
-    if (!laidOut) {
-        const float grow = float(std::max({fontSize, maxSize, 1})) * 1.5f * scale + 8.f;
-        return UiRect{r.min - glm::vec2(grow), r.max + glm::vec2(grow)};
-    }
+    if (scale <= 0.f) return r;
+    Layout(rect.LocalRect(), scale);  // a missing font throws here, once, to the UI's callback boundary
     if (_quads.empty()) return r;
     const glm::vec2 pad = glm::abs(effectDistance) + glm::vec2(1.f);
     const UiRect local{_bounds.min - pad, _bounds.max + pad};

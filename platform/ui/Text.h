@@ -65,7 +65,7 @@ public:
     /// Glyphs of the first atlas page (a label rarely spans two).
     UiBatchState BatchState() const override;
     /// The rectangle and the laid-out glyphs with their effect (text may overflow its rectangle); lays the
-    /// label out first when it changed.
+    /// label out first when it changed. Throws ContentError for a missing font (once).
     UiRect DrawBounds(const RectTransform& rect) override;
 
     /// Lays the label out in `rect` (local units) for `scale` screen pixels per unit, unless nothing changed

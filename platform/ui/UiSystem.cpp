@@ -156,7 +156,14 @@ const UiDrawList& UiSystem::Build() {
     for (uint32_t i = 0; i < _entries.size(); ++i) {
         const Entry& e = _entries[i];
         if (e.alpha <= 0.f || e.graphic->DrawsNothing()) continue;
-        Drawn d{i, 0, e.graphic->DrawBounds(*e.rect), e.graphic->BatchState()};
+        Drawn d{i, 0, {}, {}};
+        bool placed = false;
+        Engine::Guard(e.graphic, "UI draw", [&] {
+            d.bounds = e.graphic->DrawBounds(*e.rect);
+            d.state = e.graphic->BatchState();
+            placed = true;
+        });
+        if (!placed) continue;
         for (const Drawn& o : _drawn)
             if (Overlap(d.bounds, o.bounds)) d.depth = std::max(d.depth, o.depth + (o.state == d.state ? 0u : 1u));
         _drawn.push_back(d);
