@@ -16,8 +16,8 @@ namespace vx {
 namespace {
 
 bool s_installed = false;
-double s_screenSince = -1;   // real time the current screen was first seen with a button
-double s_lastTap = -1;       // game time of the last race tap
+double s_screenSince = -1;  // real time the current screen was first seen with a button
+double s_lastTap = -1;      // game time of the last race tap
 std::string s_lastButton;
 
 /// What lies under a point ahead of the racer: walkable ground, a hazard, or nothing (a gap).
@@ -42,7 +42,8 @@ bool Reachable(Button* b) {
 /// First active, clickable and uncovered button in a depth-first walk below `t`.
 Button* FirstButton(Transform* t) {
     if (!t->Object()->ActiveInHierarchy()) return nullptr;
-    if (Button* b = t->Object()->GetComponent<Button>(); b && b->interactable && b->IsActiveAndEnabled() && Reachable(b))
+    if (Button* b = t->Object()->GetComponent<Button>();
+        b && b->interactable && b->IsActiveAndEnabled() && Reachable(b))
         return b;
     for (int i = 0; i < t->ChildCount(); ++i)
         if (Button* b = FirstButton(t->GetChild(i))) return b;
@@ -102,7 +103,8 @@ void Race(Protagonist* p) {
         case BodyState::Run:
         case BodyState::SlideDown: {
             bool danger = false;
-            for (float d = 0.8f; d <= 2.4f && !danger; d += 0.4f) danger = Probe(pos + glm::vec3(0, 0, d)) != Ground::Safe;
+            for (float d = 0.8f; d <= 2.4f && !danger; d += 0.4f)
+                danger = Probe(pos + glm::vec3(0, 0, d)) != Ground::Safe;
             float t = 0;
             if (danger || SafeLanding(Landing(pos, jump, t))) Tap();
             break;
@@ -117,7 +119,8 @@ void Race(Protagonist* p) {
             if (againSafe || (t < 0.5f && !SafeLanding(land))) Tap();
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

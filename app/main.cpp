@@ -1,6 +1,5 @@
 // Command line of the game: flags of a run, and the save editor.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "app/Autopilot.h"
@@ -13,12 +12,15 @@ int main(int argc, char** argv) {
     vx::AppOptions o;
     cli.add_flag("--headless", o.headless, "no window, no GPU, no sound card; frames on a virtual clock");
     cli.add_option("--fps", o.fps, "frames per second of the virtual clock")->check(CLI::Range(1, 1000));
-    cli.add_option("--seconds", o.seconds, "quit after S seconds of real (virtual) time")->check(CLI::NonNegativeNumber);
-    cli.add_option("--races", o.races, "quit after the player's racer finished N races")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", o.seconds, "quit after S seconds of real (virtual) time")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--races", o.races, "quit after the player's racer finished N races")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--seed", o.seed, "seed of all game randomness");
     cli.add_option("--data-dir", o.dataDir, "where saves and screenshots go");
     cli.add_option("--trace", o.trace, "write the trace (JSON lines) to FILE");
-    cli.add_option("--trace-every", o.traceEvery, "racer snapshot every N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--trace-every", o.traceEvery, "racer snapshot every N frames")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--input", o.input, "scripted input, one event a line")->check(CLI::ExistingFile);
     cli.add_flag("--autoplay", o.autoplay, "a bot plays");
     cli.add_option("--screenshot", o.screenshot, "write the frame at --seconds as PNG");
@@ -26,7 +28,8 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "window or offscreen frame size in pixels, WxH (default 540x960)")
         ->check([](const std::string& s) {
             int w = 0, h = 0;
-            return vx::ParseSize(s, w, h) ? std::string() : std::string("expected WxH with sides from 64 to 8192");
+            return vx::ParseSize(s, w, h) ? std::string()
+                                          : std::string("expected WxH with sides from 64 to 8192");
         });
 
     auto* prefs = cli.add_subcommand("prefs", "read and edit the saved progress in --data-dir");

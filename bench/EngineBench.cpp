@@ -39,8 +39,8 @@ void BM_FrameIdle1000(benchmark::State& state) {
         vx::Frame::Get().Run(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(vxbench::Allocations() - before) / std::max<int64_t>(frames, 1));
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(vxbench::Allocations() - before) / std::max<int64_t>(frames, 1));
     e.Reset();
 }
 BENCHMARK(BM_FrameIdle1000)->Unit(benchmark::kMicrosecond);

@@ -53,7 +53,8 @@ void BM_RankingPass(benchmark::State& state) {
         ++n;
     }
     state.counters["racers"] = static_cast<double>(s->pList.size());
-    state.counters["allocs_per_pass"] = static_cast<double>(vxbench::Allocations() - before) / std::max<int64_t>(n, 1);
+    state.counters["allocs_per_pass"] =
+        static_cast<double>(vxbench::Allocations() - before) / std::max<int64_t>(n, 1);
     Teardown();
 }
 BENCHMARK(BM_RankingPass);

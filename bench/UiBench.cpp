@@ -82,11 +82,13 @@ void BM_UiFrame(benchmark::State& state) {
     auto step = [&] {
         ++frame;
         for (size_t i = 0; i < counters.size(); ++i) {
-            const auto end = std::to_chars(digits, digits + sizeof digits, (frame * 7 + int(i) * 131) % 100000).ptr;
+            const auto end =
+                std::to_chars(digits, digits + sizeof digits, (frame * 7 + int(i) * 131) % 100000).ptr;
             counters[i]->text.assign("x ").append(digits, end);
         }
         for (size_t i = 0; i < tags.size(); ++i)
-            tags[i]->anchoredPosition = {150.f + float(i) * 260.f + float(frame % 30), 900.f + float(frame % 30)};
+            tags[i]->anchoredPosition = {150.f + float(i) * 260.f + float(frame % 30),
+                                         900.f + float(frame % 30)};
         const vx::UiDrawList& list = ui.Build();
         benchmark::DoNotOptimize(ui.HitTest({270.f, 480.f}));
         benchmark::DoNotOptimize(list.Vertices().data());
@@ -98,8 +100,9 @@ void BM_UiFrame(benchmark::State& state) {
         step();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(vxbench::Allocations() - before) / static_cast<double>(std::max<int64_t>(frames, 1)));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(vxbench::Allocations() - before) /
+                           static_cast<double>(std::max<int64_t>(frames, 1)));
     state.counters["batches"] = double(ui.DrawList().Batches().size());
     state.counters["graphics"] = double(ui.GraphicCount());
     ui.Reset();

@@ -29,12 +29,20 @@ inline vx::TimerHandle DelayEndOfFrame(vx::Component* host, std::function<void()
     return vx::Timers::Get().EndOfFrame(host, std::move(action));
 }
 /// Sets the layer of every descendant of `t`, depth first in child order; `t` itself unchanged.
-inline void SetChildLayer(vx::Transform* t, int layer) { vx::SetDescendantLayer(t, layer); }
+inline void SetChildLayer(vx::Transform* t, int layer) {
+    vx::SetDescendantLayer(t, layer);
+}
 /// Destroys every child of `t`, last child first.
-inline void ClearChild(vx::Transform* t) { vx::DestroyChildren(t); }
+inline void ClearChild(vx::Transform* t) {
+    vx::DestroyChildren(t);
+}
 /// True for an absent or empty string.
-inline bool IsNullOrEntry(const std::string* s) { return !s || s->empty(); }
-inline bool IsNullOrEntry(std::string_view s) { return s.empty(); }
+inline bool IsNullOrEntry(const std::string* s) {
+    return !s || s->empty();
+}
+inline bool IsNullOrEntry(std::string_view s) {
+    return s.empty();
+}
 
 /// A value that a text placeholder can show: text, or a number (integers in decimal).
 template <class A>

@@ -70,13 +70,16 @@ vx::MeshRenderer& FirstMeshRenderer(vx::Transform* t) {
 
 void GameStage::ColourStage(vx::Transform* road) {
     const LevelColorSetting& palette = LevelColorSetting::inst();
-    const glm::vec4& roadColor = LevelColorSetting::At(palette.RoadColorList, curLevelConfig->roadColor, "RoadColorList");
+    const glm::vec4& roadColor =
+        LevelColorSetting::At(palette.RoadColorList, curLevelConfig->roadColor, "RoadColorList");
     vx::MeshRenderer& roadRenderer = FirstMeshRenderer(road);
     // The shared material: every object that uses it takes the road colour.
     if (vx::Material* m = roadRenderer.SharedMaterial()) m->SetColor(roadColor);
-    const glm::vec4 fog = LevelColorSetting::At(palette.FogColorList, curLevelConfig->fogColor, "FogColorList");
+    const glm::vec4 fog =
+        LevelColorSetting::At(palette.FogColorList, curLevelConfig->fogColor, "FogColorList");
     vx::RenderSettings::fogColor = fog;
-    const SkyColor& sky = LevelColorSetting::At(palette.SkyColorList, curLevelConfig->bgColor, "SkyColorList");
+    const SkyColor& sky =
+        LevelColorSetting::At(palette.SkyColorList, curLevelConfig->bgColor, "SkyColorList");
     if (CamerController* cam = CamerController::inst.Get()) cam->SetBgMat(sky.TopColor, fog, sky.BottomColor);
     if (vx::SceneObject* horizon = Object()->Child("Horizon_ground"))
         FirstMeshRenderer(horizon->GetTransform()).GetMaterial()->SetColor(sky.BottomColor);
@@ -164,8 +167,10 @@ void GameStage::RankingPass() {
 void GameStage::OnFrame() {
     if (!_rankList.empty()) RankingPass();
     InitScene* boot = InitScene::inst.Get();
-    if (boot && !pList.empty() && pList[0]) boot->GetTransform()->SetPosition(pList[0]->GetTransform()->Position());
-    if (vx::Trace::Enabled() && !pList.empty() && vx::Time::FrameCount() % vx::Trace::Every() == 0) TraceRacers();
+    if (boot && !pList.empty() && pList[0])
+        boot->GetTransform()->SetPosition(pList[0]->GetTransform()->Position());
+    if (vx::Trace::Enabled() && !pList.empty() && vx::Time::FrameCount() % vx::Trace::Every() == 0)
+        TraceRacers();
 }
 
 void GameStage::TraceRacers() {

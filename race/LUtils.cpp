@@ -13,11 +13,20 @@ void SetMaterialRenderingMode(vx::Material* m, RenderingMode mode) {
     };
     Row r;
     switch (mode) {
-        case RenderingMode::Opaque: r = {1, 0, 1, false, false, false, -1}; break;
-        case RenderingMode::Cutout: r = {1, 0, 1, true, false, false, 2450}; break;
-        case RenderingMode::Fade: r = {5, 10, 0, false, true, false, 3000}; break;
-        case RenderingMode::Transparent: r = {1, 10, 0, false, false, true, 3000}; break;
-        default: return;
+        case RenderingMode::Opaque:
+            r = {1, 0, 1, false, false, false, -1};
+            break;
+        case RenderingMode::Cutout:
+            r = {1, 0, 1, true, false, false, 2450};
+            break;
+        case RenderingMode::Fade:
+            r = {5, 10, 0, false, true, false, 3000};
+            break;
+        case RenderingMode::Transparent:
+            r = {1, 10, 0, false, false, true, 3000};
+            break;
+        default:
+            return;
     }
     m->SetInt("_SrcBlend", r.src);
     m->SetInt("_DstBlend", r.dst);

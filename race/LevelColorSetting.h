@@ -1,6 +1,6 @@
 #pragma once
-#include <glm/vec4.hpp>
 #include <cstddef>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <vector>
 

@@ -16,12 +16,12 @@ public:
     glm::vec3 jumpSpeed{0, 10, 10};       ///< jump velocity; z scaled by the decelerate ratio
     glm::vec3 doubleJumpSpeed{0, 10, 10};
     glm::vec3 poleJumpSpeed{0, 18, 10};
-    float ReviveDistance = -10;           ///< z offset from the place of death to the revival
-    float speedUpValue = 5;               ///< one ring's boost
-    float speedUpTime = 3;                ///< seconds until one ring's boost is taken off
-    float speedUpAddFeildView = 15;       ///< degrees added to the camera's view while boosted
-    float TrebboRatioConst = 0.7f;        ///< speed factor while a pole is carried
-    float ThinkTime = 1;                  ///< rivals: seconds between jump decisions
+    float ReviveDistance = -10;      ///< z offset from the place of death to the revival
+    float speedUpValue = 5;          ///< one ring's boost
+    float speedUpTime = 3;           ///< seconds until one ring's boost is taken off
+    float speedUpAddFeildView = 15;  ///< degrees added to the camera's view while boosted
+    float TrebboRatioConst = 0.7f;   ///< speed factor while a pole is carried
+    float ThinkTime = 1;             ///< rivals: seconds between jump decisions
     int JumpOdds = 50;
     int doubleJump = 100;
     float jumpTodoubleDelay = 0.6f;

@@ -69,11 +69,14 @@ void Protagonist::Reskin() {
     stickBindPoint = root->Find("Bip001");
     vx::Transform* left = root->Find(LeftHand);
     vx::Transform* right = root->Find(RightHand);
-    if (!stickBindPoint || !left || !right) throw vx::ContentError(row.modePath + ": the skin lacks the hand bones");
+    if (!stickBindPoint || !left || !right)
+        throw vx::ContentError(row.modePath + ": the skin lacks the hand bones");
     _effects.AttachTrails(left, right);
 }
 
-void Protagonist::StartGame() { bodyState(BodyState::Run); }
+void Protagonist::StartGame() {
+    bodyState(BodyState::Run);
+}
 
 int Protagonist::RacerIndex() const {
     GameStage* s = GameStage::curInst.Get();
@@ -85,11 +88,15 @@ int Protagonist::RacerIndex() const {
 
 void Protagonist::WriteState(BodyState s) {
     if (vx::Trace::Enabled())
-        vx::Trace::Emit("state", {{"racer", RacerIndex()}, {"from", BodyStateName(_bodyState)}, {"to", BodyStateName(s)}});
+        vx::Trace::Emit(
+            "state",
+            {{"racer", RacerIndex()}, {"from", BodyStateName(_bodyState)}, {"to", BodyStateName(s)}});
     _bodyState = s;
 }
 
-glm::vec3 Protagonist::Velocity() const { return rig ? rig->Velocity() : glm::vec3(0.f); }
+glm::vec3 Protagonist::Velocity() const {
+    return rig ? rig->Velocity() : glm::vec3(0.f);
+}
 
 void Protagonist::SetVelocity(const glm::vec3& v) {
     if (rig) rig->SetVelocity(v);
@@ -103,15 +110,21 @@ void Protagonist::Vibrate() const {
     if (IsPlayer()) Voice::PlayVibration(1);
 }
 
-bool Protagonist::AnimIs(const char* state) const { return animator && animator->GetCurrentStateName(0) == state; }
+bool Protagonist::AnimIs(const char* state) const {
+    return animator && animator->GetCurrentStateName(0) == state;
+}
 
 void Protagonist::PlayAnim(const char* state) {
     if (animator) animator->Play(state);
 }
 
-vx::SceneObject* Protagonist::WindSpeedObj() { return ProtagonistEffects::WindSpeedObj(); }
+vx::SceneObject* Protagonist::WindSpeedObj() {
+    return ProtagonistEffects::WindSpeedObj();
+}
 
-vx::Transform* Protagonist::poleJumpEffect() { return _effects.PoleJumpEffect(); }
+vx::Transform* Protagonist::poleJumpEffect() {
+    return _effects.PoleJumpEffect();
+}
 
 void Protagonist::DiscardPole() {
     if (Pole* p = curPole.Get()) p->Discard();
@@ -128,7 +141,9 @@ void Protagonist::bodyState(BodyState s) {
     const BodyState o = _bodyState;
     _effects.EnterState(s);
     switch (s) {
-        case BodyState::Ready: PlayAnim("idle"); break;
+        case BodyState::Ready:
+            PlayAnim("idle");
+            break;
         case BodyState::Run:
             if (o != BodyState::Run) PlayAnim("run");
             break;
@@ -143,13 +158,19 @@ void Protagonist::bodyState(BodyState s) {
             else
                 PlayAnim("doublejump");
             break;
-        case BodyState::Revive: PlayAnim("dead"); break;
-        case BodyState::PoleRun: PlayAnim("trebboRun"); break;
+        case BodyState::Revive:
+            PlayAnim("dead");
+            break;
+        case BodyState::PoleRun:
+            PlayAnim("trebboRun");
+            break;
         case BodyState::PoleJump:
             _effects.ShowVaultEffect();
             PlayAnim("poleJump");
             break;
-        case BodyState::SlideDown: PlayAnim("slidedown"); break;
+        case BodyState::SlideDown:
+            PlayAnim("slidedown");
+            break;
     }
     WriteState(s);
 }
@@ -178,14 +199,18 @@ void Protagonist::OnFrame() {
     if (animator && _runSpeedId >= 0) animator->SetFloat(_runSpeedId, Velocity().z);
 }
 
-void Protagonist::OnPointerClick(const vx::PointerEvent&, vx::PointerEventHub&) { OnPointerClick(); }
+void Protagonist::OnPointerClick(const vx::PointerEvent&, vx::PointerEventHub&) {
+    OnPointerClick();
+}
 
 void Protagonist::OnPointerClick() {
     if (_bodyState == BodyState::Revive || noClickDetlaTime > 0) return;
     const PlayerBaseSetting& tune = PlayerBaseSetting::inst();
     switch (_bodyState) {
         case BodyState::Run:
-        case BodyState::SlideDown: Jump(); break;
+        case BodyState::SlideDown:
+            Jump();
+            break;
         case BodyState::Jump: {
             const glm::vec3 d = tune.doubleJumpSpeed;
             SetVelocity({d.x, d.y, d.z * _decelerateRatio});
@@ -197,7 +222,8 @@ void Protagonist::OnPointerClick() {
         case BodyState::PoleRun:
             // Vaulting (StartPoleJump) is not in the game yet, and no track hands out poles.
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -228,14 +254,17 @@ void Protagonist::OnCollisionBegin(const vx::Collision& c) {
         }
         switch (_bodyState) {
             case BodyState::Run:
-            case BodyState::PoleRun: return;
+            case BodyState::PoleRun:
+                return;
             case BodyState::Jump:
                 if (Velocity().y > 0.8f * tune.jumpSpeed.y) return;
                 break;
             case BodyState::DoubleJump:
             case BodyState::PoleJump:
-            case BodyState::SlideDown: break;
-            default: return;
+            case BodyState::SlideDown:
+                break;
+            default:
+                return;
         }
         if (curPole) DiscardPole();
         bodyState(BodyState::Run);
@@ -272,12 +301,15 @@ void Protagonist::Death(const std::string& tag) {
         }
     }
     _ghost.Begin(skinTrans.Get());
-    StaticUtils::DelayToDo(this, 2.f, [this] {
-        SetVelocity(glm::vec3(0.f));
-        bodyState(BodyState::Jump);
-        _ghost.End();
-        Revive();
-    }, true);
+    StaticUtils::DelayToDo(
+        this, 2.f,
+        [this] {
+            SetVelocity(glm::vec3(0.f));
+            bodyState(BodyState::Jump);
+            _ghost.End();
+            Revive();
+        },
+        true);
 }
 
 void Protagonist::Revive() {
@@ -378,7 +410,8 @@ void Protagonist::Spring(const glm::vec3& speed) {
 
 void Protagonist::OnDestroyed() {
     if (!_subscribed) return;
-    if (UIManager* ui = UIManager::GetInst(true); ui && ui->TouchEvent) ui->TouchEvent->onClick.RemoveAll(this);
+    if (UIManager* ui = UIManager::GetInst(true); ui && ui->TouchEvent)
+        ui->TouchEvent->onClick.RemoveAll(this);
 }
 
 VX_REGISTER_COMPONENT(Protagonist, "Protagonist");

@@ -21,7 +21,9 @@ bool IsGroundState(BodyState s) {
 void SetActive(const vx::Ref<vx::Transform>& t, bool on) {
     if (t) t->Object()->SetActive(on);
 }
-bool IsActive(const vx::Ref<vx::Transform>& t) { return t && t->Object()->ActiveSelf(); }
+bool IsActive(const vx::Ref<vx::Transform>& t) {
+    return t && t->Object()->ActiveSelf();
+}
 
 }  // namespace
 
@@ -37,8 +39,10 @@ void ProtagonistEffects::ForgetTrails() {
 }
 
 void ProtagonistEffects::AttachTrails(vx::Transform* leftHand, vx::Transform* rightHand) {
-    const vx::SceneObject& trail = vx::AssetStore::Get().LoadTemplate("Particles/NewEffect/Vfx/vfx_jump_trailing");
-    for (auto [bone, slot] : {std::pair{leftHand, &_racer.jumpLEfect}, std::pair{rightHand, &_racer.jumpREfect}}) {
+    const vx::SceneObject& trail =
+        vx::AssetStore::Get().LoadTemplate("Particles/NewEffect/Vfx/vfx_jump_trailing");
+    for (auto [bone, slot] :
+         {std::pair{leftHand, &_racer.jumpLEfect}, std::pair{rightHand, &_racer.jumpREfect}}) {
         vx::SceneObject* o = vx::Engine::Get().Instantiate(trail, bone);
         o->GetTransform()->SetLocalPosition(glm::vec3(0.f));
         o->SetActive(false);
@@ -70,11 +74,14 @@ void ProtagonistEffects::EnterState(BodyState s) {
             if (t) t->Object()->SetActive(true);
 }
 
-void ProtagonistEffects::ShowVaultEffect() { PoleJumpEffect()->Object()->SetActive(true); }
+void ProtagonistEffects::ShowVaultEffect() {
+    PoleJumpEffect()->Object()->SetActive(true);
+}
 
 vx::Transform* ProtagonistEffects::PoleJumpEffect() {
     if (!_poleJumpEffect) {
-        const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate("Particles/NewEffect/Vfx/vfx_perfectjump");
+        const vx::SceneObject& t =
+            vx::AssetStore::Get().LoadTemplate("Particles/NewEffect/Vfx/vfx_perfectjump");
         vx::SceneObject* o = vx::Engine::Get().Instantiate(t, _racer.GetTransform());
         o->GetTransform()->SetLocalPosition({0, 1.5f, 0});
         _poleJumpEffect = o->GetTransform();
@@ -99,9 +106,13 @@ vx::SceneObject* ProtagonistEffects::Place(const char* path, const glm::vec3& at
                                          stage ? stage->GetTransform() : nullptr);
 }
 
-void ProtagonistEffects::GroundPuff() { Place(ToGround, _racer.GetTransform()->Position()); }
+void ProtagonistEffects::GroundPuff() {
+    Place(ToGround, _racer.GetTransform()->Position());
+}
 
-void ProtagonistEffects::Hit(const glm::vec3& at) { Place("Particles/NewEffect/Vfx/vfx_tohit", at); }
+void ProtagonistEffects::Hit(const glm::vec3& at) {
+    Place("Particles/NewEffect/Vfx/vfx_tohit", at);
+}
 
 void ProtagonistEffects::DeathBurst(const glm::vec3& at) {
     Place("Particles/NewEffect/Vfx/vfx_death", at);
@@ -113,7 +124,9 @@ void ProtagonistEffects::DeathBurst(const glm::vec3& at) {
     vx::Engine::Get().Destroy(body, 10.f);
 }
 
-void ProtagonistEffects::ElectricShock(const glm::vec3& at) { Place("Particles/NewEffect/Vfx/vfx_electricshock", at); }
+void ProtagonistEffects::ElectricShock(const glm::vec3& at) {
+    Place("Particles/NewEffect/Vfx/vfx_electricshock", at);
+}
 
 void ProtagonistEffects::BoostOn() {
     SetActive(_racer.boostEffect, true);
@@ -135,4 +148,6 @@ void ProtagonistEffects::HideWind() {
     if (_windSpeedObj) _windSpeedObj->SetActive(false);
 }
 
-void ProtagonistEffects::StopRunDust() { SetActive(_racer.runEffect, false); }
+void ProtagonistEffects::StopRunDust() {
+    SetActive(_racer.runEffect, false);
+}

@@ -2,8 +2,8 @@
 
 #include "platform/app/Trace.h"
 
-void AppsFlyerEventHelper::Init(const std::string& /*iosAppId: not used on Android*/, const std::string& androidPackageName) {
-    vx::Trace::Emit("analytics", {{"sdk", "appsflyer"},
-                                  {"name", "start"},
-                                  {"params", {{"appId", androidPackageName}}}});
+void AppsFlyerEventHelper::Init(const std::string& /*iosAppId: not used on Android*/,
+                                const std::string& androidPackageName) {
+    vx::Trace::Emit("analytics",
+                    {{"sdk", "appsflyer"}, {"name", "start"}, {"params", {{"appId", androidPackageName}}}});
 }

@@ -1,13 +1,12 @@
 // Writes the stage templates assets/Prefabs/Stage/Stage_1001.json ... Stage_1050.json.
 // Deterministic: the same build writes the same files. Usage: GenStages [assets-dir]
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,13 +24,21 @@ struct Rng {
         s ^= s << 17;
         return s;
     }
-    float Float(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() % 100000) / 100000.f; }
-    int Int(int lo, int hiExclusive) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hiExclusive - lo)); }
+    float Float(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(Next() % 100000) / 100000.f;
+    }
+    int Int(int lo, int hiExclusive) {
+        return lo + static_cast<int>(Next() % static_cast<uint64_t>(hiExclusive - lo));
+    }
     bool Chance(float p) { return Float(0, 1) < p; }
 };
 
-json Vec(float x, float y, float z) { return json::array({x, y, z}); }
-json Col(float r, float g, float b, float a = 1) { return json::array({r, g, b, a}); }
+json Vec(float x, float y, float z) {
+    return json::array({x, y, z});
+}
+json Col(float r, float g, float b, float a = 1) {
+    return json::array({r, g, b, a});
+}
 
 constexpr float TrackWidth = 7.f;
 
@@ -52,16 +59,19 @@ json Box(const std::string& name, const std::string& tag, json pos, json size, c
 }
 
 /// Track length of a level: long enough for a 30 to 60 s race that grows with the level.
-float TrackLength(int n) { return 275.f + 5.f * static_cast<float>(n); }
+float TrackLength(int n) {
+    return 275.f + 5.f * static_cast<float>(n);
+}
 
 json Shape(const char* shape, json size, json pos, json color, json rot = Vec(0, 0, 0), float radius = 0.5f,
            float height = 1.f) {
-    return {{"shape", shape}, {"size", size}, {"position", pos}, {"rotation", rot},
-            {"color", color},  {"radius", radius}, {"height", height}};
+    return {{"shape", shape}, {"size", size},     {"position", pos}, {"rotation", rot},
+            {"color", color}, {"radius", radius}, {"height", height}};
 }
 
 json Visual(json parts, const char* material) {
-    return json::array({{{"type", "MeshFilter"}, {"parts", parts}}, {{"type", "MeshRenderer"}, {"material", material}}});
+    return json::array(
+        {{{"type", "MeshFilter"}, {"parts", parts}}, {{"type", "MeshRenderer"}, {"material", material}}});
 }
 
 json Collider(json size, json center, bool trigger) {
@@ -87,9 +97,11 @@ json Spikes(int id, float z, float y) {
 json Fence(int id, float z, float y) {
     json parts = json::array();
     for (float x : {-TrackWidth / 2 + 0.2f, TrackWidth / 2 - 0.2f})
-        parts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 0.8f, 0), Col(0.2f, 0.22f, 0.3f), Vec(0, 0, 0), 0.15f, 1.6f));
+        parts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 0.8f, 0), Col(0.2f, 0.22f, 0.3f), Vec(0, 0, 0),
+                              0.15f, 1.6f));
     for (float y : {0.45f, 0.9f, 1.35f})
-        parts.push_back(Shape("Box", Vec(TrackWidth - 0.4f, 0.08f, 0.08f), Vec(0, y, 0), Col(0.35f, 0.85f, 1.f)));
+        parts.push_back(
+            Shape("Box", Vec(TrackWidth - 0.4f, 0.08f, 0.08f), Vec(0, y, 0), Col(0.35f, 0.85f, 1.f)));
     json o = {{"name", "Fence_" + std::to_string(id)}, {"tag", "Death_Electric"}, {"position", Vec(0, y, z)}};
     json comps = Visual(parts, "Materials/Electric");
     comps.push_back(Collider(Vec(TrackWidth, 1.5f, 0.4f), Vec(0, 0.75f, 0), false));
@@ -100,10 +112,12 @@ json Fence(int id, float z, float y) {
 /// Bumper wall: hitting its front throws a racer back; landing on its top bounces it up ("BeatBack").
 json Bumper(int id, float z, float y, float height) {
     json parts = json::array();
-    parts.push_back(Shape("Box", Vec(TrackWidth, height, 1.6f), Vec(0, height / 2, 0), Col(1.f, 0.82f, 0.15f)));
+    parts.push_back(
+        Shape("Box", Vec(TrackWidth, height, 1.6f), Vec(0, height / 2, 0), Col(1.f, 0.82f, 0.15f)));
     for (int i = 0; i < 5; ++i)
-        parts.push_back(Shape("Box", Vec(0.5f, height * 0.9f, 0.05f), Vec(-2.8f + 1.4f * i, height / 2, -0.81f),
-                              Col(0.12f, 0.12f, 0.14f), Vec(0, 0, 30)));
+        parts.push_back(Shape("Box", Vec(0.5f, height * 0.9f, 0.05f),
+                              Vec(-2.8f + 1.4f * i, height / 2, -0.81f), Col(0.12f, 0.12f, 0.14f),
+                              Vec(0, 0, 30)));
     json o = {{"name", "Bumper_" + std::to_string(id)}, {"tag", "BeatBack"}, {"position", Vec(0, y, z)}};
     json comps = Visual(parts, "Materials/Bumper");
     comps.push_back(Collider(Vec(TrackWidth, height, 1.6f), Vec(0, height / 2, 0), false));
@@ -113,12 +127,24 @@ json Bumper(int id, float z, float y, float height) {
 
 /// Speed-up ring standing across the track; the racer runs through its trigger ("SpeedUp").
 json Ring(int id, float z, float y) {
-    json parts = json::array({{{"shape", "Torus"}, {"radius", 1.6f}, {"tube", 0.16f}, {"position", Vec(0, 1.7f, 0)},
-                               {"rotation", Vec(90, 0, 0)}, {"color", Col(1.f, 0.55f, 0.1f)}},
-                              {{"shape", "Torus"}, {"radius", 1.6f}, {"tube", 0.16f}, {"position", Vec(-2.4f, 1.7f, 0)},
-                               {"rotation", Vec(90, 0, 0)}, {"color", Col(1.f, 0.55f, 0.1f)}},
-                              {{"shape", "Torus"}, {"radius", 1.6f}, {"tube", 0.16f}, {"position", Vec(2.4f, 1.7f, 0)},
-                               {"rotation", Vec(90, 0, 0)}, {"color", Col(1.f, 0.55f, 0.1f)}}});
+    json parts = json::array({{{"shape", "Torus"},
+                               {"radius", 1.6f},
+                               {"tube", 0.16f},
+                               {"position", Vec(0, 1.7f, 0)},
+                               {"rotation", Vec(90, 0, 0)},
+                               {"color", Col(1.f, 0.55f, 0.1f)}},
+                              {{"shape", "Torus"},
+                               {"radius", 1.6f},
+                               {"tube", 0.16f},
+                               {"position", Vec(-2.4f, 1.7f, 0)},
+                               {"rotation", Vec(90, 0, 0)},
+                               {"color", Col(1.f, 0.55f, 0.1f)}},
+                              {{"shape", "Torus"},
+                               {"radius", 1.6f},
+                               {"tube", 0.16f},
+                               {"position", Vec(2.4f, 1.7f, 0)},
+                               {"rotation", Vec(90, 0, 0)},
+                               {"color", Col(1.f, 0.55f, 0.1f)}}});
     json o = {{"name", "SpeedUp_" + std::to_string(id)}, {"tag", "SpeedUp"}, {"position", Vec(0, y, z)}};
     json comps = Visual(parts, "Materials/Ring");
     comps.push_back(Collider(Vec(TrackWidth, 3.2f, 0.6f), Vec(0, 1.6f, 0), true));
@@ -128,12 +154,15 @@ json Ring(int id, float z, float y) {
 
 /// A row of coins above the track; only the player's racer collects them ("Coin").
 json Coins(int id, float z, float ground, int count, float y) {
-    json row = {{"name", "Coins_" + std::to_string(id)}, {"position", Vec(0, ground, z)}, {"children", json::array()}};
+    json row = {{"name", "Coins_" + std::to_string(id)},
+                {"position", Vec(0, ground, z)},
+                {"children", json::array()}};
     for (int i = 0; i < count; ++i) {
         json c = {{"name", "Coin_" + std::to_string(i)}, {"tag", "Coin"}, {"position", Vec(0, y, 1.6f * i)}};
         json parts = json::array();
         for (float x : {-2.4f, -0.8f, 0.8f, 2.4f})
-            parts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 0, 0), Col(1.f, 0.85f, 0.2f), Vec(90, 0, 0), 0.3f, 0.08f));
+            parts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 0, 0), Col(1.f, 0.85f, 0.2f),
+                                  Vec(90, 0, 0), 0.3f, 0.08f));
         json comps = Visual(parts, "Materials/Coin");
         comps.push_back(Collider(Vec(TrackWidth, 0.8f, 0.6f), Vec(0, 0, 0), true));
         c["components"] = comps;
@@ -151,9 +180,11 @@ json Slide(int id, float z, float y, float length, float drop) {
     const json size = Vec(TrackWidth, thick, slope);
     json o = {{"name", "Slide_" + std::to_string(id)},
               {"tag", "SlideDown"},
-              {"position", Vec(0, y - drop / 2 - thick / 2 * std::cos(angle), z + length / 2 - thick / 2 * std::sin(angle))},
+              {"position", Vec(0, y - drop / 2 - thick / 2 * std::cos(angle),
+                               z + length / 2 - thick / 2 * std::sin(angle))},
               {"rotation", Vec(angle * 57.2957795f, 0, 0)}};
-    json comps = Visual(json::array({Shape("Box", size, Vec(0, 0, 0), Col(0.55f, 0.85f, 1.f))}), "Materials/Slide");
+    json comps =
+        Visual(json::array({Shape("Box", size, Vec(0, 0, 0), Col(0.55f, 0.85f, 1.f))}), "Materials/Slide");
     comps.push_back(Collider(size, Vec(0, 0, 0), false));
     o["components"] = comps;
     return o;
@@ -210,11 +241,21 @@ json Stage(int n) {
                 z += len;
                 break;
             }
-            case Event::Spikes: track["children"].push_back(Spikes(id, z, y)); break;
-            case Event::Fence: track["children"].push_back(Fence(id, z, y)); break;
-            case Event::Bumper: track["children"].push_back(Bumper(id, z, y, rng.Float(0.9f, 1.4f))); break;
-            case Event::Ring: track["children"].push_back(Ring(id, z, y)); break;
-            case Event::CoinsHigh: track["children"].push_back(Coins(id, z, y, 6, 0.9f)); break;
+            case Event::Spikes:
+                track["children"].push_back(Spikes(id, z, y));
+                break;
+            case Event::Fence:
+                track["children"].push_back(Fence(id, z, y));
+                break;
+            case Event::Bumper:
+                track["children"].push_back(Bumper(id, z, y, rng.Float(0.9f, 1.4f)));
+                break;
+            case Event::Ring:
+                track["children"].push_back(Ring(id, z, y));
+                break;
+            case Event::CoinsHigh:
+                track["children"].push_back(Coins(id, z, y, 6, 0.9f));
+                break;
             case Event::Slide: {
                 const float len = 8.f, drop = 2.f;
                 track["children"].push_back(Slide(id, z, y, len, drop));
@@ -228,18 +269,21 @@ json Stage(int n) {
         ++id;
         z += spacing + rng.Float(0, 8);
     }
-    // The road: walkable segments tagged "Plane" between the breaks, 1 unit thick, top face at the road height.
-    json roads = {{"name", "Roads"},
-                  {"components", Visual(json::array({Shape("Box", Vec(TrackWidth + 0.6f, 0.2f, 1), Vec(0, -1.2f, 0),
-                                                           Col(1, 1, 1))}),
-                                        "Materials/Road")},
-                  {"children", json::array()}};
+    // The road: walkable segments tagged "Plane" between the breaks, 1 unit thick, top face at the road
+    // height.
+    json roads = {
+        {"name", "Roads"},
+        {"components",
+         Visual(json::array({Shape("Box", Vec(TrackWidth + 0.6f, 0.2f, 1), Vec(0, -1.2f, 0), Col(1, 1, 1))}),
+                "Materials/Road")},
+        {"children", json::array()}};
     float from = -12.f;
     float height = 0.f;
     int seg = 0;
     auto ground = [&](float a, float b, float top) {
-        roads["children"].push_back(Box("Ground_" + std::to_string(seg++), "Plane", Vec(0, top - 0.5f, (a + b) / 2),
-                                        Vec(TrackWidth, 1, b - a), "Materials/Road"));
+        roads["children"].push_back(Box("Ground_" + std::to_string(seg++), "Plane",
+                                        Vec(0, top - 0.5f, (a + b) / 2), Vec(TrackWidth, 1, b - a),
+                                        "Materials/Road"));
     };
     for (const Break& b : breaks) {
         ground(from, b.start, height);
@@ -258,22 +302,27 @@ json Stage(int n) {
                        {{"name", "Slot_1"}, {"position", Vec(0.8f, 0.05f, 0)}},
                        {{"name", "Slot_2"}, {"position", Vec(-2.4f, 0.05f, 0)}},
                        {{"name", "Slot_3"}, {"position", Vec(2.4f, 0.05f, 0)}}}}}}}};
-    json finish = {{"name", "roads_finish"},
-                   {"position", Vec(0, endY, length)},
-                   {"children",
-                    {// Tall enough that no double jump carries a racer over it.
-                    Box("Success", "Success", Vec(0, 20, 0), Vec(TrackWidth + 2, 40, 1), "Materials/Finish", true, false),
-                     Box("Arch_L", "", Vec(-TrackWidth / 2 - 0.3f, 2.5f, 0), Vec(0.5f, 5, 0.5f), "Materials/Finish"),
-                     Box("Arch_R", "", Vec(TrackWidth / 2 + 0.3f, 2.5f, 0), Vec(0.5f, 5, 0.5f), "Materials/Finish"),
-                     Box("Arch_Top", "", Vec(0, 5.2f, 0), Vec(TrackWidth + 1.1f, 0.6f, 0.5f), "Materials/Finish")}}};
-    json horizon = {{"name", "Horizon_ground"},
-                    {"position", Vec(0, endY - 14, length / 2)},
-                    {"components",
-                     json::array({{{"type", "MeshFilter"}, {"shape", "Plane"}, {"size", Vec(600, 1, length + 800)}},
-                                  {{"type", "MeshRenderer"}, {"material", "Materials/Horizon"}}})}};
+    json finish = {
+        {"name", "roads_finish"},
+        {"position", Vec(0, endY, length)},
+        {"children",
+         {// Tall enough that no double jump carries a racer over it.
+          Box("Success", "Success", Vec(0, 20, 0), Vec(TrackWidth + 2, 40, 1), "Materials/Finish", true,
+              false),
+          Box("Arch_L", "", Vec(-TrackWidth / 2 - 0.3f, 2.5f, 0), Vec(0.5f, 5, 0.5f), "Materials/Finish"),
+          Box("Arch_R", "", Vec(TrackWidth / 2 + 0.3f, 2.5f, 0), Vec(0.5f, 5, 0.5f), "Materials/Finish"),
+          Box("Arch_Top", "", Vec(0, 5.2f, 0), Vec(TrackWidth + 1.1f, 0.6f, 0.5f), "Materials/Finish")}}};
+    json horizon = {
+        {"name", "Horizon_ground"},
+        {"position", Vec(0, endY - 14, length / 2)},
+        {"components",
+         json::array({{{"type", "MeshFilter"}, {"shape", "Plane"}, {"size", Vec(600, 1, length + 800)}},
+                      {{"type", "MeshRenderer"}, {"material", "Materials/Horizon"}}})}};
     // Below the track: falling is a silent death ("Death" with a second part).
-    json fall = Box("FallZone", "Death_Fall", Vec(0, endY - 9, length / 2 + 100), Vec(200, 2, length + 600), "", false, false);
-    return {{"name", "Stage_" + std::to_string(1000 + n)}, {"children", {roads, track, start, finish, horizon, fall}}};
+    json fall = Box("FallZone", "Death_Fall", Vec(0, endY - 9, length / 2 + 100), Vec(200, 2, length + 600),
+                    "", false, false);
+    return {{"name", "Stage_" + std::to_string(1000 + n)},
+            {"children", {roads, track, start, finish, horizon, fall}}};
 }
 
 }  // namespace

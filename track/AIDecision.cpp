@@ -34,7 +34,9 @@ void AIDecision::OnFrame() {
     }
     switch (p->bodyState()) {
         case BodyState::Run:
-        case BodyState::SlideDown: RunningDecision(); break;
+        case BodyState::SlideDown:
+            RunningDecision();
+            break;
         case BodyState::PoleRun: {
             isDecision = true;
             const float t = std::clamp((1.f - p->DecelerateRatio()) / s.surpassUserRatio, 0.f, 1.f);
@@ -57,7 +59,8 @@ void AIDecision::OnFrame() {
             });
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -5,5 +5,4 @@
 class GameUIView : public BaseView {
 public:
     static constexpr const char* ClassName = "GameUIView";
-
 };

@@ -8,8 +8,10 @@
 #include "ui/UIManager.h"
 
 void HomeView::OnFirstFrame() {
-    if (auto* start = Find<vx::Button>(GetTransform(), "StartButton")) start->onClick.Add(this, &HomeView::OnStart);
-    if (UIManager* ui = UIManager::GetInst(); ui->TouchEvent) ui->TouchEvent->onClick.Add(this, &HomeView::OnTap);
+    if (auto* start = Find<vx::Button>(GetTransform(), "StartButton"))
+        start->onClick.Add(this, &HomeView::OnStart);
+    if (UIManager* ui = UIManager::GetInst(); ui->TouchEvent)
+        ui->TouchEvent->onClick.Add(this, &HomeView::OnTap);
     GameStage::Create();
 }
 

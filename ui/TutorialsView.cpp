@@ -2,6 +2,8 @@
 
 #include "platform/assets/ComponentRegistry.h"
 
-void TutorialsView::OnFirstFrame() { Close(); }
+void TutorialsView::OnFirstFrame() {
+    Close();
+}
 
 VX_REGISTER_COMPONENT(TutorialsView, "TutorialsView");

@@ -51,7 +51,8 @@ public:
     static T* OpenWindow(vx::Transform* parent = nullptr, const std::vector<std::string>& args = {}) {
         UIManager* m = GetInst();
         if (!parent) parent = m->windowRoot.Get();
-        const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(std::string("UI/Prefab/") + T::ClassName);
+        const vx::SceneObject& t =
+            vx::AssetStore::Get().LoadTemplate(std::string("UI/Prefab/") + T::ClassName);
         vx::SceneObject* o = vx::Engine::Get().Instantiate(t, parent);
         m->Localize(o);
         T* view = o->GetComponent<T>();

@@ -47,7 +47,8 @@ void AnimatorController::ClearCache() {
     Cache().Clear();
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const FieldValue& value, std::string source) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const FieldValue& value,
+                                                                 std::string source) {
     const json& j = AssetJson::Json(value);
     if (!j.is_object()) Fail(source, "controller", "JSON object expected");
     auto c = std::make_shared<AnimatorController>();

@@ -1,13 +1,11 @@
 #include "platform/app/App.h"
 
 #include <cstdio>
-
 #include <memory>
 #include <vector>
 
 #include "platform/app/Frame.h"
 #include "platform/app/Input.h"
-#include "platform/render/Screen.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
@@ -15,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
+#include "platform/render/Screen.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace vx {
@@ -34,7 +33,8 @@ int s_inputHook = 0;
 
 std::filesystem::path DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "vexalune";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/vexalune";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::filesystem::path(h) / ".local/share/vexalune";
     return std::filesystem::current_path() / "vexalune-data";
 }
 
@@ -53,12 +53,17 @@ App& App::Get() {
     return a;
 }
 
-void App::SetWindowBackend(Backend b) { WindowBackend() = std::move(b); }
+void App::SetWindowBackend(Backend b) {
+    WindowBackend() = std::move(b);
+}
 
-void App::AddRunEndHook(std::function<void(App&)> hook) { RunEndHooks().push_back(std::move(hook)); }
+void App::AddRunEndHook(std::function<void(App&)> hook) {
+    RunEndHooks().push_back(std::move(hook));
+}
 
 std::filesystem::path App::DataDir() const {
-    std::filesystem::path d = _options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(_options.dataDir);
+    std::filesystem::path d =
+        _options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(_options.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(d, ec);
     return d;

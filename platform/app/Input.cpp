@@ -10,7 +10,9 @@ Input& Input::Get() {
     return i;
 }
 
-void Input::Queue(const PointerEvent& e) { _queue.push_back(e); }
+void Input::Queue(const PointerEvent& e) {
+    _queue.push_back(e);
+}
 
 void Input::QueueTap(float x, float y) {
     Queue({PointerType::Press, x, y, {}});
@@ -24,7 +26,8 @@ void Input::Dispatch() {
     for (size_t i = 0; i < _delivering.size(); ++i) {
         const PointerEvent& e = _delivering[i];
         // Of several moves in a row only the last matters: drags follow the pointer's latest place.
-        if (e.type == PointerType::Move && i + 1 < _delivering.size() && _delivering[i + 1].type == PointerType::Move)
+        if (e.type == PointerType::Move && i + 1 < _delivering.size() &&
+            _delivering[i + 1].type == PointerType::Move)
             continue;
         // Every screen tap, whatever its source (window, script, autopilot), is traced once.
         if (e.type == PointerType::Click && e.target.empty() && Trace::Enabled())

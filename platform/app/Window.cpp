@@ -195,9 +195,9 @@ bool Window::Open() {
     // unloading it loses track of memory the driver still holds.
     static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     if (!glLoaded) Log::Warn("cannot load the GL library: {}", SDL_GetError());
-    s.window =
-        SDL_CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, App::Get().Options().width,
-                         App::Get().Options().height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s.window = SDL_CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                App::Get().Options().width, App::Get().Options().height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (s.window) s.context = SDL_GL_CreateContext(s.window);
     std::string error;
     if (!s.window || !s.context || !SceneRenderer::Get().Init(error)) {

@@ -74,7 +74,7 @@ glm::vec3 ReadVec3(const nlohmann::json& j, FieldReadContext& ctx) {
     return v;
 }
 
-const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
+const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
                                               "rotation", "scale", "components", "children", "template"};
 
 }  // namespace
@@ -85,7 +85,9 @@ std::unique_ptr<SceneObject> AssetStore::BuildTree(const FieldValue& value, cons
     ctx.file = file;
     std::function<std::unique_ptr<SceneObject>(const nlohmann::json&, const std::string&)> build;
     // Components are read once the whole tree exists so that references can resolve.
-    std::vector<std::tuple<Component*, const nlohmann::json*, const ComponentType*, SceneObject*, std::string>> comps;
+    std::vector<
+        std::tuple<Component*, const nlohmann::json*, const ComponentType*, SceneObject*, std::string>>
+        comps;
 
     build = [&](const nlohmann::json& o, const std::string& parentPath) -> std::unique_ptr<SceneObject> {
         if (!o.is_object()) {

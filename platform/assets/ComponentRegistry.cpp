@@ -46,7 +46,8 @@ void ComponentRegistry::CopyFields(Component& dst, const Component& src, const C
 }
 
 std::string Component::TypeName() const {
-    if (const ComponentType* t = ComponentRegistry::Get().Find(std::type_index(typeid(*this)))) return t->name;
+    if (const ComponentType* t = ComponentRegistry::Get().Find(std::type_index(typeid(*this))))
+        return t->name;
     int status = 0;
     char* d = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
     std::string out = (status == 0 && d) ? d : typeid(*this).name();

@@ -98,13 +98,13 @@ SceneObject* Engine::Instantiate(const SceneObject& source, Transform* parent) {
     return InstantiateAt(source, nullptr, nullptr, parent);
 }
 
-SceneObject* Engine::Instantiate(const SceneObject& source, const glm::vec3& position, const glm::quat& rotation,
-                                 Transform* parent) {
+SceneObject* Engine::Instantiate(const SceneObject& source, const glm::vec3& position,
+                                 const glm::quat& rotation, Transform* parent) {
     return InstantiateAt(source, &position, &rotation, parent);
 }
 
-SceneObject* Engine::InstantiateAt(const SceneObject& source, const glm::vec3* position, const glm::quat* rotation,
-                                   Transform* parent) {
+SceneObject* Engine::InstantiateAt(const SceneObject& source, const glm::vec3* position,
+                                   const glm::quat* rotation, Transform* parent) {
     CloneMap map;
     std::vector<std::pair<Component*, const Component*>> comps;
     std::unique_ptr<SceneObject> copy = CloneTree(source, map, comps);
@@ -164,7 +164,8 @@ void Engine::Create(Component* c) {
 void Engine::RefreshActive(Component* c) {
     if (!c || !c->IsAlive()) return;
     SceneObject* o = c->_object;
-    const bool should = c->_created && c->_enabled && o->_activeInHierarchy && !c->_destroyPending && o->_inScene;
+    const bool should =
+        c->_created && c->_enabled && o->_activeInHierarchy && !c->_destroyPending && o->_inScene;
     if (should == c->_activeNow) return;
     c->_activeNow = should;
     if (should) {
@@ -326,13 +327,16 @@ SceneObject* Engine::Find(std::string_view path) const {
     const std::string_view rootName = path.substr(0, slash);
     for (auto& r : _roots) {
         if (r->_name != rootName || r->_destroyPending) continue;
-        Transform* t = slash == std::string_view::npos ? r->_transform : r->_transform->Find(path.substr(slash + 1));
+        Transform* t =
+            slash == std::string_view::npos ? r->_transform : r->_transform->Find(path.substr(slash + 1));
         if (t && t->Object()->_activeInHierarchy) return t->Object();
     }
     return nullptr;
 }
 
-void Engine::LoadScene(std::string name) { _pendingScene = std::move(name); }
+void Engine::LoadScene(std::string name) {
+    _pendingScene = std::move(name);
+}
 
 void Engine::ApplySceneLoad() {
     if (_pendingScene.empty()) return;

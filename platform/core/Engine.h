@@ -128,10 +128,10 @@ private:
     void DestroyTree(SceneObject* obj);
     void MarkInScene(SceneObject* obj);
     std::unique_ptr<SceneObject> Detach(SceneObject* obj);
-    static std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, CloneMap& map,
-                                                  std::vector<std::pair<Component*, const Component*>>& comps);
-    SceneObject* InstantiateAt(const SceneObject& source, const glm::vec3* position, const glm::quat* rotation,
-                               Transform* parent);
+    static std::unique_ptr<SceneObject> CloneTree(
+        const SceneObject& src, CloneMap& map, std::vector<std::pair<Component*, const Component*>>& comps);
+    SceneObject* InstantiateAt(const SceneObject& source, const glm::vec3* position,
+                               const glm::quat* rotation, Transform* parent);
     void RunCreations(SceneObject* obj);
 
     std::vector<std::unique_ptr<SceneObject>> _roots;
@@ -157,6 +157,8 @@ inline SceneObject* Instantiate(const SceneObject& src, Transform* parent = null
     return Engine::Get().Instantiate(src, parent);
 }
 /// Shorthand for Engine::Get().Destroy: at the end of the frame, or `delay` seconds of game time later.
-inline void Destroy(SceneObject* obj, float delay = 0.f) { Engine::Get().Destroy(obj, delay); }
+inline void Destroy(SceneObject* obj, float delay = 0.f) {
+    Engine::Get().Destroy(obj, delay);
+}
 
 }  // namespace vx

@@ -37,9 +37,15 @@ void Log::Write(LogLevel level, std::string_view msg) {
     LogState& s = State();
     if (s.console) {
         switch (level) {
-            case LogLevel::Info: s.logger->info(msg); break;
-            case LogLevel::Warn: s.logger->warn(msg); break;
-            case LogLevel::Error: s.logger->error(msg); break;
+            case LogLevel::Info:
+                s.logger->info(msg);
+                break;
+            case LogLevel::Warn:
+                s.logger->warn(msg);
+                break;
+            case LogLevel::Error:
+                s.logger->error(msg);
+                break;
         }
     }
     if (s.writing) return;
@@ -62,15 +68,22 @@ int Log::AddSink(Sink sink) {
     return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+    State().sinks.erase(id);
+}
 
-void Log::SetConsole(bool on) { State().console = on; }
+void Log::SetConsole(bool on) {
+    State().console = on;
+}
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warn: return "warn";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warn:
+            return "warn";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -79,7 +92,9 @@ LogCapture::LogCapture() {
     _id = Log::AddSink([this](LogLevel l, std::string_view m) { _lines.push_back({l, std::string(m)}); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(_id); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(_id);
+}
 
 int LogCapture::Count(LogLevel level, std::string_view part) const {
     int n = 0;

@@ -53,7 +53,9 @@ public:
     Ref(const Ref& o) { Assign(o._p, o._b); }
     /// Handle to a base type of U's target; none when `o` reads as none.
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) { Assign(o.Get(), o.Get() ? o.Block() : nullptr); }
+    Ref(const Ref<U>& o) {
+        Assign(o.Get(), o.Get() ? o.Block() : nullptr);
+    }
     /// Same target as `o`; self-assignment is safe.
     Ref& operator=(const Ref& o) {
         if (o._b == _b) {  // same record (or both none): only the pointer may differ
@@ -69,9 +71,15 @@ public:
         return *this;
     }
     /// Points at `p` (null: none); `p` must be alive.
-    Ref& operator=(T* p) { Reset(p); return *this; }
+    Ref& operator=(T* p) {
+        Reset(p);
+        return *this;
+    }
     /// Becomes none.
-    Ref& operator=(std::nullptr_t) { Release(); return *this; }
+    Ref& operator=(std::nullptr_t) {
+        Release();
+        return *this;
+    }
     /// Lets go of the liveness record (freeing it when the target and every other handle are gone).
     ~Ref() { Release(); }
 
@@ -91,7 +99,9 @@ public:
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     /// Compares live targets; two handles to destroyed objects are equal (both none).
     template <class U>
-    bool operator==(const Ref<U>& o) const { return Get() == o.Get(); }
+    bool operator==(const Ref<U>& o) const {
+        return Get() == o.Get();
+    }
     /// True when the live target is `p` (or none and `p` is null).
     bool operator==(const T* p) const { return Get() == p; }
     /// The shared liveness record (null for a handle made as none), alive or not.
@@ -99,7 +109,9 @@ public:
 
     /// Handle to a derived type when the target is one, else none.
     template <class U>
-    Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
+    Ref<U> As() const {
+        return Ref<U>(dynamic_cast<U*>(Get()));
+    }
 
 private:
     void Reset(T* p) {

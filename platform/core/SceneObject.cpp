@@ -19,7 +19,9 @@ SceneObject::~SceneObject() {
     while (!_components.empty()) _components.pop_back();
 }
 
-void SceneObject::SetLayer(int layer) { _layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void SceneObject::SetLayer(int layer) {
+    _layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+}
 
 void SceneObject::SetActive(bool on) {
     if (_activeSelf == on) return;
@@ -54,7 +56,9 @@ SceneObject* SceneObject::Child(std::string_view name) const {
     return nullptr;
 }
 
-vx::Transform* Component::GetTransform() const { return _object ? _object->GetTransform() : nullptr; }
+vx::Transform* Component::GetTransform() const {
+    return _object ? _object->GetTransform() : nullptr;
+}
 
 void Component::SetEnabled(bool on) {
     if (_enabled == on) return;
@@ -62,6 +66,8 @@ void Component::SetEnabled(bool on) {
     if (_object && _object->InScene()) Engine::Get().RefreshActive(this);
 }
 
-bool Component::IsActiveAndEnabled() const { return _activeNow; }
+bool Component::IsActiveAndEnabled() const {
+    return _activeNow;
+}
 
 }  // namespace vx

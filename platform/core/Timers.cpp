@@ -10,7 +10,9 @@ namespace vx {
 void TimerHandle::Stop() {
     if (_id) Timers::Get().Stop(_id);
 }
-bool TimerHandle::Pending() const { return _id && Timers::Get().Pending(_id); }
+bool TimerHandle::Pending() const {
+    return _id && Timers::Get().Pending(_id);
+}
 
 Timers& Timers::Get() {
     static Timers t;
@@ -24,7 +26,8 @@ bool Timers::HostGone(const Call& c) const {
 
 TimerHandle Timers::After(Component* host, float delay, std::function<void()> action, bool realTime) {
     if (!host || !host->IsActiveAndEnabled()) {
-        Log::Warn("{}: timed call on an inactive host was dropped", host && host->Object() ? host->Object()->Path() : "none");
+        Log::Warn("{}: timed call on an inactive host was dropped",
+                  host && host->Object() ? host->Object()->Path() : "none");
         return {};
     }
     if (realTime && delay <= 0) {
@@ -33,8 +36,14 @@ TimerHandle Timers::After(Component* host, float delay, std::function<void()> ac
     }
     const unsigned id = _nextId++;
     const double now = realTime ? Time::RealTime() : Time::GameTime();
-    _calls.push_back({id, Ref<Component>(host), host->ActivationEpoch(), realTime, now + delay, Time::FrameCount(),
-                      std::move(action), {}});
+    _calls.push_back({id,
+                      Ref<Component>(host),
+                      host->ActivationEpoch(),
+                      realTime,
+                      now + delay,
+                      Time::FrameCount(),
+                      std::move(action),
+                      {}});
     return TimerHandle(id);
 }
 
@@ -45,8 +54,14 @@ TimerHandle Timers::EndOfFrame(Component* host, std::function<void()> action) {
         return {};
     }
     const unsigned id = _nextId++;
-    _endOfFrame.push_back({id, Ref<Component>(host), host->ActivationEpoch(), false, 0, Time::FrameCount(),
-                           std::move(action), {}});
+    _endOfFrame.push_back({id,
+                           Ref<Component>(host),
+                           host->ActivationEpoch(),
+                           false,
+                           0,
+                           Time::FrameCount(),
+                           std::move(action),
+                           {}});
     return TimerHandle(id);
 }
 
@@ -54,8 +69,14 @@ TimerHandle Timers::Routine(Component* host, float firstWait, std::function<floa
     if (!host || !host->IsActiveAndEnabled()) return {};
     const unsigned id = _nextId++;
     const double now = realTime ? Time::RealTime() : Time::GameTime();
-    _calls.push_back({id, Ref<Component>(host), host->ActivationEpoch(), realTime, now + firstWait,
-                      Time::FrameCount(), {}, std::move(step)});
+    _calls.push_back({id,
+                      Ref<Component>(host),
+                      host->ActivationEpoch(),
+                      realTime,
+                      now + firstWait,
+                      Time::FrameCount(),
+                      {},
+                      std::move(step)});
     return TimerHandle(id);
 }
 
@@ -81,7 +102,8 @@ void Timers::RunDue() {
                 again.stopped = true;
             } else {
                 // From the due time, not the frame time, so that steps do not drift with the frame rate.
-                again.due = std::max(again.due + next, (again.realTime ? Time::RealTime() : Time::GameTime()) - next);
+                again.due =
+                    std::max(again.due + next, (again.realTime ? Time::RealTime() : Time::GameTime()) - next);
                 again.frame = Time::FrameCount();
             }
         } else {

@@ -61,8 +61,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     _lscale = s;
     MarkDirty();
 }
-glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(_lrot); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerToQuat(d)); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return QuatToEuler(_lrot);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    SetLocalRotation(EulerToQuat(d));
+}
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (_dirty) {
@@ -75,7 +79,9 @@ const glm::mat4& Transform::LocalToWorld() const {
     return _world;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     const Transform* parent = Parent();
@@ -92,8 +98,12 @@ void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(p ? glm::inverse(p->Rotation()) * q : q);
 }
 
-glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerToQuat(d)); }
+glm::vec3 Transform::EulerAngles() const {
+    return QuatToEuler(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& d) {
+    SetRotation(EulerToQuat(d));
+}
 
 glm::vec3 Transform::LossyScale() const {
     const Transform* p = Parent();
@@ -105,12 +115,18 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorld() * glm::vec4(p, 1.f)); }
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(p, 1.f));
+}
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(p, 1.f));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
-glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return Rotation() * d;
+}
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(Rotation()) * d;
+}
 
 Transform* Transform::Parent() const {
     SceneObject* p = Object() ? Object()->_parent : nullptr;
@@ -120,8 +136,10 @@ Transform* Transform::Parent() const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SceneObject* self = Object();
     if (parent == Parent()) return;
-    if (!self->_inScene && !self->_parent) throw ContentError(self->Path() + ": a detached template cannot be moved");
-    if (parent && parent->IsChildOf(this)) throw ContentError("cannot parent " + self->Path() + " under its own child");
+    if (!self->_inScene && !self->_parent)
+        throw ContentError(self->Path() + ": a detached template cannot be moved");
+    if (parent && parent->IsChildOf(this))
+        throw ContentError("cannot parent " + self->Path() + " under its own child");
     const glm::vec3 wp = Position();
     const glm::quat wr = Rotation();
     const glm::vec3 ws = LossyScale();
@@ -139,7 +157,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         _lpos = p ? p->InverseTransformPoint(wp) : wp;
         _lrot = p ? glm::normalize(glm::inverse(p->Rotation()) * wr) : wr;
         const glm::vec3 ps = p ? p->LossyScale() : glm::vec3(1.f);
-        _lscale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        _lscale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
     _dirty = false;  // force the walk below
     MarkDirty();
@@ -149,7 +168,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (self->_inScene && was != self->_activeInHierarchy) e.ActivationChanged(self);
 }
 
-int Transform::ChildCount() const { return static_cast<int>(Object()->_children.size()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(Object()->_children.size());
+}
 
 Transform* Transform::GetChild(int i) const {
     const auto& ch = Object()->_children;

@@ -15,7 +15,8 @@ namespace {
 constexpr std::pair<ShaderKind, const char*> ShaderNames[] = {
     {ShaderKind::Standard, "Standard"},   {ShaderKind::Unlit, "Unlit"},
     {ShaderKind::RotateUV, "RotateUV"},   {ShaderKind::Sky, "Sky"},
-    {ShaderKind::Particles, "Particles"}, {ShaderKind::BlobShadow, "BlobShadow"}, {ShaderKind::UIGray, "UIGray"},
+    {ShaderKind::Particles, "Particles"}, {ShaderKind::BlobShadow, "BlobShadow"},
+    {ShaderKind::UIGray, "UIGray"},
 };
 
 AssetCache<Material>& Loaded() {

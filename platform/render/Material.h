@@ -9,8 +9,8 @@
 
 #include "platform/assets/FieldValue.h"
 #include "platform/render/BlendFactor.h"
-#include "platform/render/ShaderKind.h"
 #include "platform/render/GpuResource.h"
+#include "platform/render/ShaderKind.h"
 
 namespace vx {
 
@@ -83,8 +83,8 @@ public:
     /// False for a name the renderer does not know.
     static bool ParseShader(std::string_view name, ShaderKind& out);
 
-    /// Builds a material from a parsed object {"shader", "color", "texture", "floats", "ints", "colors", "keywords",
-    /// "renderQueue"}; throws ContentError naming `file` on a bad entry.
+    /// Builds a material from a parsed object {"shader", "color", "texture", "floats", "ints", "colors",
+    /// "keywords", "renderQueue"}; throws ContentError naming `file` on a bad entry.
     static std::shared_ptr<Material> FromJson(const FieldValue& j, const std::string& file);
     /// Material asset "Materials/X" (assets/Materials/X.json), loaded once and shared by every user.
     static std::shared_ptr<Material> Load(std::string_view path);

@@ -1,10 +1,9 @@
 #include "platform/render/MeshPart.h"
 
-#include <cstring>
-
 #include <spdlog/fmt/fmt.h>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace vx {
@@ -73,9 +72,9 @@ Mesh MeshPart::BuildShape() const {
 
 std::string MeshPart::Key() const {
     // The fields' bytes, one after another: exact, and far cheaper than formatting every number.
-    const float f[] = {size.x,     size.y,     size.z,     radius,  height,  tube,    position.x, position.y,
-                       position.z, rotation.x, rotation.y, rotation.z, scale.x, scale.y, scale.z, color.r,
-                       color.g,    color.b,    color.a};
+    const float f[] = {size.x,     size.y,     size.z,     radius,     height,     tube,    position.x,
+                       position.y, position.z, rotation.x, rotation.y, rotation.z, scale.x, scale.y,
+                       scale.z,    color.r,    color.g,    color.b,    color.a};
     const int i[] = {static_cast<int>(shape), segments, flat ? 1 : 0, bone};
     std::string key(sizeof f + sizeof i, '\0');
     std::memcpy(key.data(), f, sizeof f);

@@ -124,9 +124,7 @@ struct FieldCodec<LoopType> {
 
 template <>
 struct FieldCodec<RotateMode> {
-    static void Read(RotateMode& v, const FieldValue& j, FieldReadContext& ctx) {
-        ReadRotateMode(v, j, ctx);
-    }
+    static void Read(RotateMode& v, const FieldValue& j, FieldReadContext& ctx) { ReadRotateMode(v, j, ctx); }
     static void Copy(RotateMode& dst, const RotateMode& src, const CloneMap&) { dst = src; }
 };
 

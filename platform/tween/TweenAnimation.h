@@ -53,9 +53,7 @@ void ReadTweenKind(TweenKind& v, const FieldValue& j, FieldReadContext& ctx);
 
 template <>
 struct FieldCodec<TweenKind> {
-    static void Read(TweenKind& v, const FieldValue& j, FieldReadContext& ctx) {
-        ReadTweenKind(v, j, ctx);
-    }
+    static void Read(TweenKind& v, const FieldValue& j, FieldReadContext& ctx) { ReadTweenKind(v, j, ctx); }
     static void Copy(TweenKind& dst, const TweenKind& src, const CloneMap&) { dst = src; }
 };
 

@@ -13,7 +13,9 @@ void Button::OnCreate() {
     if (!targetGraphic) targetGraphic = Object()->GetComponent<Graphic>();
 }
 
-bool Button::CanPress() const { return interactable && IsActiveAndEnabled() && UiSystem::GroupsInteractable(*this); }
+bool Button::CanPress() const {
+    return interactable && IsActiveAndEnabled() && UiSystem::GroupsInteractable(*this);
+}
 
 bool Button::Click() {
     if (!CanPress()) return false;
@@ -37,9 +39,13 @@ void Button::OnPointerDown(const PointerEvent&) {
     if (CanPress()) SetPressed(true);
 }
 
-void Button::OnPointerUp(const PointerEvent&) { SetPressed(false); }
+void Button::OnPointerUp(const PointerEvent&) {
+    SetPressed(false);
+}
 
-void Button::OnDisable() { SetPressed(false); }
+void Button::OnDisable() {
+    SetPressed(false);
+}
 
 void Button::OnLateFrame() {
     // The look follows the state every frame, so a button made interactable again shows it at once.

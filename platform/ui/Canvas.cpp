@@ -17,9 +17,13 @@ float Canvas::ScaleFor(int width, int height) const {
     return std::exp2(byWidth + (byHeight - byWidth) * m);
 }
 
-void Canvas::OnEnable() { UiSystem::Get().AddCanvas(this); }
+void Canvas::OnEnable() {
+    UiSystem::Get().AddCanvas(this);
+}
 
-void Canvas::OnDisable() { UiSystem::Get().RemoveCanvas(this); }
+void Canvas::OnDisable() {
+    UiSystem::Get().RemoveCanvas(this);
+}
 
 VX_REGISTER_COMPONENT(Canvas, "Canvas", [](FieldList<Canvas>& f) {
     f.Field("referenceResolution", &Canvas::referenceResolution)

@@ -11,6 +11,8 @@ bool Graphic::HitTest(const RectTransform& rect, const glm::vec2& screen) const 
     return rect.LocalRect().Contains(local);
 }
 
-UiRect Graphic::DrawBounds(const RectTransform& rect) { return rect.ScreenRect(); }
+UiRect Graphic::DrawBounds(const RectTransform& rect) {
+    return rect.ScreenRect();
+}
 
 }  // namespace vx

@@ -13,12 +13,15 @@
 namespace vx {
 namespace {
 
-glm::vec2 Map(const glm::mat3& m, const glm::vec2& p) { return glm::vec2(m * glm::vec3(p, 1.f)); }
+glm::vec2 Map(const glm::mat3& m, const glm::vec2& p) {
+    return glm::vec2(m * glm::vec3(p, 1.f));
+}
 
 /// Quad of local rectangle `r` with texture rectangle `uv` (min = top-left, max = bottom-right).
-void LocalQuad(UiDrawList& out, const UiBatchState& st, const glm::mat3& m, const UiRect& r, const glm::vec2& uvMin,
-               const glm::vec2& uvMax, uint32_t rgba) {
-    const glm::vec2 pos[4] = {Map(m, r.min), Map(m, {r.min.x, r.max.y}), Map(m, r.max), Map(m, {r.max.x, r.min.y})};
+void LocalQuad(UiDrawList& out, const UiBatchState& st, const glm::mat3& m, const UiRect& r,
+               const glm::vec2& uvMin, const glm::vec2& uvMax, uint32_t rgba) {
+    const glm::vec2 pos[4] = {Map(m, r.min), Map(m, {r.min.x, r.max.y}), Map(m, r.max),
+                              Map(m, {r.max.x, r.min.y})};
     const glm::vec2 uv[4] = {{uvMin.x, uvMax.y}, uvMin, {uvMax.x, uvMin.y}, uvMax};
     out.Quad(st, pos, uv, rgba);
 }
@@ -41,7 +44,9 @@ void Image::SetSprite(const Sprite* sprite) {
     _spriteName = sprite ? sprite->name : std::string();
 }
 
-UiBatchState Image::BatchState() const { return UiBatchState{_sprite ? _sprite->texture : nullptr, nullptr, material}; }
+UiBatchState Image::BatchState() const {
+    return UiBatchState{_sprite ? _sprite->texture : nullptr, nullptr, material};
+}
 
 void Image::Populate(UiDrawList& out, const RectTransform& rect, float alpha) {
     const uint32_t rgba = PackRgba(DrawColor(alpha));
@@ -58,7 +63,8 @@ void Image::Populate(UiDrawList& out, const RectTransform& rect, float alpha) {
         r = UiRect{r.Center() - fit * 0.5f, r.Center() + fit * 0.5f};
     }
     const UiBatchState st{_sprite ? _sprite->texture : nullptr, nullptr, material};
-    const glm::vec2 uvMin = _sprite ? _sprite->uvMin : glm::vec2(0.f), uvMax = _sprite ? _sprite->uvMax : glm::vec2(1.f);
+    const glm::vec2 uvMin = _sprite ? _sprite->uvMin : glm::vec2(0.f),
+                    uvMax = _sprite ? _sprite->uvMax : glm::vec2(1.f);
     if (type != Type::Filled) {
         LocalQuad(out, st, rect.ToScreen(), r, uvMin, uvMax, rgba);
         return;
@@ -80,8 +86,8 @@ void Image::Populate(UiDrawList& out, const RectTransform& rect, float alpha) {
     const UiRect cut{r.min + size * f0, r.min + size * f1};
     const glm::vec2 a = UvAt(_sprite, f0), b = UvAt(_sprite, f1);  // bottom-left and top-right
     const glm::vec2 cutUvMin{a.x, b.y}, cutUvMax{b.x, a.y};
-    LocalQuad(out, st, rect.ToScreen(), cut, _sprite ? cutUvMin : glm::vec2(0.f), _sprite ? cutUvMax : glm::vec2(1.f),
-              rgba);
+    LocalQuad(out, st, rect.ToScreen(), cut, _sprite ? cutUvMin : glm::vec2(0.f),
+              _sprite ? cutUvMax : glm::vec2(1.f), rgba);
 }
 
 void Image::Sliced(UiDrawList& out, const RectTransform& rect, uint32_t rgba) const {
@@ -138,7 +144,8 @@ void Image::Radial(UiDrawList& out, const RectTransform& rect, const UiRect& r, 
         return UiVertex{Map(m, local), UvAt(_sprite, unit * 0.5f + 0.5f), rgba};
     };
     v[0] = vertex({0.f, 0.f});
-    for (int i = 0; i < n; ++i) v[size_t(i) + 1] = vertex(edge(start + angles[size_t(i)] * (sweep < 0 ? -1.f : 1.f)));
+    for (int i = 0; i < n; ++i)
+        v[size_t(i) + 1] = vertex(edge(start + angles[size_t(i)] * (sweep < 0 ? -1.f : 1.f)));
     int k = 0;
     for (int i = 1; i < n; ++i) {
         idx[size_t(k++)] = 0;
@@ -146,7 +153,8 @@ void Image::Radial(UiDrawList& out, const RectTransform& rect, const UiRect& r, 
         idx[size_t(k++)] = uint32_t(i + 1);
     }
     out.Triangles(UiBatchState{_sprite ? _sprite->texture : nullptr, nullptr, material},
-                  std::span<const UiVertex>(v.data(), size_t(n) + 1), std::span<const uint32_t>(idx.data(), size_t(k)));
+                  std::span<const UiVertex>(v.data(), size_t(n) + 1),
+                  std::span<const uint32_t>(idx.data(), size_t(k)));
 }
 
 struct ImageFields {

@@ -19,7 +19,9 @@ void RectTransform::SetOffsetMax(const glm::vec2& v) {
 }
 
 UiRect RectTransform::ScreenRect() const {
-    const glm::vec2 corners[4] = {_localRect.min, {_localRect.min.x, _localRect.max.y}, _localRect.max,
+    const glm::vec2 corners[4] = {_localRect.min,
+                                  {_localRect.min.x, _localRect.max.y},
+                                  _localRect.max,
                                   {_localRect.max.x, _localRect.min.y}};
     UiRect r{glm::vec2(1e30f), glm::vec2(-1e30f)};
     for (const glm::vec2& c : corners) {

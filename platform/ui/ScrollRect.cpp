@@ -44,7 +44,8 @@ float Rubber(float over, float viewSize) {
 
 float ScrollRect::CanvasScale() const {
     for (const Transform* t = GetTransform(); t; t = t->Parent())
-        if (auto* c = t->Object()->GetComponent<Canvas>()) return c->ScaleFactor() > 0 ? c->ScaleFactor() : 1.f;
+        if (auto* c = t->Object()->GetComponent<Canvas>())
+            return c->ScaleFactor() > 0 ? c->ScaleFactor() : 1.f;
     return 1.f;
 }
 

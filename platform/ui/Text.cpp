@@ -102,7 +102,8 @@ UiRect Text::DrawBounds(const RectTransform& rect) {
     if (_quads.empty()) return r;
     const glm::vec2 pad = glm::abs(effectDistance) + glm::vec2(1.f);
     const UiRect local{_bounds.min - pad, _bounds.max + pad};
-    const glm::vec2 corners[4] = {local.min, {local.min.x, local.max.y}, local.max, {local.max.x, local.min.y}};
+    const glm::vec2 corners[4] = {
+        local.min, {local.min.x, local.max.y}, local.max, {local.max.x, local.min.y}};
     for (const glm::vec2& c : corners) {
         const glm::vec2 p = glm::vec2(m * glm::vec3(c, 1.f));
         r.min = glm::min(r.min, p - glm::vec2(2.f));

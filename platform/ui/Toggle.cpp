@@ -25,7 +25,9 @@ void Toggle::OnPointerClick(const PointerEvent&) {
 
 struct ToggleFields {
     static void List(FieldList<Toggle>& f) {
-        f.Field("isOn", &Toggle::_isOn).Field("interactable", &Toggle::interactable).Field("graphic", &Toggle::graphic);
+        f.Field("isOn", &Toggle::_isOn)
+            .Field("interactable", &Toggle::interactable)
+            .Field("graphic", &Toggle::graphic);
     }
 };
 

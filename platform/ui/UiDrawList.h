@@ -38,7 +38,8 @@ public:
     /// top-right, bottom-right of the element; one colour for all four corners.
     void Quad(const UiBatchState& state, const glm::vec2 (&pos)[4], const glm::vec2 (&uv)[4], uint32_t rgba);
     /// Adds triangles (radial fills): `vertices` and `indices` relative to the first added vertex.
-    void Triangles(const UiBatchState& state, std::span<const UiVertex> vertices, std::span<const uint32_t> indices);
+    void Triangles(const UiBatchState& state, std::span<const UiVertex> vertices,
+                   std::span<const uint32_t> indices);
 
     std::span<const UiVertex> Vertices() const { return _vertices; }
     std::span<const uint32_t> Indices() const { return _indices; }

@@ -12,7 +12,9 @@ struct UiRect {
     glm::vec2 Size() const { return max - min; }
     glm::vec2 Center() const { return (min + max) * 0.5f; }
     /// Inclusive of the lower edges, exclusive of the upper ones, so neighbours never both contain a point.
-    bool Contains(const glm::vec2& p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
+    bool Contains(const glm::vec2& p) const {
+        return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y;
+    }
 };
 
 }  // namespace vx

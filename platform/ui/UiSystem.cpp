@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <glm/gtc/quaternion.hpp>
+#include <tuple>
 
 #include "platform/app/Input.h"
 #include "platform/core/Engine.h"
@@ -165,13 +165,15 @@ const UiDrawList& UiSystem::Build() {
         });
         if (!placed) continue;
         for (const Drawn& o : _drawn)
-            if (Overlap(d.bounds, o.bounds)) d.depth = std::max(d.depth, o.depth + (o.state == d.state ? 0u : 1u));
+            if (Overlap(d.bounds, o.bounds))
+                d.depth = std::max(d.depth, o.depth + (o.state == d.state ? 0u : 1u));
         _drawn.push_back(d);
     }
     auto before = [](const Drawn& a, const Drawn& b) {
         if (a.depth != b.depth) return a.depth < b.depth;
         auto key = [](const UiBatchState& s) {
-            return std::make_tuple(reinterpret_cast<uintptr_t>(s.texture), reinterpret_cast<uintptr_t>(s.renderTexture),
+            return std::make_tuple(reinterpret_cast<uintptr_t>(s.texture),
+                                   reinterpret_cast<uintptr_t>(s.renderTexture),
                                    reinterpret_cast<uintptr_t>(s.material));
         };
         if (key(a.state) != key(b.state)) return key(a.state) < key(b.state);
@@ -179,7 +181,8 @@ const UiDrawList& UiSystem::Build() {
     };
     // Insertion sort: stable, in place and without a buffer; lists are short and mostly in order.
     for (size_t i = 1; i < _drawn.size(); ++i)
-        for (size_t j = i; j > 0 && before(_drawn[j], _drawn[j - 1]); --j) std::swap(_drawn[j], _drawn[j - 1]);
+        for (size_t j = i; j > 0 && before(_drawn[j], _drawn[j - 1]); --j)
+            std::swap(_drawn[j], _drawn[j - 1]);
     _drawList.Clear();
     for (const Drawn& d : _drawn) {
         const Entry& e = _entries[d.entry];
@@ -215,7 +218,8 @@ Component* UiSystem::HandlerFor(const Graphic* hit, PointerHandler::Kind kind) c
 
 bool UiSystem::GroupsInteractable(const Component& c) {
     for (const Transform* t = c.GetTransform(); t; t = t->Parent())
-        if (auto* g = t->Object()->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->interactable)
+        if (auto* g = t->Object()->GetComponent<CanvasGroup>();
+            g && g->IsActiveAndEnabled() && !g->interactable)
             return false;
     return true;
 }
@@ -223,7 +227,8 @@ bool UiSystem::GroupsInteractable(const Component& c) {
 Transform* UiSystem::FindWidget(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view root = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (const auto& r : Engine::Get().Roots())
         if (r->Name() == root)
             if (Transform* t = r->GetTransform()->Find(rest)) return t;
@@ -260,7 +265,8 @@ void UiSystem::ScriptedClick(const PointerEvent& e) {
     bool inside = false;
     for (Transform* p = hit ? hit->GetTransform() : nullptr; p && !inside; p = p->Parent()) inside = p == t;
     if (!hit || !inside || !handler || handler->Object() != t->Object()) {
-        Log::Warn("click on {}: hidden behind {}", e.target, hit ? hit->Object()->Path() : std::string("nothing"));
+        Log::Warn("click on {}: hidden behind {}", e.target,
+                  hit ? hit->Object()->Path() : std::string("nothing"));
         return;
     }
     for (PointerType type : {PointerType::Press, PointerType::Release, PointerType::Click})

@@ -66,7 +66,8 @@ private:
         float alpha;
         bool blocks;
     };
-    void Place(Transform* t, const UiRect& parentRect, const glm::mat3& parentToScreen, float alpha, bool blocks);
+    void Place(Transform* t, const UiRect& parentRect, const glm::mat3& parentToScreen, float alpha,
+               bool blocks);
     Graphic* HitTestLaidOut(const glm::vec2& screen) const;
     void ScriptedClick(const PointerEvent& e);
     void Deliver(const Ref<Component>& target, const char* step, const PointerEvent& e,

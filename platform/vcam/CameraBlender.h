@@ -76,9 +76,7 @@ void ReadBlendStyle(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx);
 template <>
 struct FieldCodec<BlendStyle> {
     /// See ReadBlendStyle.
-    static void Read(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx) {
-        ReadBlendStyle(v, j, ctx);
-    }
+    static void Read(BlendStyle& v, const FieldValue& j, FieldReadContext& ctx) { ReadBlendStyle(v, j, ctx); }
     /// Plain copy: a blend style holds no reference to remap.
     static void Copy(BlendStyle& dst, const BlendStyle& src, const CloneMap&) { dst = src; }
 };

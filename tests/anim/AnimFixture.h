@@ -1,8 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "tests/AssetDirFixture.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +12,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Component.h"
+#include "tests/AssetDirFixture.h"
 #include "tests/EngineFixture.h"
 
 namespace animtest {

@@ -2,8 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/assets/AssetJson.h"
 #include "platform/anim/AnimationClip.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Transform.h"
 #include "tests/anim/AnimFixture.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/assets/AssetJson.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/AssetJson.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

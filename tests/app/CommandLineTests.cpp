@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
-
-#include <string>
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -44,7 +43,8 @@ TEST_F(EndToEnd, AFreshInstallRacesLevelOneAlone) {
     EXPECT_TRUE(fs::is_regular_file(dir / "data/progress.db"));
     // The start button was pressed through the hit test: the home screen closed and the HUD opened.
     std::vector<std::string> windows;
-    for (const auto& w : t.Of("window")) windows.push_back(w["op"].get<std::string>() + " " + w["class"].get<std::string>());
+    for (const auto& w : t.Of("window"))
+        windows.push_back(w["op"].get<std::string>() + " " + w["class"].get<std::string>());
     ASSERT_GE(windows.size(), 3u);
     EXPECT_NE(std::find(windows.begin(), windows.end(), "open GameUIView"), windows.end());
     EXPECT_NE(std::find(windows.begin(), windows.end(), "close HomeView"), windows.end());

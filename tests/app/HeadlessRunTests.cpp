@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/TempDir.h"
-
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"
+#include "tests/TempDir.h"
 
 namespace {
 

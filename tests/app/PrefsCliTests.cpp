@@ -100,7 +100,8 @@ TEST(PrefsCli, IntegerEdgesAndLookalikes) {
 
 TEST(PrefsCli, DataDirMayAlsoFollowTheCommand) {
     vxtest::TempDir dir;
-    EXPECT_EQ(vxtest::RunGame("prefs set Money 8 --data-dir '" + dir.string() + "'", vxtest::Stderr::Drop).code, 0);
+    EXPECT_EQ(
+        vxtest::RunGame("prefs set Money 8 --data-dir '" + dir.string() + "'", vxtest::Stderr::Drop).code, 0);
     EXPECT_EQ(Prefs(dir, "get Money").out, "8\n");
 }
 

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
-
-#include "tests/ProcessRun.h"
-#include "tests/TempDir.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "TestPaths.h"
 #include "platform/assets/AssetStore.h"
+#include "tests/ProcessRun.h"
+#include "tests/TempDir.h"
 
 namespace {
 

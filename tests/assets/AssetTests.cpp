@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
-
-#include "tests/AssetDirFixture.h"
+#include <stb_image_write.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <stb_image_write.h>
-
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
+#include "tests/AssetDirFixture.h"
 #include "tests/EngineFixture.h"
 
 namespace {
@@ -89,8 +87,10 @@ TEST_F(AssetTest, ErrorsNameFileObjectAndField) {
         {R"({"name":"A","components":[{"type":"NoSuchType"}]})", "unknown component type \"NoSuchType\""},
         {R"({"name":"A","children":[{"name":"B","components":[{"type":"TestSpinner","sped":1}]}]})",
          "object \"A/B\", field \"sped\""},
-        {R"({"name":"A","components":[{"type":"TestSpinner","speed":"fast"}]})", "field \"speed\": wrong value type"},
-        {R"({"name":"A","components":[{"type":"TestSpinner","target":"Nope"}]})", "broken reference \"Nope\""},
+        {R"({"name":"A","components":[{"type":"TestSpinner","speed":"fast"}]})",
+         "field \"speed\": wrong value type"},
+        {R"({"name":"A","components":[{"type":"TestSpinner","target":"Nope"}]})",
+         "broken reference \"Nope\""},
         {R"({"name":"A","colour":1})", "field \"colour\": unknown object key"},
         {R"({"name":"A",)", "malformed JSON"},
     };
@@ -143,7 +143,8 @@ TEST_F(AssetTest, PngTexturesLoadOnceAndMissingOnesAreContentErrors) {
 
 TEST_F(AssetTest, NestedTemplatesAndSelfNesting) {
     Write("Prefabs/Coin.json", R"({"name":"Coin","tag":"Coin"})");
-    Write("Prefabs/Row.json", R"({"name":"Row","children":[{"template":"Prefabs/Coin","name":"C1","position":[0,0,1]}]})");
+    Write("Prefabs/Row.json",
+          R"({"name":"Row","children":[{"template":"Prefabs/Coin","name":"C1","position":[0,0,1]}]})");
     const vx::SceneObject& row = vx::AssetStore::Get().LoadTemplate("Prefabs/Row");
     ASSERT_EQ(row.Children().size(), 1u);
     EXPECT_EQ(row.Children()[0]->Name(), "C1");

@@ -25,7 +25,8 @@ public:
     void OnPhysicsStep() override { g_calls.push_back(label + ":physics"); }
     void OnDestroyed() override { g_calls.push_back(label + ":destroyed"); }
 };
-VX_REGISTER_COMPONENT(Recorder, "TestRecorder", [](vx::FieldList<Recorder>& f) { f.Field("label", &Recorder::label); });
+VX_REGISTER_COMPONENT(Recorder, "TestRecorder",
+                      [](vx::FieldList<Recorder>& f) { f.Field("label", &Recorder::label); });
 
 class Thrower : public vx::Component {
 public:
@@ -157,9 +158,12 @@ TEST_F(LifecycleTest, InstantiateRemapsReferencesInsideTheCopy) {
         vx::Ref<Recorder> recorder;
         vx::Ref<vx::SceneObject> outside;
     };
-    static const bool reg = vx::ComponentRegistry::Get().Register<Linker>("TestLinker", [](vx::FieldList<Linker>& f) {
-        f.Field("target", &Linker::target).Field("recorder", &Linker::recorder).Field("outside", &Linker::outside);
-    });
+    static const bool reg =
+        vx::ComponentRegistry::Get().Register<Linker>("TestLinker", [](vx::FieldList<Linker>& f) {
+            f.Field("target", &Linker::target)
+                .Field("recorder", &Linker::recorder)
+                .Field("outside", &Linker::outside);
+        });
     ASSERT_TRUE(reg);
     vx::SceneObject* world = Make("World");
     vx::SceneObject* root = Make("Root");
@@ -194,7 +198,7 @@ TEST_F(LifecycleTest, FindByPathAndTagRespectActiveFlags) {
     a->SetActive(false);
     EXPECT_FALSE(b->ActiveInHierarchy());
     EXPECT_EQ(root->GetTransform()->Find("A/B"), b->GetTransform());  // transform search sees inactive
-    EXPECT_EQ(vx::Engine::Get().Find("Stage/A/B"), nullptr);           // scene search does not
+    EXPECT_EQ(vx::Engine::Get().Find("Stage/A/B"), nullptr);          // scene search does not
     EXPECT_EQ(vx::Engine::Get().FindWithTag("StartPoint"), nullptr);
     b->AddComponent<Counter>();
     EXPECT_EQ(root->GetComponentInChildren<Counter>(), nullptr);

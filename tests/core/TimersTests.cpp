@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "data/StaticUtils.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Event.h"
 #include "platform/core/Random.h"
-#include "data/StaticUtils.h"
 #include "tests/EngineFixture.h"
 
 namespace {
@@ -17,16 +17,19 @@ struct Host : vx::Component {};
 TEST_F(EngineTest, RealTimeZeroDelayRunsInsideTheCall) {
     auto* h = Make("H")->AddComponent<Host>();
     int ran = 0;
-    StaticUtils::DelayToDo(h, 0.f, [&] { ++ran; }, true);
+    StaticUtils::DelayToDo(
+        h, 0.f, [&] { ++ran; }, true);
     EXPECT_EQ(ran, 1);
-    StaticUtils::DelayToDo(h, -1.f, [&] { ++ran; }, true);
+    StaticUtils::DelayToDo(
+        h, -1.f, [&] { ++ran; }, true);
     EXPECT_EQ(ran, 2);
 }
 
 TEST_F(EngineTest, GameTimeWaitNeverRunsInsideTheCallAndFollowsTheScale) {
     auto* h = Make("H")->AddComponent<Host>();
     int ran = 0;
-    StaticUtils::DelayToDo(h, 0.f, [&] { ++ran; }, false);
+    StaticUtils::DelayToDo(
+        h, 0.f, [&] { ++ran; }, false);
     EXPECT_EQ(ran, 0);
     Step();
     EXPECT_EQ(ran, 1);
@@ -43,7 +46,8 @@ TEST_F(EngineTest, RealTimeWaitRunsWhileTheGameIsFrozen) {
     auto* h = Make("H")->AddComponent<Host>();
     int ran = 0;
     vx::Time::SetTimeScale(0.f);
-    StaticUtils::DelayToDo(h, 2.f, [&] { ++ran; }, true);
+    StaticUtils::DelayToDo(
+        h, 2.f, [&] { ++ran; }, true);
     Step(119);
     EXPECT_EQ(ran, 0);
     Step(2);
@@ -59,10 +63,12 @@ TEST_F(EngineTest, TimedCallsEndWhenTheHostGoes) {
     const Case cases[] = {
         {"destroyed", [](vx::SceneObject* o) { vx::Engine::Get().Destroy(o); }, 1},
         {"deactivated", [](vx::SceneObject* o) { o->SetActive(false); }, 0},
-        {"deactivated and back", [](vx::SceneObject* o) {
+        {"deactivated and back",
+         [](vx::SceneObject* o) {
              o->SetActive(false);
              o->SetActive(true);
-         }, 0},
+         },
+         0},
         {"disabled", [](vx::SceneObject* o) { o->GetComponent<Host>()->SetEnabled(false); }, 0},
     };
     for (const Case& c : cases) {
@@ -70,7 +76,8 @@ TEST_F(EngineTest, TimedCallsEndWhenTheHostGoes) {
         auto* h = o->AddComponent<Host>();
         int ran = 0;
         StaticUtils::DelayToDo(h, 0.1f, [&] { ++ran; });
-        StaticUtils::DelayToDo(h, 0.1f, [&] { ++ran; }, true);
+        StaticUtils::DelayToDo(
+            h, 0.1f, [&] { ++ran; }, true);
         StaticUtils::DelayEndOfFrame(h, [&] { ++ran; });
         c.act(o);
         Step(20);
@@ -239,11 +246,11 @@ TEST_F(EngineTest, FixedStepsComeFromTheAccumulator) {
         void OnPhysicsStep() override { ++steps; }
     };
     auto* p = Make("P")->AddComponent<Phys>();
-    Step(1, 0.05);   // 2 steps, 0.01 carried
+    Step(1, 0.05);  // 2 steps, 0.01 carried
     EXPECT_EQ(p->steps, 2);
-    Step(1, 0.01);   // carried 0.01 + 0.01 = one more
+    Step(1, 0.01);  // carried 0.01 + 0.01 = one more
     EXPECT_EQ(p->steps, 3);
-    Step(1, 1.0);    // capped at 0.1 s: five steps
+    Step(1, 1.0);  // capped at 0.1 s: five steps
     EXPECT_EQ(p->steps, 8);
     vx::Time::SetTimeScale(0.f);
     Step(10);

@@ -46,8 +46,11 @@ TEST_F(EngineTest, EulerAnglesRoundTrip) {
     struct Case {
         glm::vec3 in, out;
     };
-    const Case cases[] = {{{0, 0, 0}, {0, 0, 0}},      {{30, 45, 60}, {30, 45, 60}}, {{0, -90, 0}, {0, 270, 0}},
-                          {{10, 370, 0}, {10, 10, 0}}, {{0, 0, 180}, {0, 0, 180}}};
+    const Case cases[] = {{{0, 0, 0}, {0, 0, 0}},
+                          {{30, 45, 60}, {30, 45, 60}},
+                          {{0, -90, 0}, {0, 270, 0}},
+                          {{10, 370, 0}, {10, 10, 0}},
+                          {{0, 0, 180}, {0, 0, 180}}};
     for (const Case& c : cases) {
         vx::SceneObject* o = Make("E");
         o->GetTransform()->SetEulerAngles(c.in);

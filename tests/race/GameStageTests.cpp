@@ -6,12 +6,12 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "tests/TraceReader.h"
+#include "tests/race/RaceFixture.h"
 #include "track/BoxKey.h"
 #include "ui/GameResultView.h"
 #include "ui/GameUIView.h"
 #include "ui/GiftView.h"
-#include "tests/TraceReader.h"
-#include "tests/race/RaceFixture.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST_F(RaceTest, RankingFollowsWorldZ) {
     for (const Case& c : cases) {
         for (int i = 0; i < 3; ++i) Racer(s, i).GetTransform()->SetPosition({0, 0, c.z[i]});
         s->RankingPass();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Racer(s, i).Data().rank, c.rank[i]) << c.z[0] << c.z[1] << c.z[2];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Racer(s, i).Data().rank, c.rank[i]) << c.z[0] << c.z[1] << c.z[2];
     }
     // A finished rival keeps its rank; running racers rank behind it.
     Racer(s, 2).GetTransform()->SetPosition({0, 0, 50});
@@ -110,7 +111,8 @@ TEST_F(RaceTest, CreateDestroysTheOldStageWithItsRacersFirst) {
 TEST_F(RaceTest, StartTracesTheStageAndPlaysTheLevelMusic) {
     const auto file = dir / "trace.jsonl";
     ASSERT_TRUE(vx::Trace::Open(file.string()));
-    const std::pair<int, const char*> cases[] = {{1, "BGM:bg2"}, {4, "BGM:bg1"}, {8, "BGM:bg1"}, {9, "BGM:bg2"}};
+    const std::pair<int, const char*> cases[] = {
+        {1, "BGM:bg2"}, {4, "BGM:bg1"}, {8, "BGM:bg1"}, {9, "BGM:bg2"}};
     for (auto [level, music] : cases) {
         UserData::latelyLevel(level);
         WriteStage(std::to_string(1000 + level));
@@ -168,7 +170,9 @@ TEST_F(RaceTest, ContentErrorsEndTheStepWithoutACrash) {
     EXPECT_TRUE(s->pList.empty());
     EXPECT_EQ(log.Count(vx::LogLevel::Error, "StartPoint"), 1);
     // A level row whose palette index is out of range: colouring fails, the stage still lives.
-    Write("Tuning/LevelColorSetting.json", R"({"RoadColorList":[[1,0,0,1]],"FogColorList":[],"SkyColorList":[],"PlayerColorList":[[1,1,1,1]]})");
+    Write(
+        "Tuning/LevelColorSetting.json",
+        R"({"RoadColorList":[[1,0,0,1]],"FogColorList":[],"SkyColorList":[],"PlayerColorList":[[1,1,1,1]]})");
     LevelColorSetting::ResetForTests();
     WriteStage("1001");
     vx::AssetStore::Get().ClearCache();

@@ -6,8 +6,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "race/LUtils.h"
-#include "track/AIDecision.h"
 #include "tests/race/RaceFixture.h"
+#include "track/AIDecision.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ TEST_F(RacerTest, RisingFasterThanTheLandingThresholdIgnoresGround) {
         float vy;
         BodyState after;
     };
-    for (const Case& c : {Case{9.f, BodyState::Jump}, Case{8.f, BodyState::Run}, Case{-2.f, BodyState::Run}}) {
+    for (const Case& c :
+         {Case{9.f, BodyState::Jump}, Case{8.f, BodyState::Run}, Case{-2.f, BodyState::Run}}) {
         P().bodyState(BodyState::Jump);
         P().rig->SetVelocity({0, c.vy, 10});
         Touch(P(), "Plane", {0, 1, 0});
@@ -142,7 +143,8 @@ TEST_F(RacerTest, DeathByTagAndRevivalBehindThePlaceOfDeath) {
         const char* tag;
         bool body, shock;
     };
-    for (const Case& c : {Case{"Death", true, false}, Case{"Death_Electric", false, true}, Case{"Death_Other", false, false}}) {
+    for (const Case& c : {Case{"Death", true, false}, Case{"Death_Electric", false, true},
+                          Case{"Death_Other", false, false}}) {
         Start();
         Run(0.3);
         P().GetTransform()->SetPosition({-2.4f, 0.2f, 100});
@@ -227,8 +229,8 @@ TEST_F(RacerTest, TheFirstPlacedRacerDancesAfterTheFinish) {
     Run(1.4);
     EXPECT_NE(P(1).animator->GetCurrentStateName(), "dance");
     Run(0.4);
-    const bool dancing = P(1).animator->GetCurrentStateName() == "dance" ||
-                         P(1).animator->GetNextStateInfo().name == "dance";
+    const bool dancing =
+        P(1).animator->GetCurrentStateName() == "dance" || P(1).animator->GetNextStateInfo().name == "dance";
     EXPECT_TRUE(dancing);
     EXPECT_FALSE(P(1).runEffect->Object()->ActiveSelf());
 }

@@ -1,8 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "tests/TempDir.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "race/PlayerBaseSetting.h"
 #include "race/Protagonist.h"
 #include "tests/EngineFixture.h"
+#include "tests/TempDir.h"
 #include "ui/UIManager.h"
 
 namespace vxtest {
@@ -70,26 +69,33 @@ protected:
               R"({"name":"Skin","components":[{"type":"Animator","controller":"Anim/Racer"},
                  {"type":"SkinnedMeshRenderer","material":{"shader":"Standard","color":[0.2,0.4,0.6,1]},
                   "parts":[{"shape":"Box"}],"bones":["Bip001"]}],
-                 "children":[{"name":"Bip001","children":[)" + hand + "]}]}");
+                 "children":[{"name":"Bip001","children":[)" +
+                  hand + "]}]}");
         std::string states;
-        for (const char* s : {"idle", "run", "jump", "doublejump", "dead", "trebboRun", "poleJump", "slidedown", "dance"})
+        for (const char* s :
+             {"idle", "run", "jump", "doublejump", "dead", "trebboRun", "poleJump", "slidedown", "dance"})
             states += std::string(states.empty() ? "" : ",") + R"({"name":")" + s + R"(","speed":1})";
-        Write("Anim/Racer.json", R"({"defaultState":"idle","parameters":{"runSpeed":0},"states":[)" + states + "]}");
+        Write("Anim/Racer.json",
+              R"({"defaultState":"idle","parameters":{"runSpeed":0},"states":[)" + states + "]}");
         Write("Particles/NewEffect/Vfx/vfx_jump_trailing.json",
               R"({"name":"Trail","components":[{"type":"TrailRenderer"}]})");
-        for (const char* e : {"vfx_toground", "vfx_death", "vfx_electricshock", "vfx_tohit", "vfx_perfectjump"})
-            Write(std::string("Particles/NewEffect/Vfx/") + e + ".json", std::string(R"({"name":")") + e + "\"}");
+        for (const char* e :
+             {"vfx_toground", "vfx_death", "vfx_electricshock", "vfx_tohit", "vfx_perfectjump"})
+            Write(std::string("Particles/NewEffect/Vfx/") + e + ".json",
+                  std::string(R"({"name":")") + e + "\"}");
         Write("Particles/wind/wind_speedup.json", R"({"name":"wind"})");
         Write("Prefabs/Death_body.json", R"({"name":"Body","children":[
             {"name":"A","components":[{"type":"Rigidbody"},{"type":"BoxCollider","size":[0.3,0.3,0.3]}]},
             {"name":"B","position":[0,0.5,0],"components":[{"type":"Rigidbody"},{"type":"BoxCollider","size":[0.3,0.3,0.3]}]}]})");
-        Write("UI/Prefab/UIRoot.json", R"({"name":"UIRoot","components":[{"type":"UIManager","TouchEvent":"TouchPanel"}],
+        Write("UI/Prefab/UIRoot.json",
+              R"({"name":"UIRoot","components":[{"type":"UIManager","TouchEvent":"TouchPanel"}],
             "children":[{"name":"TouchPanel","components":[{"type":"PointerEventHub"}]},
                         {"name":"#UpLayer","children":[{"name":"WindowRoot"}]}]})");
         for (const char* v : {"GameUIView", "GameResultView", "GiftView", "TutorialsView", "HomeView"})
             Write(std::string("UI/Prefab/") + v + ".json",
                   std::string(R"({"name":")") + v + R"(","components":[{"type":")" + v + "\"}]}");
-        Write("Tuning/LevelColorSetting.json", R"({"RoadColorList":[[1,0,0,1],[1,0,0,1],[0,1,0,1],[0,0,1,1],[1,1,0,1],[0,1,1,1]],
+        Write("Tuning/LevelColorSetting.json",
+              R"({"RoadColorList":[[1,0,0,1],[1,0,0,1],[0,1,0,1],[0,0,1,1],[1,1,0,1],[0,1,1,1]],
             "FogColorList":[[0,0,0,1],[0,0,0,1],[0.5,0.5,0.5,1],[0.6,0.6,0.6,1],[0.7,0.7,0.7,1],[0.8,0.8,0.8,1]],
             "SkyColorList":[{"TopColor":[0,0,1,1],"BottomColor":[1,1,1,1]},{"TopColor":[0,0,1,1],"BottomColor":[1,1,1,1]},
                             {"TopColor":[0,0,0.5,1],"BottomColor":[0.9,0.9,0.9,1]},{"TopColor":[0,0,1,1],"BottomColor":[1,1,1,1]},
@@ -99,21 +105,23 @@ protected:
 
     /// A stage for `key` ("1001"...): flat ground tagged "Plane" (top at y = 0) from z = -20 to 400, the
     /// given racer slots (x positions; an "!" before a slot makes it inactive) and extra objects.
-    void WriteStage(const std::string& key, int slots = 4, const std::string& extra = "", float finishZ = 300) {
+    void WriteStage(const std::string& key, int slots = 4, const std::string& extra = "",
+                    float finishZ = 300) {
         std::string slotJson;
         for (int i = 0; i < slots; ++i)
-            slotJson += std::string(i ? "," : "") + R"({"name":"Slot_)" + std::to_string(i) + R"(","position":[)" +
-                        std::to_string(-2.4f + 1.6f * i) + ",0.05,0]}";
-        Write("Prefabs/Stage/Stage_" + key + ".json",
-              R"({"name":"Stage_)" + key + R"(","children":[
+            slotJson += std::string(i ? "," : "") + R"({"name":"Slot_)" + std::to_string(i) +
+                        R"(","position":[)" + std::to_string(-2.4f + 1.6f * i) + ",0.05,0]}";
+        Write("Prefabs/Stage/Stage_" + key + ".json", R"({"name":"Stage_)" + key + R"(","children":[
                 {"name":"Roads","components":[{"type":"MeshFilter","shape":"Box"},{"type":"MeshRenderer","material":"Materials/Road"}],
                  "children":[{"name":"Ground","tag":"Plane","position":[0,-0.5,190],
                    "components":[{"type":"BoxCollider","size":[8,1,420]}]}]},
-                {"name":"Start","children":[{"name":"StartPoint","tag":"StartPoint","children":[)" + slotJson + R"(]}]},
-                {"name":"roads_finish","position":[0,0,)" + std::to_string(finishZ) + R"(],"children":[
+                {"name":"Start","children":[{"name":"StartPoint","tag":"StartPoint","children":[)" +
+                                                          slotJson + R"(]}]},
+                {"name":"roads_finish","position":[0,0,)" +
+                                                          std::to_string(finishZ) + R"(],"children":[
                   {"name":"Success","tag":"Success","position":[0,3,0],"components":[{"type":"BoxCollider","size":[10,6,1],"isTrigger":true}]}]},
                 {"name":"Horizon_ground","components":[{"type":"MeshFilter","shape":"Plane"},{"type":"MeshRenderer","material":"Materials/Road"}]})" +
-                  (extra.empty() ? "" : "," + extra) + "]}");
+                                                          (extra.empty() ? "" : "," + extra) + "]}");
         Write("Materials/Road.json", R"({"shader":"Standard","color":[1,1,1,1]})");
     }
 

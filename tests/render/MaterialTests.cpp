@@ -72,9 +72,10 @@ TEST(Material, ShaderDefaultsQueueAndKeywords) {
 }
 
 TEST(Material, ReadsFromJsonAndRefusesBadEntries) {
-    const auto m = Material::FromJson(vx::AssetJson::View(nlohmann::json::parse(R"({"shader": "RotateUV", "color": [0.5, 0.5, 1],
+    const auto m = Material::FromJson(
+        vx::AssetJson::View(nlohmann::json::parse(R"({"shader": "RotateUV", "color": [0.5, 0.5, 1],
         "floats": {"_Angle": 1.5}, "ints": {"_ZWrite": 0}, "keywords": ["_ALPHATEST_ON"], "renderQueue": 2450})")),
-                                      "test");
+        "test");
     EXPECT_EQ(m->Kind(), vx::ShaderKind::RotateUV);
     EXPECT_EQ(m->GetColor(), glm::vec4(0.5f, 0.5f, 1.f, 1.f));
     EXPECT_FLOAT_EQ(m->GetFloat("_Angle"), 1.5f);
@@ -83,14 +84,17 @@ TEST(Material, ReadsFromJsonAndRefusesBadEntries) {
     EXPECT_EQ(m->RenderQueue(), 2450);
     for (const char* bad : {R"({"shader": "Glass"})", R"({"color": "red"})", R"({"ints": {"_ZWrite": 0.5}})",
                             R"({"sparkle": true})"})
-        EXPECT_THROW(Material::FromJson(vx::AssetJson::View(nlohmann::json::parse(bad)), "test"), vx::ContentError) << bad;
+        EXPECT_THROW(Material::FromJson(vx::AssetJson::View(nlohmann::json::parse(bad)), "test"),
+                     vx::ContentError)
+            << bad;
 }
 
 TEST_F(MaterialTest, TemplateMaterialIsSharedByEveryCopyOfTheTemplate) {
     const auto j = nlohmann::json::parse(R"({"name": "Crate", "components": [
         {"type": "MeshFilter", "shape": "Box"},
         {"type": "MeshRenderer", "material": [1, 0.5, 0]}]})");
-    std::unique_ptr<vx::SceneObject> tpl = vx::AssetStore::Get().BuildTree(vx::AssetJson::View(j), "Crate.json");
+    std::unique_ptr<vx::SceneObject> tpl =
+        vx::AssetStore::Get().BuildTree(vx::AssetJson::View(j), "Crate.json");
     vx::SceneObject* a = vx::Engine::Get().Instantiate(*tpl);
     vx::SceneObject* b = vx::Engine::Get().Instantiate(*tpl);
     auto* ra = a->GetComponent<vx::MeshRenderer>();

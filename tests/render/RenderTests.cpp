@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/TempDir.h"
-
 #include <filesystem>
 
 #include "platform/app/RenderDriver.h"
@@ -18,6 +16,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "tests/TempDir.h"
 #include "tests/render/OffscreenFixture.h"
 
 namespace {

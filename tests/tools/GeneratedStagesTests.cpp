@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 
+#include "TestPaths.h"
 #include "tests/FileBytes.h"
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
-
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <map>
 
 namespace {
 
@@ -20,14 +19,16 @@ TEST(GeneratedStages, TheGeneratorReproducesTheCommittedStages) {
     const auto committed = std::filesystem::path(VX_SOURCE_ASSET_DIR) / "Prefabs/Stage";
     for (int n = 1; n <= 50; ++n) {
         const std::string name = "Stage_" + std::to_string(1000 + n) + ".json";
-        ASSERT_EQ(vxtest::ReadBytes(out / "Prefabs/Stage" / name), vxtest::ReadBytes(committed / name)) << name << " differs: run GenStages";
+        ASSERT_EQ(vxtest::ReadBytes(out / "Prefabs/Stage" / name), vxtest::ReadBytes(committed / name))
+            << name << " differs: run GenStages";
     }
 }
 
 TEST(GeneratedStages, EveryStageHasItsMarkersAndGrowsWithTheLevel) {
     float previous = 0;
     for (int n = 1; n <= 50; ++n) {
-        const auto file = std::filesystem::path(VX_SOURCE_ASSET_DIR) / ("Prefabs/Stage/Stage_" + std::to_string(1000 + n) + ".json");
+        const auto file = std::filesystem::path(VX_SOURCE_ASSET_DIR) /
+                          ("Prefabs/Stage/Stage_" + std::to_string(1000 + n) + ".json");
         std::ifstream in(file);
         const nlohmann::json j = nlohmann::json::parse(in);
         std::map<std::string, nlohmann::json> kids;

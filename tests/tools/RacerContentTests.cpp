@@ -2,12 +2,6 @@
 // controller, the effects, the dead body and the poles; and that the generator reproduces the files.
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
-
-#include "tests/FileBytes.h"
-#include "tests/ProcessRun.h"
-#include "tests/TempDir.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -18,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -37,6 +32,9 @@
 #include "platform/render/TrailRenderer.h"
 #include "race/Protagonist.h"
 #include "tests/EngineFixture.h"
+#include "tests/FileBytes.h"
+#include "tests/ProcessRun.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -405,7 +403,8 @@ TEST(RacerContentGenerator, RewritesTheCommittedFilesByteForByte) {
         const fs::path rel = fs::relative(e.path(), out.Path());
         const fs::path committed = fs::path(VX_SOURCE_ASSET_DIR) / rel;
         ASSERT_TRUE(fs::exists(committed)) << rel << " is not committed";
-        EXPECT_TRUE(vxtest::ReadBytes(e.path()) == vxtest::ReadBytes(committed)) << rel << " differs from the generator's output";
+        EXPECT_TRUE(vxtest::ReadBytes(e.path()) == vxtest::ReadBytes(committed))
+            << rel << " differs from the generator's output";
     }
     // Player, dead body, 9 skins, 9 poles, 7 effects, the controller and its 10 clips.
     EXPECT_EQ(files, 38);

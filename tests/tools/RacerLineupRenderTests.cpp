@@ -2,13 +2,12 @@
 // camera): each one shows up in its own place. With VX_SHOT_DIR set the pictures are saved there as PNG.
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"

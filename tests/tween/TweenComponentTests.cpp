@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "data/StaticUtils.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
-#include "data/StaticUtils.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/IColorTarget.h"
 #include "platform/tween/TweenAnimation.h"
@@ -39,7 +39,8 @@ class TweenComponentTest : public vxtest::TweenFixture {
 protected:
     // Builds a template from JSON text and places a copy in the scene.
     vx::SceneObject* Place(const std::string& json) {
-        templates.push_back(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(nlohmann::json::parse(json)), "test.json"));
+        templates.push_back(
+            vx::AssetStore::Get().BuildTree(vx::AssetJson::View(nlohmann::json::parse(json)), "test.json"));
         return vx::Engine::Get().Instantiate(*templates.back());
     }
     static std::string ErrorOf(const std::string& json) {

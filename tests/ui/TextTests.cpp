@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/app/Input.h"
 #include "platform/assets/AssetJson.h"
@@ -415,10 +414,14 @@ TEST(Text, TemplatesSetEveryFieldAndNameTheEnums) {
     for (const Bad& b : {Bad{"Sideways"}, Bad{9}, Bad{-1}, Bad{true}}) {
         const nlohmann::json bad = {{"name", "T"},
                                     {"components", {{{"type", "Text"}, {"alignment", b.value}}}}};
-        EXPECT_THROW(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(bad), "test"), vx::ContentError) << b.value.dump();
+        EXPECT_THROW(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(bad), "test"), vx::ContentError)
+            << b.value.dump();
     }
     const nlohmann::json byNumber = {{"name", "T"}, {"components", {{{"type", "Text"}, {"alignment", 4}}}}};
-    EXPECT_EQ(vx::AssetStore::Get().BuildTree(vx::AssetJson::View(byNumber), "test")->GetComponent<vx::Text>()->alignment,
+    EXPECT_EQ(vx::AssetStore::Get()
+                  .BuildTree(vx::AssetJson::View(byNumber), "test")
+                  ->GetComponent<vx::Text>()
+                  ->alignment,
               TextAnchor::MiddleCenter);
 }
 

@@ -12,11 +12,17 @@ namespace {
 template <class T>
 vx::Ref<T>& InstanceOf();
 template <>
-vx::Ref<UIManager>& InstanceOf<UIManager>() { return UIManager::Inst; }
+vx::Ref<UIManager>& InstanceOf<UIManager>() {
+    return UIManager::Inst;
+}
 template <>
-vx::Ref<SoundEntity>& InstanceOf<SoundEntity>() { return SoundEntity::s_instance; }
+vx::Ref<SoundEntity>& InstanceOf<SoundEntity>() {
+    return SoundEntity::s_instance;
+}
 template <>
-vx::Ref<ADSManager>& InstanceOf<ADSManager>() { return ADSManager::Inst; }
+vx::Ref<ADSManager>& InstanceOf<ADSManager>() {
+    return ADSManager::Inst;
+}
 
 template <class T>
 class SingleInstanceTest : public vxtest::EngineTest {};

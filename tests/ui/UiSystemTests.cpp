@@ -39,8 +39,9 @@ protected:
         vx::Screen::SetSize(540, 960);
         EngineTest::TearDown();
     }
-    vx::SceneObject* Widget(const char* name, vx::SceneObject* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                            glm::vec2 size, glm::vec2 pos = {0, 0}, glm::vec2 pivot = {0.5f, 0.5f}) {
+    vx::SceneObject* Widget(const char* name, vx::SceneObject* parent, glm::vec2 anchorMin,
+                            glm::vec2 anchorMax, glm::vec2 size, glm::vec2 pos = {0, 0},
+                            glm::vec2 pivot = {0.5f, 0.5f}) {
         vx::SceneObject* o = Make(name, parent->GetTransform());
         auto* rt = o->AddComponent<vx::RectTransform>();
         rt->anchorMin = anchorMin;
@@ -98,7 +99,8 @@ TEST_P(UiScreens, CornerButtonsKeepTheirMarginAndStretchedPanelsFill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, UiScreens,
-                         ::testing::Values(ScreenCase{540, 960}, ScreenCase{540, 1170}, ScreenCase{768, 1024}));
+                         ::testing::Values(ScreenCase{540, 960}, ScreenCase{540, 1170},
+                                           ScreenCase{768, 1024}));
 
 TEST_F(UiTest, MatchByHeightBlendsInLogSpace) {
     canvas->matchWidthOrHeight = 0.5f;
@@ -158,7 +160,9 @@ TEST_F(UiTest, LaterSiblingsDrawAboveAndAreHitFirst) {
 
 TEST_F(UiTest, ScriptedClicksPressOnlyWhatAFingerCould) {
     vx::Button* b = MakeButton("Start", {540, 400});
-    auto click = [](const char* path) { vx::UiSystem::Get().Route(PointerEvent{PointerType::Click, 0, 0, path}); };
+    auto click = [](const char* path) {
+        vx::UiSystem::Get().Route(PointerEvent{PointerType::Click, 0, 0, path});
+    };
 
     click("UI/Start");
     EXPECT_EQ(buttonClicks, 1);

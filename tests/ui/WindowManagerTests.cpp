@@ -126,7 +126,8 @@ TEST_P(TallScreens, OnlyScreensTallerThan2To1Point1ShiftTheWindow) {
     EXPECT_EQ(rt->OffsetMin(), glm::vec2(0, 0));
 }
 INSTANTIATE_TEST_SUITE_P(Heights, TallScreens,
-                         ::testing::Values(TallCase{2280, true}, TallCase{2268, false}, TallCase{2160, false}));
+                         ::testing::Values(TallCase{2280, true}, TallCase{2268, false},
+                                           TallCase{2160, false}));
 
 TEST_F(WindowManagerTest, ShowBlackPausesUntilTheScreenIsBlackThenRunsTheActionsInOrder) {
     std::vector<std::string> calls;
