@@ -10,14 +10,15 @@ namespace vx {
 /// JSON access to the asset store: parsed files and views of their values.
 class AssetJson {
 public:
-    /// Parsed JSON asset at `path` ("Prefabs/Player" is assets/Prefabs/Player.json); ContentError when
-    /// missing or malformed.
+    /// Parsed JSON asset at `path` ("Prefabs/Player" is assets/Prefabs/Player.json), the caller's copy;
+    /// ContentError naming the path when refused or missing, naming the file when malformed.
     static nlohmann::json Load(std::string_view path);
-    /// Tuning asset "Tuning/<name>": false when there is none or it is malformed (logged once).
+    /// Fills `out` from tuning asset "Tuning/<name>" and returns true; false with `out` untouched when
+    /// there is none or its path is refused (silent), or it is malformed (one error logged).
     static bool LoadTuning(std::string_view name, nlohmann::json& out);
-    /// A view of `j`, valid while `j` lives.
+    /// A view of `j`, valid while `j` lives; it does not own `j`.
     static FieldValue View(const nlohmann::json& j) { return FieldValue(&j); }
-    /// The value a view shows.
+    /// The value a view shows, valid as long as the view's document.
     static const nlohmann::json& Json(const FieldValue& v) {
         return *static_cast<const nlohmann::json*>(v._json);
     }

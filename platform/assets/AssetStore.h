@@ -17,27 +17,32 @@ namespace vx {
 
 /// Decoded RGBA8 image, rows top first.
 struct Texture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    std::string path;
+    int width = 0;              ///< pixels
+    int height = 0;             ///< pixels
+    std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, R G B A per pixel
+    std::string path;           ///< asset path it was loaded from, without ".png"
 };
 
 /// Everything loaded by path from the asset folder; "Prefabs/Player" is assets/Prefabs/Player.json.
 /// Paths are relative: an absolute path or one that leaves the asset folder is refused.
 class AssetStore {
 public:
+    /// The one store, made on first use; not locked, so main thread only.
     static AssetStore& Get();
 
-    /// Folder that holds the assets (default: the source tree's assets/, or $VX_ASSET_DIR).
+    /// Folder that holds the assets (default: the source tree's assets/, or $VX_ASSET_DIR). Drops the
+    /// caches, so templates and textures returned earlier dangle.
     void SetRoot(std::filesystem::path root);
+    /// The asset folder, made canonical where the file system allows.
     const std::filesystem::path& Root() const { return _root; }
 
-    /// File for an asset path with the given extension; throws ContentError for a refused path.
+    /// File for an asset path with `ext` appended (existence not checked); throws ContentError naming the
+    /// path when it is empty, absolute or leaves the asset folder.
     std::filesystem::path FileFor(std::string_view path, std::string_view ext) const;
-    /// True when the asset file exists (refused paths are false).
+    /// True when the asset file exists as a regular file (a refused path is false, never a throw).
     bool Exists(std::string_view path, std::string_view ext = ".json") const;
-    /// Template (object tree) by path, loaded once and cached; ContentError when missing or broken.
+    /// Template (object tree) by path, loaded once and cached, valid until ClearCache() or SetRoot();
+    /// ContentError when missing, malformed or containing itself (a bad entry names object and field).
     const SceneObject& LoadTemplate(std::string_view path);
     /// Like LoadTemplate but nullptr (and an error log) when it cannot be loaded.
     const SceneObject* TryLoadTemplate(std::string_view path);
@@ -53,13 +58,16 @@ public:
                               return f != nullptr;
                           });
     }
-    /// PNG texture by path (with extension ".png" added), cached; ContentError when missing.
+    /// PNG texture by path (with extension ".png" added), decoded once and cached, valid until ClearCache()
+    /// or SetRoot(); ContentError when refused, missing or unreadable.
     const Texture& LoadTexture(std::string_view path);
-    /// Builds the objects of scene "Scenes/<name>" in the running scene.
+    /// Instantiates each entry of scene "Scenes/<name>" in the running scene (the engine's scene load, at
+    /// frame end); ContentError on a missing scene, bad entry or unknown "parent", earlier entries stay.
     void BuildScene(const std::string& name);
-    /// Builds an object tree from an object entry as in templates into a detached tree.
+    /// Builds a detached tree, owned by the caller, from an object entry as in templates; `j` need only live
+    /// for the call, `file` names errors. ContentError naming file, object and field on a bad entry.
     std::unique_ptr<SceneObject> BuildTree(const FieldValue& j, const std::string& file);
-    /// Drops cached templates and textures (tests, hot reload).
+    /// Drops cached templates and textures (tests, hot reload); references returned earlier dangle.
     void ClearCache();
 
 private:

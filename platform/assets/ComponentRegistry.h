@@ -21,17 +21,21 @@ namespace vx {
 
 /// One registered component type: name, factory and editor fields.
 struct ComponentType {
-    std::string name;
-    std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> make;
-    std::vector<FieldInfo<Component>> fields;
+    std::string name;                                  ///< as templates write it under "type"
+    std::type_index type = typeid(void);               ///< the C++ class
+    std::function<std::unique_ptr<Component>()> make;  ///< a new default-made component, not attached
+    std::vector<FieldInfo<Component>> fields;          ///< editor fields in the order they were listed
+    /// The editor field called `n`, or nullptr when the type has none by that name.
     const FieldInfo<Component>* FindField(const std::string& n) const;
 };
 
 /// Every component type that templates may name. Each type registers once, from a static initialiser.
 class ComponentRegistry {
 public:
+    /// The one registry; types register from static initialisers, lookups come later, on the main thread.
     static ComponentRegistry& Get();
+    /// Registers default-constructible `T` under `name` with the fields `fields` lists and returns true (for
+    /// VX_REGISTER_COMPONENT); registering a name again replaces the earlier type.
     template <class T>
     bool Register(const std::string& name, const std::function<void(FieldList<T>&)>& fields = {}) {
         ComponentType t;
@@ -43,11 +47,15 @@ public:
         Add(std::move(t));
         return true;
     }
+    /// The type templates call `name`, or nullptr; the pointer lives as long as the program.
     const ComponentType* Find(const std::string& name) const;
+    /// The type registered for C++ class `type`, or nullptr.
     const ComponentType* Find(const std::type_index& type) const;
-    /// A new component of the same type as `src` with its editor fields copied through `map`; nullptr
-    /// for a type that was never registered.
+    /// A new default-made component of the same type as `src`, owned by the caller, its fields not yet
+    /// copied (CopyFields does that once the whole tree is copied); nullptr for an unregistered type.
     std::unique_ptr<Component> Clone(const Component& src) const;
+    /// Copies each editor field of `src` into `dst` (of the same type), references into the copied tree
+    /// remapped through `map`; does nothing for an unregistered type.
     void CopyFields(Component& dst, const Component& src, const CloneMap& map) const;
 
 private:
@@ -58,6 +66,7 @@ private:
 
 }  // namespace vx
 
-/// Registers component type `T` under `NAME`; the lambda lists its editor fields with f.Field(...).
-#define VX_REGISTER_COMPONENT(T, NAME, ...)                                                        \
+/// Registers component type `T` (a plain name, no ::) under `NAME` at namespace scope of its .cpp; the
+/// lambda lists its editor fields with f.Field(...).
+#define VX_REGISTER_COMPONENT(T, NAME, ...) \
     static const bool vx_registered_##T = ::vx::ComponentRegistry::Get().Register<T>(NAME, ##__VA_ARGS__)

@@ -17,28 +17,31 @@ using FieldOwner = std::conditional_t<std::is_base_of_v<Component, T>, Component
 /// One editor field of a type whose objects are reached as `Owner&`.
 template <class Owner>
 struct FieldInfo {
-    std::string name;
-    std::function<void(Owner&, const FieldValue&, FieldReadContext&)> read;
-    std::function<void(Owner& dst, const Owner& src, const CloneMap&)> copy;
+    std::string name;                                                         ///< key in the asset
+    std::function<void(Owner&, const FieldValue&, FieldReadContext&)> read;   ///< throws ContentError
+    std::function<void(Owner& dst, const Owner& src, const CloneMap&)> copy;  ///< refs remapped by the map
 };
 
 /// Builder handed to a registration function to list the fields of `T` (a component or a tuning type).
 template <class T>
 class FieldList {
 public:
+    /// What the listed fields' readers and copiers are handed.
     using Owner = FieldOwner<T>;
+    /// A reader of one value of type V; it fails through ctx.Fail.
     template <class V>
     using Reader = void (*)(V&, const FieldValue&, FieldReadContext&);
 
+    /// Appends to `fields`, which it does not own and which must outlive the builder.
     explicit FieldList(std::vector<FieldInfo<Owner>>& fields) : _fields(fields) {}
 
-    /// Field `name` read with the codec of its type.
+    /// Field `name` read with the codec of its type; returns *this to chain.
     template <class V>
     FieldList& Field(const std::string& name, V T::*member) {
         return Field(name, member, &FieldCodec<V>::Read);
     }
     /// Field `name` read with `read` (a format of this type's own); component fields copy with the codec
-    /// of their type.
+    /// of their type, tuning fields keep their old value when `read` throws.
     template <class V>
     FieldList& Field(const std::string& name, V T::*member, Reader<V> read) {
         _fields.push_back(FieldInfo<Owner>{

@@ -13,6 +13,8 @@ namespace vx {
 template <class T>
 class TuningType {
 public:
+    /// Names the asset "Tuning/<name>" and appends the fields `fields` lists; returns true (for
+    /// VX_REGISTER_TUNING). Once per type, from a static initialiser.
     static bool Register(std::string name, const std::function<void(FieldList<T>&)>& fields) {
         TuningType& t = Get();
         t._name = std::move(name);
@@ -20,9 +22,9 @@ public:
         fields(list);
         return true;
     }
-    /// Asset name below "Tuning/".
+    /// Asset name below "Tuning/"; empty while the type is unregistered.
     static const std::string& Name() { return Get()._name; }
-    /// The field called `name`, or nullptr.
+    /// The field called `name`, or nullptr; the pointer stays valid once registration is over.
     static const FieldInfo<T>* Find(std::string_view name) {
         for (const FieldInfo<T>& f : Get()._fields)
             if (f.name == name) return &f;
@@ -40,6 +42,7 @@ private:
 
 }  // namespace vx
 
-/// Registers tuning type `T` read from "Tuning/NAME"; the lambda lists its fields with f.Field(...).
+/// Registers tuning type `T` (a plain name, no ::) read from "Tuning/NAME" at namespace scope of its .cpp;
+/// the lambda lists its fields with f.Field(...).
 #define VX_REGISTER_TUNING(T, NAME, ...) \
     static const bool vx_tuning_##T = ::vx::TuningType<T>::Register(NAME, __VA_ARGS__)
