@@ -211,6 +211,13 @@ void UiRenderer::Draw(const UiDrawList& list, uint32_t framebuffer, int width, i
             tex = targetTexture ? targetTexture(*b.state.renderTexture) : 0;
             if (!tex) continue;
         }
+        const glm::ivec4& c = b.state.clip;
+        if (c.z > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.x, height - (c.y + c.w), c.z, c.w);  // GL counts rows from the bottom
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glBindTexture(GL_TEXTURE_2D, tex);
         glUniform1i(s->mode, mode);
         glUniform1i(s->gray, b.state.material && b.state.material->Kind() == ShaderKind::UIGray);
@@ -220,6 +227,7 @@ void UiRenderer::Draw(const UiDrawList& list, uint32_t framebuffer, int width, i
         stats.triangles += int(b.indexCount / 3);
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -3,12 +3,15 @@
 namespace vx {
 
 void UiDrawList::Clear() {
+    _clip = glm::ivec4(0);
     _vertices.clear();
     _indices.clear();
     _batches.clear();
 }
 
-void UiDrawList::Extend(const UiBatchState& state, uint32_t indexCount) {
+void UiDrawList::Extend(const UiBatchState& given, uint32_t indexCount) {
+    UiBatchState state = given;
+    state.clip = _clip;
     if (_batches.empty() || !(_batches.back().state == state))
         _batches.push_back(UiBatch{state, uint32_t(_indices.size() - indexCount), 0});
     _batches.back().indexCount += indexCount;

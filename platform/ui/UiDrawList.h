@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct UiBatchState {
     const UiTexture* texture = nullptr;
     const RenderTexture* renderTexture = nullptr;
     const Material* material = nullptr;
+    /// Screen pixels the triangles are clipped to (x, y from the top left, width, height); a width of 0
+    /// clips nothing. Set by the draw list from the masks above the graphic.
+    glm::ivec4 clip{0};
     bool operator==(const UiBatchState&) const = default;
 };
 
@@ -34,6 +38,8 @@ struct UiBatch {
 class UiDrawList {
 public:
     void Clear();
+    /// The clip rectangle of the quads and triangles added from now on (see UiBatchState::clip).
+    void SetClip(const glm::ivec4& clip) { _clip = clip; }
     /// Adds a quad: corners in screen pixels and texture coordinates in the order bottom-left, top-left,
     /// top-right, bottom-right of the element; one colour for all four corners.
     void Quad(const UiBatchState& state, const glm::vec2 (&pos)[4], const glm::vec2 (&uv)[4], uint32_t rgba);
@@ -50,6 +56,7 @@ private:
     std::vector<UiVertex> _vertices;
     std::vector<uint32_t> _indices;
     std::vector<UiBatch> _batches;
+    glm::ivec4 _clip{0};
 };
 
 }  // namespace vx

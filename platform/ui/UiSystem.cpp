@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace vx {
@@ -101,12 +102,13 @@ void UiSystem::Layout(int width, int height) {
             rt->_toScreen = toScreen;
             rt->_layoutStamp = _stamp;
         }
-        Place(t, screen, toScreen, 1.f, true);
+        Place(t, screen, toScreen, 1.f, true, glm::ivec4(0));
     }
 }
 
 void UiSystem::Place(Transform* t, const UiRect& parentRect, const glm::mat3& parentToScreen, float alpha,
-                     bool blocks) {
+                     bool blocks, const glm::ivec4& parentClip) {
+    glm::ivec4 clip = parentClip;
     SceneObject* o = t->Object();
     UiRect rect = parentRect;
     glm::mat3 toScreen = parentToScreen;
@@ -131,11 +133,24 @@ void UiSystem::Place(Transform* t, const UiRect& parentRect, const glm::mat3& pa
     if (rt) {
         for (const auto& c : o->Components())
             if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->IsActiveAndEnabled())
-                _entries.push_back(Entry{gr, rt, alpha, blocks});
+                _entries.push_back(Entry{gr, rt, alpha, blocks, clip});
+    }
+    // A mask clips what lies below it to its rectangle on screen (within any mask above it).
+    if (auto* m = o->GetComponent<RectMask>(); m && rt && m->IsActiveAndEnabled()) {
+        const UiRect r = rt->ScreenRect();
+        glm::ivec4 lo(glm::floor(r.min.x), glm::floor(r.min.y), glm::ceil(r.max.x), glm::ceil(r.max.y));
+        if (clip.z > 0) {
+            lo.x = std::max(lo.x, clip.x);
+            lo.y = std::max(lo.y, clip.y);
+            lo.z = std::min(lo.z, clip.x + clip.z);
+            lo.w = std::min(lo.w, clip.y + clip.w);
+        }
+        // An empty mask keeps a one-pixel-wide nothing rather than meaning "no clip".
+        clip = glm::ivec4(lo.x, lo.y, std::max(lo.z - lo.x, 1), std::max(lo.w - lo.y, 0));
     }
     for (int i = 0; i < t->ChildCount(); ++i) {
         Transform* ch = t->GetChild(i);
-        if (ch->Object()->ActiveSelf()) Place(ch, rect, toScreen, alpha, blocks);
+        if (ch->Object()->ActiveSelf()) Place(ch, rect, toScreen, alpha, blocks, clip);
     }
 }
 
@@ -161,6 +176,7 @@ const UiDrawList& UiSystem::Build() {
         Engine::Guard(e.graphic, "UI draw", [&] {
             d.bounds = e.graphic->DrawBounds(*e.rect);
             d.state = e.graphic->BatchState();
+            d.state.clip = e.clip;
             placed = true;
         });
         if (!placed) continue;
@@ -186,6 +202,7 @@ const UiDrawList& UiSystem::Build() {
     _drawList.Clear();
     for (const Drawn& d : _drawn) {
         const Entry& e = _entries[d.entry];
+        _drawList.SetClip(e.clip);
         Engine::Guard(e.graphic, "UI draw", [&] { e.graphic->Populate(_drawList, *e.rect, e.alpha); });
     }
     return _drawList;
@@ -199,6 +216,10 @@ Graphic* UiSystem::HitTest(const glm::vec2& screen) {
 Graphic* UiSystem::HitTestLaidOut(const glm::vec2& screen) const {
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
         if (!it->blocks || !it->graphic->raycastTarget) continue;
+        const glm::ivec4& c = it->clip;
+        if (c.z > 0 && !(screen.x >= float(c.x) && screen.y >= float(c.y) && screen.x < float(c.x + c.z) &&
+                         screen.y < float(c.y + c.w)))
+            continue;  // masked away where the finger is
         if (it->rect->LayoutStamp() != _stamp) continue;
         if (it->graphic->HitTest(*it->rect, screen)) return it->graphic;
     }

@@ -9,6 +9,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -147,6 +148,19 @@ TEST_F(UiRenderTest, TheGrayMaterialDrawsAGraphicInGrayscaleAndNoneRestoresIt) {
     Draw();
     EXPECT_GT(Pixel(50, 50).r, 0.9f);
     EXPECT_LT(Pixel(50, 50).g, 0.1f);
+}
+
+TEST_F(UiRenderTest, AMaskClipsTheImagesBelowIt) {
+    vx::Image* clipper = Panel("Mask", {0, 0, 0, 0}, {0, 0}, {540, 1920});  // the left half, drawn clear
+    clipper->Object()->AddComponent<vx::RectMask>();
+    vx::SceneObject* o = Make("Wide", clipper->GetTransform());
+    auto* rt = o->AddComponent<vx::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->sizeDelta = {1080, 1920};
+    o->AddComponent<vx::Image>()->color = {0, 1, 0, 1};
+    Draw();
+    EXPECT_GT(Pixel(20, 100).g, 0.9f);
+    EXPECT_LT(Pixel(80, 100).g, 0.1f) << "clipped away right of the mask";
 }
 
 class UiImageTest : public vxtest::EngineTest {};

@@ -367,3 +367,21 @@ TEST_F(UiTest, TheGrayMaterialLoadsOnceAndIsShared) {
 }
 
 }  // namespace
+
+#include "platform/ui/RectMask.h"
+
+namespace {
+
+TEST_F(UiTest, AMaskHidesWhatLiesOutsideItFromTapsAndFromTheDrawList) {
+    // A 400 x 200 window (canvas units) at the lower left; a button half inside it.
+    vx::SceneObject* mask = Widget("Mask", root, {0, 0}, {0, 0}, {400, 200}, {0, 0}, {0, 0});
+    mask->AddComponent<vx::RectMask>();
+    MakeButton("Half", {400, 100}, mask);  // x 300..500: the right half is outside the mask
+    Tap(175, 910);                         // canvas (350, 100): inside
+    EXPECT_EQ(buttonClicks, 1);
+    Tap(225, 910);  // canvas (450, 100): outside the mask
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(hubClicks, 1) << "the masked-away part does not cover what lies behind";
+}
+
+}  // namespace
