@@ -162,7 +162,7 @@ struct ImageFields {
         f.Field("sprite", &Image::_spriteName)
             .Field("color", static_cast<glm::vec4 Image::*>(&Image::color))
             .Field("raycastTarget", static_cast<bool Image::*>(&Image::raycastTarget))
-            .Field("type", &Image::type)
+            .Field("imageType", &Image::type)  // "type" names the component in templates
             .Field("fillMethod", &Image::fillMethod)
             .Field("fillAmount", &Image::fillAmount)
             .Field("fillOrigin", &Image::fillOrigin)

@@ -18,6 +18,7 @@ public:
     enum class Type { Simple = 0, Sliced = 1, Filled = 2 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 
+    /// In templates the field is "imageType" (0 simple, 1 sliced, 2 filled): "type" names the component.
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     /// Share shown, 0..1.
