@@ -1336,47 +1336,54 @@ void WriteChestKey(const fs::path& root) {
                                   {"startSpeed", Vec2(0.1, 0.4)},
                                   {"startSize", Vec2(0.1, 0.2)},
                                   {"endSizeScale", 0.2},
-                                  {"startColor", Col({1, 0.97, 0.8})},
-                                  {"endColor", Col({1, 0.8, 0.3}, 0)},
+                                  {"startColor", Col({1, 0.8, 0.16})},
+                                  {"endColor", Col({1, 0.62, 0.08}, 0)},
                                   {"shape", ShapeSphere},
                                   {"shapeRadius", 0.6},
                                   {"maxParticles", 12}},
-                                 true)}}};
+                                 false)}}};
     Write(root, "Prefabs/obstacle/Rewards/level_key",
           {{"name", "level_key"}, {"children", {model, glow, twinkles}}});
 
     // Arrival: a flash, a ring and a shower of golden sparks on the racer's head, riding along with it
-    // (local space). The game removes it after 1.6 s; every part has faded by then.
-    auto part = [](const char* name, json fields) {
+    // (local space). The game removes it after 1.6 s; every part has faded by then. The sparks are alpha
+    // blended, as added light would wash out to white against the pale sky.
+    auto part = [](const char* name, json fields, bool additive) {
         return json{{"name", name},
-                    {"components", {Particles(Merge(fields, {{"stopAction", StopNone}}), true)}}};
+                    {"components", {Particles(Merge(fields, {{"stopAction", StopNone}}), additive)}}};
     };
-    json flash = part("flash", Merge(OneShot(0.05, 1), {{"startLifetime", Vec2(0.25, 0.25)},
-                                                        {"startSpeed", Vec2(0, 0)},
-                                                        {"startSize", Vec2(2, 2)},
-                                                        {"endSizeScale", 1.6},
-                                                        {"startColor", Col({1, 0.93, 0.6}, 0.8)},
-                                                        {"endColor", Col({1, 0.85, 0.4}, 0)},
-                                                        {"shapeRadius", 0},
-                                                        {"maxParticles", 1}}));
-    json ring = part("ring", Merge(OneShot(0.05, 16), {{"startLifetime", Vec2(0.3, 0.35)},
-                                                       {"startSpeed", Vec2(4.5, 4.5)},
-                                                       {"startSize", Vec2(0.14, 0.14)},
-                                                       {"startColor", Col({1, 1, 0.85})},
-                                                       {"endColor", Col({1, 0.8, 0.3}, 0)},
-                                                       {"shape", ShapeCone},
-                                                       {"shapeAngle", 90},
-                                                       {"shapeRadius", 0.05},
-                                                       {"drag", 2}}));
-    json twinkle = part("twinkles", Merge(OneShot(0.9, 0, 16), {{"startLifetime", Vec2(0.35, 0.6)},
-                                                                {"startSpeed", Vec2(0.1, 0.5)},
-                                                                {"startSize", Vec2(0.12, 0.22)},
-                                                                {"endSizeScale", 0.2},
-                                                                {"startColor", Col({1, 0.98, 0.85})},
-                                                                {"endColor", Col({1, 0.8, 0.3}, 0)},
-                                                                {"shape", ShapeSphere},
-                                                                {"shapeRadius", 0.6},
-                                                                {"maxParticles", 16}}));
+    json flash = part("flash",
+                      Merge(OneShot(0.05, 1), {{"startLifetime", Vec2(0.25, 0.25)},
+                                               {"startSpeed", Vec2(0, 0)},
+                                               {"startSize", Vec2(2, 2)},
+                                               {"endSizeScale", 1.6},
+                                               {"startColor", Col({1, 0.93, 0.6}, 0.8)},
+                                               {"endColor", Col({1, 0.85, 0.4}, 0)},
+                                               {"shapeRadius", 0},
+                                               {"maxParticles", 1}}),
+                      true);
+    json ring = part("ring",
+                     Merge(OneShot(0.05, 16), {{"startLifetime", Vec2(0.3, 0.35)},
+                                               {"startSpeed", Vec2(4.5, 4.5)},
+                                               {"startSize", Vec2(0.14, 0.14)},
+                                               {"startColor", Col({1, 1, 0.85})},
+                                               {"endColor", Col({1, 0.8, 0.3}, 0)},
+                                               {"shape", ShapeCone},
+                                               {"shapeAngle", 90},
+                                               {"shapeRadius", 0.05},
+                                               {"drag", 2}}),
+                     true);
+    json twinkle = part("twinkles",
+                        Merge(OneShot(0.9, 0, 16), {{"startLifetime", Vec2(0.35, 0.6)},
+                                                    {"startSpeed", Vec2(0.1, 0.5)},
+                                                    {"startSize", Vec2(0.12, 0.22)},
+                                                    {"endSizeScale", 0.2},
+                                                    {"startColor", Col({1, 0.8, 0.16})},
+                                                    {"endColor", Col({1, 0.62, 0.08}, 0)},
+                                                    {"shape", ShapeSphere},
+                                                    {"shapeRadius", 0.6},
+                                                    {"maxParticles", 16}}),
+                        false);
     Write(root, "Particles/NewEffect/Vfx/vfx_key",
           {{"name", "vfx_key"},
            {"components",
@@ -1384,15 +1391,15 @@ void WriteChestKey(const fs::path& root) {
                                                  {"startSpeed", Vec2(2, 4)},
                                                  {"startSize", Vec2(0.12, 0.24)},
                                                  {"endSizeScale", 0.3},
-                                                 {"startColor", Col({1, 0.86, 0.3})},
-                                                 {"endColor", Col({1, 0.6, 0.1}, 0)},
+                                                 {"startColor", Col({1, 0.78, 0.14})},
+                                                 {"endColor", Col({0.95, 0.55, 0.05}, 0)},
                                                  {"shape", ShapeSphere},
                                                  {"shapeRadius", 0.15},
                                                  {"gravity", 0.25},
                                                  {"drag", 2.5},
                                                  {"stopAction", StopNone},
                                                  {"maxParticles", 24}}),
-                       true)}},
+                       false)}},
            {"children", {flash, ring, twinkle}}});
 }
 
