@@ -17,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiCamera.h"
 #include "race/GameStage.h"
+#include "ui/TitleView.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -65,6 +66,8 @@ void GameUIView::OnCreate() {
 void GameUIView::OnFirstFrame() {
     if (!_bound) return;
     StaticUtils::SetString(levelNum.Get(), "@level", UserData::latelyLevel());
+    // The title bar shows the chest keys during the race.
+    if (TitleView* title = TitleView::inst.Get()) title->SetKeyTrans(true);
     GameStage* stage = GameStage::curInst.Get();
     if (!stage || stage->pList.empty()) return;
     const auto& racers = stage->pList;
