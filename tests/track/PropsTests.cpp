@@ -1,7 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "platform/anim/LegacyAnimation.h"
+#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Material.h"
@@ -9,6 +11,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ShaderProperty.h"
 #include "platform/tween/TweenAnimation.h"
+#include "tests/FileBytes.h"
 #include "tests/race/RaceFixture.h"
 #include "track/AnimationPassEvent.h"
 #include "track/Canon.h"
@@ -320,6 +323,38 @@ TEST_F(PropsTest, RotateUVTurnsItsOwnMaterialAndStartsOverAt360) {
     EXPECT_EQ(ra->m_Angle, 0.f) << "reset, not wrapped to 0.9";
     Step();
     EXPECT_NEAR(ra->m_Angle, 1.f, 1e-4f);
+}
+
+TEST_F(PropsTest, TheTrackTemplatesLaunchBreakFireAndMoveOnTheTrack) {
+    for (const char* rel : {"Prefabs/Track/Springboard.json", "Prefabs/Track/Crate.json",
+                            "Prefabs/Track/Canon.json", "Prefabs/Track/MovingBlock.json",
+                            "Materials/Prop.json", "Particles/NewEffect/Vfx/vfx_crate_break.json"})
+        Write(rel, vxtest::ReadBytes(std::filesystem::path(VX_SOURCE_ASSET_DIR) / rel));
+    const vx::LogCapture log;
+    // The racer runs at x = -2.4 from z = 0: onto the board, over to the crate; cannon and block stand
+    // further on than it gets.
+    Protagonist& racer = StartRace(R"({"template":"Prefabs/Track/Springboard","position":[0,0,4]},
+        {"template":"Prefabs/Track/Crate","position":[-2.4,0,36]},
+        {"template":"Prefabs/Track/Canon","position":[0,0,150]},
+        {"template":"Prefabs/Track/MovingBlock","position":[0,0,100]})");
+    vx::SceneObject* root = stage->Object();
+    const vx::Ref<vx::SceneObject> crate = root->Child("Crate");
+    vx::SceneObject* bullet = root->Child("Canon")->Child("Bullet");
+    vx::Transform* block = root->Child("MovingBlock")->Child("Block")->GetTransform();
+    const float blockX = block->LocalPosition().x;
+    float highest = 0.f;
+    bool fired = false;
+    for (int f = 0; f < 60 * 8 && crate; ++f) {
+        Step();
+        highest = std::max(highest, racer.GetTransform()->Position().y);
+        fired |= bullet->ActiveSelf() && bullet->GetTransform()->Position().z < 140.f;
+    }
+    EXPECT_GT(highest, 8.f) << "the springboard threw the racer";
+    EXPECT_FALSE(crate) << "the racer broke the crate";
+    EXPECT_NE(root->Child("vfx_crate_break"), nullptr);
+    EXPECT_TRUE(fired) << "the cannon shot down the track";
+    EXPECT_NE(block->LocalPosition().x, blockX) << "the block moves";
+    EXPECT_EQ(log.Count(vx::LogLevel::Error) + log.Count(vx::LogLevel::Warn), 0);
 }
 
 }  // namespace
