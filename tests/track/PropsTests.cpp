@@ -310,13 +310,16 @@ TEST_F(PropsTest, RotateUVTurnsItsOwnMaterialAndStartsOverAt360) {
     vx::SceneObject* a = Spawn("Prefabs/Sign", turner);
     vx::SceneObject* b = Spawn("Prefabs/Sign", turner);
     auto* ra = a->GetComponent<RotateUV>();
-    b->GetComponent<RotateUV>()->SetEnabled(false);
+    b->GetComponent<RotateUV>()->Speed = 120;
     Step(30);
     EXPECT_NEAR(ra->m_Angle, 30.f, 1e-3f);
-    auto* mat = a->GetComponent<vx::MeshRenderer>()->SharedMaterial();
-    EXPECT_NEAR(mat->GetFloat(vx::ShaderProperty::Angle), 30.f * 0.017453292f, 1e-5f);
-    EXPECT_EQ(b->GetComponent<vx::MeshRenderer>()->SharedMaterial()->GetFloat(vx::ShaderProperty::Angle), 0.f)
-        << "a sign sharing the material does not turn with it";
+    // Two signs on one material turn each at its own pace; the shared material stays as it was.
+    const auto angle = [](vx::SceneObject* o) {
+        return o->GetComponent<vx::MeshRenderer>()->SharedMaterial()->GetFloat(vx::ShaderProperty::Angle);
+    };
+    EXPECT_NEAR(angle(a), 30.f * 0.017453292f, 1e-5f);
+    EXPECT_NEAR(angle(b), 60.f * 0.017453292f, 1e-5f);
+    EXPECT_EQ(vx::Material::Load("Materials/Turn")->GetFloat(vx::ShaderProperty::Angle), 0.f);
 
     ra->m_Angle = 359.9f;
     Step();
