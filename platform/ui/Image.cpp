@@ -35,8 +35,9 @@ glm::vec2 UvAt(const Sprite* s, const glm::vec2& f) {
 }  // namespace
 
 void Image::SetSprite(std::string_view path) {
-    _spriteName = std::string(path);
+    // `path` may view _spriteName itself (the creation step): look it up before the name is replaced.
     _sprite = path.empty() ? nullptr : SpriteAtlas::Get().Find(path);
+    _spriteName = std::string(path);
 }
 
 void Image::SetSprite(const Sprite* sprite) {
