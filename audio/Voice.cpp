@@ -13,3 +13,7 @@ void Voice::PlayVibration(int strength) {
 void Voice::PlayBgMusic(const std::string& key) {
     if (vx::Trace::Enabled()) vx::Trace::Emit("music", {{"key", key.empty() ? BgMusicName : key}});
 }
+
+void Voice::StopBgMusic() {
+    // Nothing plays until the sound player lands; the trace reports only cues that start.
+}

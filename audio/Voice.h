@@ -13,4 +13,6 @@ public:
     static void PlayVibration(int strength);
     /// Starts background music `key` (empty: the default music).
     static void PlayBgMusic(const std::string& key = "");
+    /// Stops the background music (the result screen plays its jingle alone).
+    static void StopBgMusic();
 };
