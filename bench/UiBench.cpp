@@ -94,15 +94,7 @@ void BM_UiFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(list.Vertices().data());
     };
     for (int i = 0; i < 2000; ++i) step();  // every digit's glyph in the atlas, buffers at full size
-    const size_t before = vxbench::Allocations();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        step();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(vxbench::Allocations() - before) /
-                           static_cast<double>(std::max<int64_t>(frames, 1)));
+    vxbench::MeasureSteadyFrames(state, step);
     state.counters["batches"] = double(ui.DrawList().Batches().size());
     state.counters["graphics"] = double(ui.GraphicCount());
     ui.Reset();

@@ -44,15 +44,7 @@ void BM_CameraRigLateStep(benchmark::State& state) {
         blender->OnLateFrame();
     };
     for (int i = 0; i < 120; ++i) step();
-    const size_t before = vxbench::Allocations();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        step();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(vxbench::Allocations() - before) /
-                           static_cast<double>(std::max<int64_t>(frames, 1)));
+    vxbench::MeasureSteadyFrames(state, step);
     benchmark::DoNotOptimize(camera->fieldOfView);
     e.Reset();
     vx::Time::Reset();

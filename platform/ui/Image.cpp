@@ -35,9 +35,9 @@ glm::vec2 UvAt(const Sprite* s, const glm::vec2& f) {
 }  // namespace
 
 void Image::SetSprite(std::string_view path) {
-    // `path` may view _spriteName itself (the creation step): look it up before the name is replaced.
+    // Look up before assigning: `path` may view the name this image holds now.
     _sprite = path.empty() ? nullptr : SpriteAtlas::Get().Find(path);
-    _spriteName = std::string(path);
+    _spriteName.assign(path.data(), path.size());
 }
 
 void Image::SetSprite(const Sprite* sprite) {

@@ -406,8 +406,8 @@ TEST(RacerContentGenerator, RewritesTheCommittedFilesByteForByte) {
         EXPECT_TRUE(vxtest::ReadBytes(e.path()) == vxtest::ReadBytes(committed))
             << rel << " differs from the generator's output";
     }
-    // Player, dead body, 9 skins, 9 poles, 7 effects, the controller and its 10 clips.
-    EXPECT_EQ(files, 38);
+    // Player, dead body, 9 skins, 9 poles, 8 effects, the chest key, the controller and its 10 clips.
+    EXPECT_EQ(files, 40);
 }
 
 }  // namespace

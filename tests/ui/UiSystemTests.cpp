@@ -243,6 +243,7 @@ TEST_F(UiTest, OffsetsMoveOneCornerAndKeepTheOther) {
 }  // namespace
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -382,6 +383,19 @@ TEST_F(UiTest, AMaskHidesWhatLiesOutsideItFromTapsAndFromTheDrawList) {
     Tap(225, 910);  // canvas (450, 100): outside the mask
     EXPECT_EQ(buttonClicks, 1);
     EXPECT_EQ(hubClicks, 1) << "the masked-away part does not cover what lies behind";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, AnImageCanBeGivenTheNameItHoldsAgain) {
+    auto* img = Widget("Icon", root, {0, 0}, {0, 0}, {100, 100})->AddComponent<vx::Image>();
+    img->SetSprite("UI/Texture/ButtonGreen");  // longer than a short-string buffer
+    img->SetSprite(img->SpriteName());
+    EXPECT_EQ(img->SpriteName(), "UI/Texture/ButtonGreen");
+    ASSERT_NE(img->GetSprite(), nullptr);
+    EXPECT_EQ(img->GetSprite()->name, "UI/Texture/ButtonGreen");
 }
 
 }  // namespace
