@@ -58,6 +58,8 @@ void GameResultView::OnCreate() {
     noThanksBtn = Need<vx::Button>(t, "NoThanksBtn");
     _barTrack = t->Find("NewSkin/barBg");
     _shadow = Find<vx::Image>(t, "NewSkin/bg/Shadow");
+    // Clear of a tall phone's notch, in step with the title bar.
+    OpeniPhoneX();
     nextBtn->onClick.Add(this, &GameResultView::NextBtnClick);
     noThanksBtn->onClick.Add(this, &GameResultView::NoThanksBtnClick);
     Fill();

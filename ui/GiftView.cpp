@@ -19,6 +19,7 @@
 #include "race/GameStage.h"
 #include "race/LUtils.h"
 #include "ui/GameResultView.h"
+#include "ui/TitleView.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -98,7 +99,11 @@ void GiftView::OnCreate() {
         tipsBoxList.emplace_back(cell->GetTransform());
     }
 
+    // Clear of a tall phone's notch, in step with the title bar.
+    OpeniPhoneX();
     noThanksBtn->onClick.Add(this, &GiftView::NoThanksBtnClick);
+    // The screen shows keys of its own.
+    if (TitleView* title = TitleView::inst.Get()) title->SetKeyTrans(false);
     getKeyBtn->onClick.Add(this, &GiftView::GetKeyBtnClick);
 }
 

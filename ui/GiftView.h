@@ -23,7 +23,7 @@ public:
     /// Chests in a row of the grid.
     static constexpr int GridColumns = 3;
     /// Canvas units between two chests of the grid.
-    static constexpr float GridGap = 20.f;
+    static constexpr float GridGap = 18.f;
     /// Seconds between two chest tips (game time).
     static constexpr float tipsTime = 2.f;
     /// Seconds from a tap to the opened chest showing its coins.
