@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/UserData.h"
 #include "platform/app/Frame.h"
 #include "platform/app/Input.h"
 #include "platform/core/Time.h"
@@ -39,11 +40,19 @@ bool Reachable(Button* b) {
     return ui.HandlerFor(ui.HitTest(rt->ScreenCenter()), PointerHandler::Click) == b;
 }
 
+/// Buttons the bot leaves alone: on the chest screen it opens chests while it holds keys, never takes the
+/// free refill, and then leaves by the no-thanks button once that shows.
+bool Passed(const Button* b) {
+    const std::string& name = b->Object()->Name();
+    if (name == "GetkeysBtn") return true;
+    return name == "Box" && UserData::Inst().HasBoxKey() <= 0;
+}
+
 /// First active, clickable and uncovered button in a depth-first walk below `t`.
 Button* FirstButton(Transform* t) {
     if (!t->Object()->ActiveInHierarchy()) return nullptr;
     if (Button* b = t->Object()->GetComponent<Button>();
-        b && b->interactable && b->IsActiveAndEnabled() && Reachable(b))
+        b && b->interactable && b->IsActiveAndEnabled() && !Passed(b) && Reachable(b))
         return b;
     for (int i = 0; i < t->ChildCount(); ++i)
         if (Button* b = FirstButton(t->GetChild(i))) return b;

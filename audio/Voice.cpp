@@ -29,6 +29,10 @@ void Voice::PlayBgMusic(const std::string& key) {
     if (vx::Trace::Enabled()) vx::Trace::Emit("music", {{"key", key.empty() ? BgMusicName : key}});
 }
 
+void Voice::StopBgMusic() {
+    // Nothing plays until the sound player lands; the trace reports only cues that start.
+}
+
 bool Voice::GetVoice() {
     return Setting(s_voiceKey);
 }

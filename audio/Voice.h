@@ -14,6 +14,8 @@ public:
     static void PlayVibration(int strength);
     /// Starts background music `key` (empty: the default music).
     static void PlayBgMusic(const std::string& key = "");
+    /// Stops the background music (the result screen plays its jingle alone).
+    static void StopBgMusic();
 
     /// Sound effects on (store "GameSetting_voice"); read from the store on every call.
     static bool GetVoice();

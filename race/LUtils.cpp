@@ -1,5 +1,8 @@
 #include "race/LUtils.h"
 
+#include <numeric>
+
+#include "platform/core/Random.h"
 #include "platform/render/Material.h"
 
 namespace LUtils {
@@ -36,6 +39,24 @@ void SetMaterialRenderingMode(vx::Material* m, RenderingMode mode) {
     key("_ALPHABLEND_ON", r.alphaBlend);
     key("_ALPHAPREMULTIPLY_ON", r.premultiply);
     m->SetRenderQueue(r.queue);
+}
+
+int WeightedIndex(std::span<const int> prob, int r) {
+    int c = 0;
+    for (size_t i = 0; i < prob.size(); ++i) {
+        const int w = prob[i];
+        if (w <= 0) continue;
+        if (c * 1000 <= r && r < (c + w) * 1000) return static_cast<int>(i);
+        c += w;
+    }
+    return 0;
+}
+
+int RandomIndex(std::span<const int> prob) {
+    const int total = std::accumulate(prob.begin(), prob.end(), 0);
+    // No draw without a weight, so an empty table leaves the generator's sequence alone.
+    if (total <= 0) return 0;
+    return WeightedIndex(prob, vx::Random::Range(0, total * 1000));
 }
 
 }  // namespace LUtils

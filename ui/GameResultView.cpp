@@ -1,10 +1,148 @@
 #include "ui/GameResultView.h"
 
+#include <cmath>
+#include <string>
+
+#include "audio/Voice.h"
+#include "data/GameSetting.h"
+#include "data/StaticUtils.h"
+#include "data/UserData.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/ContentError.h"
+#include "platform/tween/Tweens.h"
+#include "race/GameStage.h"
 #include "ui/HomeView.h"
 #include "ui/UIManager.h"
 
-void GameResultView::OnFirstFrame() {
+namespace {
+
+template <class T>
+T* Need(const vx::Transform* parent, std::string_view path) {
+    if (T* c = BaseView::Find<T>(parent, path)) return c;
+    throw vx::ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for the result screen");
+}
+
+vx::Transform* NeedChild(const vx::Transform* parent, std::string_view path) {
+    if (vx::Transform* t = parent->Find(path)) return t;
+    throw vx::ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for the result screen");
+}
+
+std::string PercentText(int percent) {
+    return std::to_string(percent) + "%";
+}
+
+}  // namespace
+
+int GameResultView::ProgressGain(int racers, int rank) {
+    return static_cast<int>(static_cast<float>(GameSetting::inst().SkinProgressByRank) *
+                            std::pow(2.f, static_cast<float>(racers - rank)));
+}
+
+const SkinsConfig* GameResultView::NextSkin() {
+    for (const SkinsConfig& row : SkinsConfig::Dic())
+        if (!row.isPole && !UserData::IsOwnGoods(row.key)) return &row;
+    return nullptr;
+}
+
+void GameResultView::OnCreate() {
+    vx::Transform* t = GetTransform();
+    nextBtn = Need<vx::Button>(t, "NextBtn");
+    firstImage = NeedChild(t, "Top/RankNum/Image");
+    rankText = Need<vx::Text>(t, "Top/RankNum/num");
+    titleText = Need<vx::Text>(t, "Top/TitleText");
+    newSkinTrans = NeedChild(t, "NewSkin");
+    skinBg = Need<vx::Image>(t, "NewSkin/bg");
+    skinBar = Need<vx::Image>(t, "NewSkin/bar");
+    skinProgressText = Need<vx::Text>(t, "NewSkin/Text");
+    completeIcon = Need<vx::Image>(t, "NewSkin/Icon");
+    noThanksBtn = Need<vx::Button>(t, "NoThanksBtn");
+    _barTrack = t->Find("NewSkin/barBg");
+    _shadow = Find<vx::Image>(t, "NewSkin/bg/Shadow");
+    // Clear of a tall phone's notch, in step with the title bar.
+    OpeniPhoneX();
+    nextBtn->onClick.Add(this, &GameResultView::NextBtnClick);
+    noThanksBtn->onClick.Add(this, &GameResultView::NoThanksBtnClick);
+    Fill();
+}
+
+void GameResultView::Fill() {
+    Voice::StopBgMusic();
+    Voice::PlaySoundEffect("SFX:finish");
+    Need<vx::Text>(GetTransform(), "Top/LevelNum/Text")->text = std::to_string(UserData::latelyLevel() - 1);
+
+    // The finished stage stays until the home screen builds the next one; a screen opened outside a race
+    // (a preview) shows a lone winner.
+    GameStage* stage = GameStage::curInst.Get();
+    const bool raced = stage && !stage->pList.empty() && stage->pList[0];
+    const int rank = raced ? stage->pList[0]->Data().rank : 1;
+    const int racers = raced ? static_cast<int>(stage->pList.size()) : 1;
+    firstImage->Object()->SetActive(rank == 1);
+    titleText->text = StaticUtils::Language("RankTitle_" + std::to_string(rank));
+    rankText->text = std::to_string(rank) + " " + StaticUtils::Language("rank_" + std::to_string(rank));
+
+    skinConfig = NextSkin();
+    if (!skinConfig) {
+        nextBtn->Object()->SetActive(true);
+        newSkinTrans->Object()->SetActive(false);
+        return;
+    }
+    const int p = UserData::GetSkinProgress();
+    ShowProgress(static_cast<float>(p));
+    skinBg->SetSprite(skinConfig->imagePath + "_Bg");
+    skinBar->SetSprite(skinConfig->imagePath + "_Bar");
+    if (_shadow) _shadow->SetSprite(skinConfig->imagePath);
+    const int gain = ProgressGain(racers, rank);
+    // Saved before the count runs, so leaving during it keeps the progress.
+    UserData::GetSkinProgress(p + gain);
+    // A delayed tween rather than a timed call: the window is not active yet while it is created.
+    vx::Tweens::Value(
+        static_cast<float>(p), static_cast<float>(p + gain), CountTime, [this](float v) { ShowProgress(v); },
+        this)
+        .SetDelay(CountDelay)
+        .OnComplete([this] { CountDone(); });
+}
+
+void GameResultView::ShowProgress(float percent) {
+    skinProgressText->text = PercentText(static_cast<int>(percent));
+    skinBar->fillAmount = percent / 100.f;
+}
+
+void GameResultView::CountDone() {
+    vx::Transform* next = nextBtn->GetTransform();
+    nextBtn->Object()->SetActive(true);
+    next->SetLocalScale(glm::vec3(0.f));
+    vx::Tweens::Scale(next, 1.f, ButtonGrowTime);
+    vx::Text* caption = nextBtn->Object()->GetComponentInChildren<vx::Text>();
+    if (!caption) throw vx::ContentError(nextBtn->Object()->Path() + ": no caption label");
+    if (UserData::GetSkinProgress() < 100) {
+        StaticUtils::SetString(caption, "Next");
+        return;
+    }
+    skinBar->Object()->SetActive(false);
+    skinProgressText->Object()->SetActive(false);
+    if (_barTrack) _barTrack->Object()->SetActive(false);
+    completeIcon->SetSprite(skinConfig->imagePath);
+    completeIcon->Object()->SetActive(true);
+    StaticUtils::SetString(caption, "GetIt");
+    StaticUtils::DelayToDo(this, NoThanksDelay, [this] { noThanksBtn->Object()->SetActive(true); });
+}
+
+void GameResultView::NextBtnClick() {
+    if (Object()->DestroyPending()) return;
+    if (UserData::GetSkinProgress() >= 100 && skinConfig) {
+        UserData::BuyGoodsAndUse(skinConfig->key);
+        UserData::GetSkinProgress(0);
+    }
+    BackHome();
+}
+
+void GameResultView::NoThanksBtnClick() {
+    if (Object()->DestroyPending()) return;
+    BackHome();
+    UserData::GetSkinProgress(0);
+}
+
+void GameResultView::BackHome() {
     Close();
     UIManager::OpenWindow<HomeView>();
 }

@@ -154,6 +154,8 @@ TEST_F(RaceTest, PlayerFinishOpensTheResultOrChestScreenTwoSecondsLater) {
         // A second crossing opens nothing and leaves the level counter alone.
         s->GameSuccess();
         EXPECT_EQ(UserData::latelyLevel(), 2);
+        // The screen waits for the player; the next round starts without it.
+        UIManager::GetInst()->CloseAllWindow();
         GameStage::DestroyStage();
         Step();
     }
