@@ -30,6 +30,8 @@ constexpr const char* LeftHand =
 constexpr const char* RightHand =
     "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Spine1/Bip001 Neck/Bip001 R Clavicle/Bip001 R UpperArm/"
     "Bip001 R Forearm/Bip001 R Hand/Bip001 R Finger0";
+/// Units/s below the target forward speed that still count as at speed.
+constexpr float SpeedTolerance = 1e-3f;
 using TapHandler = void (Protagonist::*)(const vx::PointerEvent&, vx::PointerEventHub&);
 
 }  // namespace
@@ -181,7 +183,9 @@ void Protagonist::OnFrame() {
         const glm::vec3 v = rig->Velocity();
         if ((_bodyState == BodyState::Run || _bodyState == BodyState::PoleRun) && !passEndPoint) {
             const float target = (tune.normalMoveSpeed.z + speedUp) * _decelerateRatio * trebboRatio;
-            if (v.z < target)
+            // The contact solver leaves a held speed a hair under the target; pushing again for that
+            // would overshoot by a whole push.
+            if (v.z < target - SpeedTolerance)
                 rig->AddForce(tune.normalMoveForce);
             else
                 rig->SetVelocity({0.f, v.y, target});
