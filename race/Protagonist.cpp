@@ -418,12 +418,6 @@ void Protagonist::Spring(const glm::vec3& speed) {
 
 namespace {
 
-// The race HUD's part in a vault: the coin popup of a cleared bar (GameUIView::ShowAddMoney) and the end of
-// the streak of cleared bars at a fail (GameUIView::FailVault). The racer tells the HUD here; until the HUD
-// has those two, there is nothing to show.
-void HudPassVault(GameUIView& /*hud*/) {}
-void HudFailVault(GameUIView& /*hud*/) {}
-
 // The tutorial overlay's part in the first vault: at the first pickup it freezes the game and asks for the
 // tap (TutorialsView::StartTutorials); the release completes the tutorial (TutorialsView::EndTutorials).
 // The racer tells the overlay here; until the overlay has those two, the tutorial ends as it opens.
@@ -480,7 +474,7 @@ void Protagonist::EndPoleJump() {
 
 void Protagonist::PassVault() {
     if (!IsPlayer()) return;
-    if (GameUIView* hud = OpenHud()) HudPassVault(*hud);
+    if (GameUIView* hud = OpenHud()) hud->ShowAddMoney();
     UserData::Inst().Money(UserData::Inst().Money() + GameSetting::inst().PassVaultAddMoney);
     Voice::PlaySoundEffect("SFX:poleEnd");
 }
@@ -499,7 +493,7 @@ void Protagonist::DiscardPole() {
     }
     if (!IsPlayer()) return;
     Voice::PlaySoundEffect("SFX:stick");
-    if (GameUIView* hud = OpenHud()) HudFailVault(*hud);
+    if (GameUIView* hud = OpenHud()) hud->FailVault();
 }
 
 void Protagonist::OnDestroyed() {

@@ -1,7 +1,6 @@
 #include "track/ColliderTrigger.h"
 
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/physics/Collision.h"
 
 void ColliderTrigger::OnTriggerEnter(vx::Collider& other) {
     TriggerEnter.Raise(Object(), other);

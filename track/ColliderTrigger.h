@@ -3,18 +3,18 @@
 #include "platform/core/Event.h"
 
 namespace vx {
-class SceneObject;
 class Collider;
+class SceneObject;
 struct Collision;
 }  // namespace vx
 
-/// Contact relay: turns the engine's trigger-enter and collision-begin callbacks of its object into events
-/// that other components subscribe to. It filters nothing; with no subscriber nothing happens.
+/// Contact relay: forwards the trigger entries and collision begins of its object to whoever subscribes,
+/// without looking at tags. Placed in templates or added at run time (the vault bar adds it to its parts).
 class ColliderTrigger : public vx::Component {
 public:
-    /// Raised when a collider enters this object's trigger volume: (this object, the collider that entered).
+    /// A collider entered this object's trigger volume: (this relay's object, the collider that entered).
     vx::Event<vx::SceneObject*, vx::Collider&> TriggerEnter;
-    /// Raised when a collision contact begins: (this object, the collision, valid during the call only).
+    /// A collision began: (this relay's object, the collision, valid during the call only).
     vx::Event<vx::SceneObject*, const vx::Collision&> CollisionEnter;
 
     void OnTriggerEnter(vx::Collider& other) override;

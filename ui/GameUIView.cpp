@@ -1,5 +1,191 @@
 #include "ui/GameUIView.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "data/GameSetting.h"
+#include "data/StaticUtils.h"
+#include "data/UserData.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiCamera.h"
+#include "race/GameStage.h"
+#include "ui/TitleView.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+/// Component T at `path` under `parent`; a content error naming the window and the path when absent.
+template <class T>
+T& Bind(const vx::Transform* parent, std::string_view path) {
+    if (T* c = BaseView::Find<T>(parent, path)) return *c;
+    throw vx::ContentError(parent->Object()->Path() + ": the race HUD has no fitting widget at \"" +
+                           std::string(path) + "\"");
+}
+
+/// Writes `value` in decimal into `label` only when it differs from `shown`; short numbers fit the
+/// string's own buffer, so this never allocates.
+void ShowNumber(vx::Text& label, int& shown, int value) {
+    if (shown == value) return;
+    shown = value;
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    label.text.assign(digits, end);
+}
+
+}  // namespace
+
+void GameUIView::OnCreate() {
+    vx::Transform* root = GetTransform();
+    levelNum = &Bind<vx::Text>(root, "LevelNum/Text");
+    rankNum = &Bind<vx::Text>(root, "RankNum");
+    rankStrText = &Bind<vx::Text>(root, "RankNum/Text");
+    progress = &Bind<vx::Image>(root, "Progress/progress");
+    _frame = &Bind<vx::RectTransform>(root, "PlayerNameList");
+    playerNameList = _frame->GetTransform();
+    playerNameTemplate = Bind<vx::RectTransform>(root, "PlayerNameList/PlayerName").GetTransform();
+    addMoneyTrans = &Bind<vx::RectTransform>(root, "AddMoney");
+    perfectJumpTrans = Bind<vx::RectTransform>(root, "PerfectJump").GetTransform();
+    perfectText = &Bind<vx::Text>(root, "PerfectJump/Text");
+    vx::Text* amount = addMoneyTrans->Object()->GetComponentInChildren<vx::Text>(true);
+    if (!amount) throw vx::ContentError(Object()->Path() + ": the race HUD needs a label under \"AddMoney\"");
+    _bound = true;
+
+    progress->fillAmount = 0.f;
+    amount->text = "+" + std::to_string(GameSetting::inst().PassVaultAddMoney);
+    OpeniPhoneX();
+}
+
+void GameUIView::OnFirstFrame() {
+    if (!_bound) return;
+    StaticUtils::SetString(levelNum.Get(), "@level", UserData::latelyLevel());
+    // The title bar shows the chest keys during the race.
+    if (TitleView* title = TitleView::inst.Get()) title->SetKeyTrans(true);
+    GameStage* stage = GameStage::curInst.Get();
+    if (!stage || stage->pList.empty()) return;
+    const auto& racers = stage->pList;
+    for (size_t k = 1; k < racers.size(); ++k) {
+        vx::SceneObject* tag =
+            vx::Engine::Get().Instantiate(*playerNameTemplate->Object(), playerNameList.Get());
+        tag->SetActive(true);
+        NameTag cached;
+        cached.rect = tag->GetComponent<vx::RectTransform>();
+        if (!cached.rect) throw vx::ContentError(tag->Path() + ": a name tag needs a UI rectangle");
+        cached.lvText = &Bind<vx::Text>(tag->GetTransform(), "LvText");
+        if (const Protagonist* rival = racers[k].Get()) {
+            Bind<vx::Text>(tag->GetTransform(), "Text").text = rival->Data().name;
+            Bind<vx::Image>(tag->GetTransform(), "Image").color = rival->Data().color;
+        }
+        playerNames.emplace_back(tag->GetTransform());
+        _tags.push_back(cached);
+    }
+    // Ranks run from 1 to the number of racers; each suffix is looked up on its first showing.
+    _suffixes.assign(racers.size() + 1, std::string());
+    _suffixKnown.assign(racers.size() + 1, false);
+    if (const Protagonist* player = racers[0].Get()) startPos = player->GetTransform()->Position().z;
+}
+
+const std::string& GameUIView::RankSuffix(int rank) {
+    const auto i = static_cast<size_t>(rank);
+    if (i >= _suffixes.size()) {
+        _suffixes.resize(i + 1);
+        _suffixKnown.resize(i + 1, false);
+    }
+    if (!_suffixKnown[i]) {
+        _suffixes[i] = StaticUtils::Language("rank_" + std::to_string(rank));
+        _suffixKnown[i] = true;
+    }
+    return _suffixes[i];
+}
+
+void GameUIView::ShowPlayerRank(int rank) {
+    // Rank 0: the stage has not ranked the racers yet.
+    if (rank <= 0 || rank == _shownRank) return;
+    ShowNumber(*rankNum, _shownRank, rank);
+    rankStrText->text = RankSuffix(rank);
+}
+
+void GameUIView::OnFrame() {
+    if (!_bound) return;
+    GameStage* stage = GameStage::curInst.Get();
+    if (!stage || stage->pList.empty()) return;
+    const auto& racers = stage->pList;
+    for (size_t k = 1; k < racers.size() && k <= _tags.size(); ++k) {
+        NameTag& tag = _tags[k - 1];
+        if (!tag.rect) continue;
+        const Protagonist* rival = racers[k].Get();
+        if (rival) ShowNumber(*tag.lvText, tag.shownRank, rival->Data().rank);
+        // A switched-off rival loses its tag; one behind the camera or off screen hides it too.
+        const bool shown = rival && rival->Object()->ActiveSelf() && tag.onScreen;
+        vx::SceneObject* o = tag.rect->Object();
+        if (o->ActiveSelf() != shown) o->SetActive(shown);
+    }
+    if (const Protagonist* player = racers[0].Get()) {
+        ShowPlayerRank(player->Data().rank);
+        const float run = player->GetTransform()->Position().z - startPos;
+        const float total = stage->totalDistance;
+        progress->fillAmount = total > 0.f ? std::clamp(run / total, 0.f, 1.f) : 0.f;
+    }
+    if (perfectJumpTrans->Object()->ActiveSelf()) {
+        showPerfectTimeDelta -= vx::Time::DeltaTime();
+        if (showPerfectTimeDelta <= 0.f) perfectJumpTrans->Object()->SetActive(false);
+    }
+}
+
+bool GameUIView::UpdatePos(vx::RectTransform& popup, const glm::vec3& world) const {
+    const vx::Camera* cam = vx::Camera::Main();
+    const UIManager* ui = UIManager::GetInst(true);
+    if (!cam || !ui || !ui->m_UICamera || !_frame) return false;
+    const glm::vec3 screen = cam->WorldToScreenPoint(world);
+    glm::vec2 local;
+    if (!ui->m_UICamera->ScreenToLocal(*_frame, glm::vec2(screen), local)) return false;
+    popup.anchoredPosition = local;
+    return screen.z > 0.f && screen.x >= 0.f && screen.y >= 0.f &&
+           screen.x <= static_cast<float>(cam->PixelWidth()) &&
+           screen.y <= static_cast<float>(cam->PixelHeight());
+}
+
+void GameUIView::OnPhysicsStep() {
+    if (!_bound) return;
+    GameStage* stage = GameStage::curInst.Get();
+    if (!stage || stage->pList.empty()) return;
+    const auto& racers = stage->pList;
+    for (size_t i = 0; i < _tags.size() && i + 1 < racers.size(); ++i) {
+        NameTag& tag = _tags[i];
+        const Protagonist* rival = racers[i + 1].Get();
+        if (!tag.rect || !rival) continue;
+        const glm::vec3 head = rival->GetTransform()->Position() + glm::vec3(0.f, NameTagHeight, 0.f);
+        tag.onScreen = UpdatePos(*tag.rect, head);
+    }
+    if (addMoneyTrans->Object()->ActiveSelf())
+        if (const Protagonist* player = racers[0].Get())
+            UpdatePos(*addMoneyTrans, player->GetTransform()->Position() + AddMoneyOffset);
+}
+
+void GameUIView::ShowAddMoney() {
+    if (!_bound) return;
+    addMoneyTrans->Object()->SetActive(true);
+    // Placed at once, so the popup never shows a frame at its old place before the next physics step.
+    if (GameStage* stage = GameStage::curInst.Get(); stage && !stage->pList.empty() && stage->pList[0])
+        UpdatePos(*addMoneyTrans, stage->pList[0]->GetTransform()->Position() + AddMoneyOffset);
+    StaticUtils::DelayToDo(this, ShowAddMoneyTime, [this] {
+        if (addMoneyTrans) addMoneyTrans->Object()->SetActive(false);
+    });
+    ++passCount;
+    perfectJumpTrans->Object()->SetActive(true);
+    perfectText->text = std::to_string(passCount);
+    showPerfectTimeDelta = ShowPerfectTime;
+}
+
+void GameUIView::FailVault() {
+    passCount = 0;
+}
 
 VX_REGISTER_COMPONENT(GameUIView, "GameUIView");

@@ -88,7 +88,7 @@ TEST_F(RaceTest, KeyLevelsPlaceTheKeyAboveTheFinish) {
             const glm::vec3 p = keys[0]->GetTransform()->Position();
             EXPECT_FLOAT_EQ(p.x, -2.4f);
             EXPECT_FLOAT_EQ(p.y, 1.2f);
-            EXPECT_FLOAT_EQ(p.z, 300.f);
+            EXPECT_FLOAT_EQ(p.z, 290.f);  // 10 units before the finish
         } else {
             EXPECT_TRUE(keys.empty());
         }

@@ -5,6 +5,7 @@
 #include "race/Handrail.h"
 #include "race/Pole.h"
 #include "tests/race/RaceFixture.h"
+#include "ui/GameUIView.h"
 
 namespace {
 
@@ -150,7 +151,11 @@ TEST_F(PoleVaultTest, AFailTakesThePole) {
         }
         vx::Ref<Pole> pole(P().curPole.Get());
         const int money = UserData::Inst().Money();
+        GameUIView* hud = UIManager::GetInst()->GetOpenWindow<GameUIView>(true);  // the race HUD
+        ASSERT_NE(hud, nullptr);
+        hud->passCount = 3;
         bar->FailVault(nullptr, *P().GetComponent<vx::Collider>());
+        EXPECT_EQ(hud->passCount, 0);  // the fail ends the streak of cleared bars
         EXPECT_EQ(P().bodyState(), c.after);
         EXPECT_EQ(P().curPole.Get(), nullptr);
         EXPECT_EQ(pole->poleState, PoleState::Discard);

@@ -80,10 +80,11 @@ protected:
         Write("Particles/NewEffect/Vfx/vfx_jump_trailing.json",
               R"({"name":"Trail","components":[{"type":"TrailRenderer"}]})");
         for (const char* e :
-             {"vfx_toground", "vfx_death", "vfx_electricshock", "vfx_tohit", "vfx_perfectjump"})
+             {"vfx_toground", "vfx_death", "vfx_electricshock", "vfx_tohit", "vfx_perfectjump", "vfx_key"})
             Write(std::string("Particles/NewEffect/Vfx/") + e + ".json",
                   std::string(R"({"name":")") + e + "\"}");
         Write("Particles/wind/wind_speedup.json", R"({"name":"wind"})");
+        Write("Prefabs/obstacle/Rewards/level_key.json", R"({"name":"level_key"})");
         Write("Prefabs/Death_body.json", R"({"name":"Body","children":[
             {"name":"A","components":[{"type":"Rigidbody"},{"type":"BoxCollider","size":[0.3,0.3,0.3]}]},
             {"name":"B","position":[0,0.5,0],"components":[{"type":"Rigidbody"},{"type":"BoxCollider","size":[0.3,0.3,0.3]}]}]})");

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiCamera.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/race/RaceFixture.h"
+#include "ui/GameUIView.h"
+
+namespace {
+
+/// The shipped HUD and UI root over the tiny race world, seen by a camera behind the start line.
+class GameUIViewTest : public vxtest::RaceTest {
+protected:
+    void SetUp() override {
+        RaceTest::SetUp();
+        for (const char* rel :
+             {"UI/Prefab/UIRoot.json", "UI/Prefab/GameUIView.json", "UI/Atlas.json", "UI/Atlas.png"})
+            std::filesystem::copy_file(oldRoot / rel, dir / "assets" / rel,
+                                       std::filesystem::copy_options::overwrite_existing);
+        vx::UiSystem::Get().Reset();
+        vx::Screen::SetSize(540, 960);
+        vx::SceneObject* c = Make("Main Camera");
+        c->SetTag("MainCamera");
+        c->GetTransform()->SetPosition({0.f, 3.f, -10.f});
+        cam = c->AddComponent<vx::Camera>();
+    }
+    void TearDown() override {
+        vx::UiSystem::Get().Reset();
+        RaceTest::TearDown();
+    }
+    /// A stage of four slots (the player alone while the tutorial is not done) with the HUD open and past
+    /// its first frame; the racers stand on their slots.
+    GameUIView* StartRace(bool tutorialDone) {
+        if (tutorialDone) UserData::Tutorials(true);  // the setter only ever marks it done
+        WriteStage("1001");
+        stage = MakeStage();
+        GameUIView* hud = UIManager::OpenWindow<GameUIView>();
+        Step();
+        vx::UiSystem::Get().Layout(vx::Screen::Width(), vx::Screen::Height());
+        return hud;
+    }
+    /// Screen pixel of a laid-out rectangle's pivot.
+    static glm::vec2 PivotOnScreen(const vx::RectTransform& r) {
+        return glm::vec2(r.ToScreen() * glm::vec3(0, 0, 1));
+    }
+    static glm::vec2 Screen(const glm::vec3& p) {
+        return glm::vec2(vx::Camera::Main()->WorldToScreenPoint(p));
+    }
+    static std::string Label(GameUIView* hud, const char* path) {
+        return BaseView::Find<vx::Text>(hud->GetTransform(), path)->text;
+    }
+    vx::Camera* cam = nullptr;
+    GameStage* stage = nullptr;
+};
+
+TEST_F(GameUIViewTest, ShowsTheRankWithItsSuffix) {
+    GameUIView* hud = StartRace(true);
+    struct Case {
+        int rank;
+        const char* number;
+        const char* suffix;
+    };
+    for (const Case& c : {Case{2, "2", "nd"}, Case{1, "1", "st"}, Case{3, "3", "rd"}, Case{4, "4", ""}}) {
+        vx::LogCapture log;
+        Racer(stage, 0).Data().rank = c.rank;
+        hud->OnFrame();
+        EXPECT_EQ(hud->rankNum->text, c.number);
+        EXPECT_EQ(hud->rankStrText->text, c.suffix) << c.rank;
+        EXPECT_EQ(log.Count(vx::LogLevel::Error, "rank_"), c.rank == 4 ? 1 : 0)
+            << "only a rank without a row";
+    }
+    EXPECT_EQ(Label(hud, "LevelNum/Text"), "LEVEL 1");
+}
+
+TEST_F(GameUIViewTest, TheBarFollowsThePlayersDistanceAndStaysFullPastTheFinish) {
+    GameUIView* hud = StartRace(false);
+    EXPECT_TRUE(hud->playerNames.empty()) << "a race alone has no name tags";
+    EXPECT_EQ(hud->progress->fillAmount, 0.f);
+    for (const auto& [run, fill] : {std::pair{75.f, 0.25f}, std::pair{150.f, 0.5f}, std::pair{420.f, 1.f}}) {
+        Racer(stage, 0).GetTransform()->SetPosition({0.f, 0.05f, hud->startPos + run});
+        hud->OnFrame();
+        EXPECT_FLOAT_EQ(hud->progress->fillAmount, fill) << run;
+    }
+}
+
+TEST_F(GameUIViewTest, EachRivalsTagSitsOverItsHeadOnScreen) {
+    GameUIView* hud = StartRace(true);
+    ASSERT_EQ(hud->playerNames.size(), stage->pList.size() - 1);
+    hud->OnPhysicsStep();
+    hud->OnFrame();
+    vx::UiSystem::Get().Layout(540, 960);
+    for (size_t i = 0; i < hud->playerNames.size(); ++i) {
+        const Protagonist& rival = Racer(stage, int(i) + 1);
+        vx::Transform* tag = hud->playerNames[i].Get();
+        EXPECT_TRUE(tag->Object()->ActiveSelf());
+        EXPECT_EQ(BaseView::Find<vx::Text>(tag, "Text")->text, rival.Data().name);
+        EXPECT_EQ(BaseView::Find<vx::Image>(tag, "Image")->color, rival.Data().color);
+        const glm::vec2 head = Screen(rival.GetTransform()->Position() + glm::vec3(0, 2.6f, 0));
+        const glm::vec2 at = PivotOnScreen(*tag->Object()->GetComponent<vx::RectTransform>());
+        EXPECT_NEAR(at.x, head.x, 0.01f);
+        EXPECT_NEAR(at.y, head.y, 0.01f);
+    }
+}
+
+TEST_F(GameUIViewTest, ATagHidesBehindTheCameraAndWithItsRivalAndComesBack) {
+    GameUIView* hud = StartRace(true);
+    struct Case {
+        const char* what;
+        void (*hide)(vx::Transform* camera, vx::SceneObject* rival, bool hidden);
+    };
+    const Case cases[] = {
+        {"behind the camera",
+         [](vx::Transform* camera, vx::SceneObject*, bool hidden) {
+             camera->SetPosition({0.f, 3.f, hidden ? 5.f : -10.f});
+         }},
+        {"rival switched off",
+         [](vx::Transform*, vx::SceneObject* rival, bool hidden) { rival->SetActive(!hidden); }},
+    };
+    for (const Case& c : cases) {
+        for (bool hidden : {true, false}) {
+            c.hide(cam->GetTransform(), Racer(stage, 1).Object(), hidden);
+            hud->OnPhysicsStep();
+            hud->OnFrame();
+            EXPECT_EQ(hud->playerNames[0]->Object()->ActiveSelf(), !hidden) << c.what;
+        }
+    }
+}
+
+TEST_F(GameUIViewTest, ClearedVaultsPopTheCoinsAndCountTheStreakUntilThePoleIsLost) {
+    GameUIView* hud = StartRace(false);
+    vx::SceneObject* coins = hud->addMoneyTrans->Object();
+    vx::SceneObject* streak = hud->perfectJumpTrans->Object();
+    EXPECT_EQ(Label(hud, "AddMoney/Text"), "+55");
+    EXPECT_FALSE(coins->ActiveSelf());
+    for (const char* shown : {"1", "2", "3"}) {  // bars 0.5 s apart
+        hud->ShowAddMoney();
+        EXPECT_EQ(hud->perfectText->text, shown);
+        EXPECT_TRUE(streak->ActiveSelf());
+        Run(0.5);
+    }
+    EXPECT_TRUE(coins->ActiveSelf());
+    vx::UiSystem::Get().Layout(540, 960);
+    const glm::vec2 beside = Screen(Racer(stage, 0).GetTransform()->Position() + glm::vec3(4, 2, 0));
+    EXPECT_NEAR(PivotOnScreen(*hud->addMoneyTrans).x, beside.x, 0.01f);
+    EXPECT_NEAR(PivotOnScreen(*hud->addMoneyTrans).y, beside.y, 0.01f);
+    Run(1.6);  // 3 s after the first bar its hide cuts the later popups short; the streak stays 4 s
+    EXPECT_FALSE(coins->ActiveSelf());
+    EXPECT_TRUE(streak->ActiveSelf());
+    hud->FailVault();
+    EXPECT_EQ(hud->passCount, 0);
+    EXPECT_EQ(hud->perfectText->text, "3") << "losing the pole changes nothing on screen";
+    Run(2.0);  // 4 s after the last bar
+    EXPECT_FALSE(streak->ActiveSelf());
+    hud->ShowAddMoney();
+    EXPECT_EQ(hud->perfectText->text, "1");
+    EXPECT_TRUE(streak->ActiveSelf());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "audio/Voice.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/race/RaceFixture.h"
+#include "ui/GameUIView.h"
+#include "ui/HomeView.h"
+
+namespace {
+
+using vx::PointerEvent;
+using vx::PointerType;
+
+// The shipped UI root and home screen over a one-racer stage on a 540 x 960 screen; taps go through the
+// hit test as a finger's would.
+class HomeViewTest : public vxtest::RaceTest {
+protected:
+    void SetUp() override {
+        RaceTest::SetUp();
+        vx::UiSystem::Get().Reset();
+        vx::Screen::SetSize(540, 960);
+        for (const char* f : {"UI/Prefab/UIRoot.json", "UI/Prefab/HomeView.json", "UI/Prefab/TitleView.json",
+                              "UI/Atlas.json", "UI/Atlas.png", "Materials/UIGray.json"}) {
+            std::filesystem::create_directories((dir / "assets" / f).parent_path());
+            std::filesystem::copy_file(oldRoot / f, dir / "assets" / f,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        WriteStage("1001");
+    }
+    void TearDown() override {
+        vx::UiSystem::Get().Reset();
+        RaceTest::TearDown();
+    }
+    HomeView* OpenHome() {
+        UIManager::GetInst();
+        HomeView* home = UIManager::OpenWindow<HomeView>();
+        Step(3);  // the stage is created and spawns its racer
+        return home;
+    }
+    static void TapAt(const glm::vec2& p) {
+        for (PointerType t : {PointerType::Press, PointerType::Release, PointerType::Click})
+            vx::UiSystem::Get().Route(PointerEvent{t, p.x, p.y, {}});
+        Step();
+    }
+    static glm::vec2 Centre(const vx::Component* c) {
+        vx::UiSystem::Get().Layout(540, 960);
+        return c->Object()->GetComponent<vx::RectTransform>()->ScreenCenter();
+    }
+    static void Tap(const vx::Component* c) { TapAt(Centre(c)); }
+    // True when a finger at the widget's centre reaches it (not masked away or covered).
+    static bool Reachable(const vx::Component* c) {
+        return vx::UiSystem::Get().HitTest(Centre(c)) == c->Object()->GetComponent<vx::Graphic>();
+    }
+};
+
+TEST_F(HomeViewTest, OnlyTheStartButtonStartsTheRace) {
+    vx::Ref<HomeView> home = OpenHome();
+    GameStage* stage = GameStage::curInst.Get();
+    ASSERT_TRUE(stage && !stage->pList.empty());
+    TapAt({270, 480});  // the open stage in the middle of the screen
+    TapAt({270, 100});
+    EXPECT_TRUE(home);
+    EXPECT_EQ(Racer(stage, 0).bodyState(), BodyState::Ready);
+    EXPECT_EQ(UIManager::GetInst()->GetOpenWindow<GameUIView>(), nullptr);
+
+    Tap(home->startBtn.Get());
+    EXPECT_FALSE(home);
+    EXPECT_NE(Racer(stage, 0).bodyState(), BodyState::Ready);
+    EXPECT_NE(UIManager::GetInst()->GetOpenWindow<GameUIView>(), nullptr);
+}
+
+TEST_F(HomeViewTest, TheGearFoldsTheSettingsPanelOutAndBackIn) {
+    HomeView* home = OpenHome();
+    EXPECT_FALSE(Reachable(home->musicBtn.Get()));  // folded into the mask
+    for (bool open : {true, false}) {
+        Tap(home->settingBtn.Get());
+        Run(0.7);
+        EXPECT_EQ(home->settingBtn->IsOn(), open);
+        EXPECT_EQ(home->btnsTrans->anchoredPosition, glm::vec2(0, open ? 0 : 250));
+        EXPECT_EQ(home->settingBg->sizeDelta, glm::vec2(62, open ? 310 : 62));
+        for (const vx::Toggle* t : {home->musicBtn.Get(), home->soundBtn.Get(), home->vibBtn.Get()})
+            EXPECT_EQ(Reachable(t), open) << t->Object()->Name();
+    }
+}
+
+TEST_F(HomeViewTest, TogglesShowTheSavedSettingsAndWriteEachChange) {
+    vx::KeyValueStore::Main().SetInt("GameSetting_music", 0);
+    HomeView* home = OpenHome();
+    struct Case {
+        vx::Toggle* toggle;
+        vx::Graphic* offMark;
+        const char* key;
+        bool (*get)();
+    };
+    const Case cases[] = {
+        {home->musicBtn.Get(), home->musicOff.Get(), "GameSetting_music", &Voice::GetMusic},
+        {home->soundBtn.Get(), home->soundOff.Get(), "GameSetting_voice", &Voice::GetVoice},
+        {home->vibBtn.Get(), home->vibOff.Get(), "GameSetting_vibrate", &Voice::GetVibration}};
+    // Set-up shows the save and writes nothing: music off with its mark, the others on by default.
+    for (const Case& c : cases) {
+        const bool on = c.key != std::string("GameSetting_music");
+        EXPECT_EQ(c.toggle->IsOn(), on) << c.key;
+        EXPECT_EQ(c.offMark->Object()->ActiveSelf(), !on) << c.key;
+        EXPECT_EQ(vx::KeyValueStore::Main().Has(c.key), !on) << c.key;
+    }
+    Tap(home->settingBtn.Get());
+    Run(0.7);
+    for (const Case& c : cases)
+        for (int i = 0; i < 2; ++i) {
+            const bool was = c.toggle->IsOn();
+            Tap(c.toggle);
+            EXPECT_EQ(c.toggle->IsOn(), !was) << c.key;
+            EXPECT_EQ(c.get(), !was) << c.key;
+            EXPECT_EQ(vx::KeyValueStore::Main().GetInt(c.key, -1), was ? 0 : 1) << c.key;
+            EXPECT_EQ(c.offMark->Object()->ActiveSelf(), was) << c.key;
+        }
+}
+
+}  // namespace
