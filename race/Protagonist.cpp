@@ -1,6 +1,7 @@
 #include "race/Protagonist.h"
 
 #include "audio/Voice.h"
+#include "data/GameSetting.h"
 #include "data/SkinsConfig.h"
 #include "data/StaticUtils.h"
 #include "data/UserData.h"
@@ -20,6 +21,8 @@
 #include "race/Pole.h"
 #include "track/AIDecision.h"
 #include "track/CamerController.h"
+#include "ui/GameUIView.h"
+#include "ui/TutorialsView.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -30,6 +33,8 @@ constexpr const char* LeftHand =
 constexpr const char* RightHand =
     "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Spine1/Bip001 Neck/Bip001 R Clavicle/Bip001 R UpperArm/"
     "Bip001 R Forearm/Bip001 R Hand/Bip001 R Finger0";
+/// Units/s below the target forward speed that still count as at speed.
+constexpr float SpeedTolerance = 1e-3f;
 using TapHandler = void (Protagonist::*)(const vx::PointerEvent&, vx::PointerEventHub&);
 
 }  // namespace
@@ -126,7 +131,7 @@ vx::Transform* Protagonist::poleJumpEffect() {
     return _effects.PoleJumpEffect();
 }
 
-void Protagonist::DiscardPole() {
+void Protagonist::ThrowPoleAway() {
     if (Pole* p = curPole.Get()) p->Discard();
     curPole = nullptr;
 }
@@ -151,7 +156,7 @@ void Protagonist::bodyState(BodyState s) {
             if (!curPole) PlayAnim("jump");
             break;
         case BodyState::DoubleJump:
-            if (curPole) DiscardPole();
+            if (curPole) ThrowPoleAway();
             if (o == BodyState::Jump) _effects.GroundPuff();
             if (AnimIs("doublejump"))
                 RestartDoubleJump();
@@ -181,7 +186,9 @@ void Protagonist::OnFrame() {
         const glm::vec3 v = rig->Velocity();
         if ((_bodyState == BodyState::Run || _bodyState == BodyState::PoleRun) && !passEndPoint) {
             const float target = (tune.normalMoveSpeed.z + speedUp) * _decelerateRatio * trebboRatio;
-            if (v.z < target)
+            // The contact solver leaves a held speed a hair under the target; pushing again for that
+            // would overshoot by a whole push.
+            if (v.z < target - SpeedTolerance)
                 rig->AddForce(tune.normalMoveForce);
             else
                 rig->SetVelocity({0.f, v.y, target});
@@ -189,9 +196,10 @@ void Protagonist::OnFrame() {
             rig->SetVelocity({0.f, v.y, 0.f});
         }
     }
-    if (_bodyState == BodyState::PoleJump && curPole && stickBindPoint) {
-        // The pole's vault animation moves the bind point; the racer hangs on it.
-        const glm::vec3 bind = stickBindPoint->Position();
+    if (vx::Transform* tip =
+            _bodyState == BodyState::PoleJump && curPole ? curPole->PlayerBindPoint() : nullptr) {
+        // The pole's vault animation moves its tip; the racer hangs on it.
+        const glm::vec3 bind = tip->Position();
         const glm::vec3 p = GetTransform()->Position();
         GetTransform()->SetPosition({p.x, bind.y - 0.9f, bind.z + 0.22f});
     }
@@ -220,7 +228,7 @@ void Protagonist::OnPointerClick() {
             break;
         }
         case BodyState::PoleRun:
-            // Vaulting (StartPoleJump) is not in the game yet, and no track hands out poles.
+            StartPoleJump();
             break;
         default:
             break;
@@ -266,7 +274,7 @@ void Protagonist::OnCollisionBegin(const vx::Collision& c) {
             default:
                 return;
         }
-        if (curPole) DiscardPole();
+        if (curPole) ThrowPoleAway();
         bodyState(BodyState::Run);
         _effects.GroundPuff();
         PlaySound("SFX:jump");
@@ -406,6 +414,86 @@ void Protagonist::Spring(const glm::vec3& speed) {
     RestartDoubleJump();
     SetVelocity(speed);
     PlaySound("SFX:springJump");
+}
+
+namespace {
+
+// The tutorial overlay's part in the first vault: at the first pickup it freezes the game and asks for the
+// tap (TutorialsView::StartTutorials); the release completes the tutorial (TutorialsView::EndTutorials).
+// The racer tells the overlay here; until the overlay has those two, the tutorial ends as it opens.
+void TutorialPolePicked(TutorialsView& /*view*/, Protagonist& /*player*/) {}
+void TutorialPoleReleased(TutorialsView* /*view*/) {}
+
+GameUIView* OpenHud() {
+    return UIManager::GetInst()->GetOpenWindow<GameUIView>(false);
+}
+
+TutorialsView* TutorialOverlay() {
+    return UIManager::GetInst()->FindWindow<TutorialsView>(false);
+}
+
+}  // namespace
+
+void Protagonist::EnterPoleVault() {
+    if (curPole) ThrowPoleAway();  // a second pickup: one pole at a time
+    bodyState(BodyState::PoleRun);
+    const std::string key = IsPlayer() ? UserData::UsedPoleKey() : std::string("101");
+    const SkinsConfig& row = SkinsConfig::Get(key);
+    const vx::SceneObject& model = vx::AssetStore::Get().LoadTemplate(row.modePath);
+    GameStage* stage = GameStage::curInst.Get();
+    vx::SceneObject* copy = vx::Engine::Get().Instantiate(model, stage ? stage->GetTransform() : nullptr);
+    copy->GetTransform()->SetPosition(stickBindPoint ? stickBindPoint->Position()
+                                                     : GetTransform()->Position());
+    Pole* pole = copy->AddComponent<Pole>();
+    curPole = pole;
+    pole->Init(this);
+    trebboRatio = PlayerBaseSetting::inst().TrebboRatioConst;
+    if (!UserData::Tutorials() && IsPlayer())
+        if (TutorialsView* view = TutorialOverlay()) TutorialPolePicked(*view, *this);
+}
+
+void Protagonist::StartPoleJump() {
+    Pole* pole = curPole.Get();
+    if (!pole || !pole->PlayerBindPoint()) return;  // a lost pole cannot be planted
+    bodyState(BodyState::PoleJump);
+    if (rig) rig->SetKinematic(true);
+    const glm::vec3 tip = pole->PlayerBindPoint()->Position();
+    GetTransform()->SetPosition({GetTransform()->Position().x, tip.y - 1.f, tip.z});
+    pole->Jump();
+    PlaySound("SFX:poleJump");
+}
+
+void Protagonist::EndPoleJump() {
+    if (rig) rig->SetKinematic(false);
+    SetVelocity(PlayerBaseSetting::inst().poleJumpSpeed);
+    bodyState(BodyState::Jump);
+    trebboRatio = 1.f;
+    if (!UserData::Tutorials() && IsPlayer()) TutorialPoleReleased(TutorialOverlay());
+    PlaySound("SFX:stick");
+}
+
+void Protagonist::PassVault() {
+    if (!IsPlayer()) return;
+    if (GameUIView* hud = OpenHud()) hud->ShowAddMoney();
+    UserData::Inst().Money(UserData::Inst().Money() + GameSetting::inst().PassVaultAddMoney);
+    Voice::PlaySoundEffect("SFX:poleEnd");
+}
+
+void Protagonist::DiscardPole() {
+    trebboRatio = 1.f;
+    if (curPole) ThrowPoleAway();
+    if (_bodyState == BodyState::PoleRun) {
+        bodyState(BodyState::Run);
+    } else {
+        if (_bodyState == BodyState::PoleJump) {
+            if (rig) rig->SetKinematic(false);
+            SetVelocity(PlayerBaseSetting::inst().poleJumpSpeed * 0.5f);
+        }
+        bodyState(BodyState::Jump);
+    }
+    if (!IsPlayer()) return;
+    Voice::PlaySoundEffect("SFX:stick");
+    if (GameUIView* hud = OpenHud()) hud->FailVault();
 }
 
 void Protagonist::OnDestroyed() {

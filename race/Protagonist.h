@@ -83,6 +83,18 @@ public:
     /// Springboard launch with a world velocity.
     void Spring(const glm::vec3& speed);
 
+    /// Takes a pole at a vault bar's pickup: PoleRun, running at TrebboRatioConst of the speed.
+    void EnterPoleVault();
+    /// Plants the pole (the tap in PoleRun): PoleJump, kinematic, riding the pole's tip.
+    void StartPoleJump();
+    /// The pole lets the racer go (its animation event): Jump with poleJumpSpeed, the pole carried on.
+    void EndPoleJump();
+    /// A vault bar's pass verdict: the player earns GameSetting::PassVaultAddMoney.
+    void PassVault();
+    /// A vault bar's fail verdict: the pole goes; PoleRun back to Run, any other state to Jump (half the
+    /// vault velocity when caught on the pole).
+    void DiscardPole();
+
     /// The speed-up wind effect, one for the whole run.
     static vx::SceneObject* WindSpeedObj();
     /// The vault effect, made on first use under the racer.
@@ -102,7 +114,8 @@ protected:
     int RacerIndex() const;
     void Death(const std::string& tag);
     void Revive();
-    void DiscardPole();
+    /// Throws a carried pole away and forgets it (landing, double jump, fail verdict).
+    void ThrowPoleAway();
     void SetVelocity(const glm::vec3& v);
     void PlaySound(const char* key) const;
     void Vibrate() const;

@@ -172,6 +172,11 @@ std::unique_ptr<SceneObject> AssetStore::BuildTree(const FieldValue& value, cons
         for (auto it = cj->begin(); it != cj->end(); ++it) {
             if (it.key() == "type") continue;
             ctx.field = it.key();
+            if (it.key() == "enabled") {  // every component's own flag, like "active" on objects
+                if (!it.value().is_boolean()) ctx.Fail("wrong value type (true or false expected)");
+                c->SetEnabled(it.value().get<bool>());
+                continue;
+            }
             const FieldInfo<Component>* f = ct->FindField(it.key());
             if (!f) ctx.Fail("unknown field of " + ct->name);
             f->read(*c, AssetJson::View(it.value()), ctx);

@@ -99,6 +99,13 @@ glm::vec3 Rigidbody::Velocity() const {
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
+    // The caller states the velocity from now on: a force queued before, meant for the old velocity, would
+    // overrun it in the next step (a jump's take-off would leave faster than set).
+    _force = glm::vec3(0.f);
+    WriteVelocity(v);
+}
+
+void Rigidbody::WriteVelocity(const glm::vec3& v) {
     if (!_rec) {
         _velocity = v;
         return;
@@ -112,6 +119,7 @@ glm::vec3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
+    _torque = glm::vec3(0.f);  // like SetVelocity: a torque queued before would overrun it
     if (!_rec) {
         _angularVelocity = w;
         return;
@@ -130,10 +138,10 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
             _force += f * _mass;
             break;
         case ForceMode::Impulse:
-            SetVelocity(Velocity() + f / std::max(_mass, 1e-4f));
+            WriteVelocity(Velocity() + f / std::max(_mass, 1e-4f));
             break;
         case ForceMode::VelocityChange:
-            SetVelocity(Velocity() + f);
+            WriteVelocity(Velocity() + f);
             break;
     }
 }

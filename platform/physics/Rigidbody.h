@@ -63,10 +63,12 @@ public:
 
     /// Linear velocity, world units/s.
     glm::vec3 Velocity() const;
-    /// Sets the linear velocity at once (and wakes the body).
+    /// Sets the linear velocity at once (and wakes the body). Drops the force queued with AddForce before
+    /// it, so the next step starts from exactly `v`; forces added after it act as usual.
     void SetVelocity(const glm::vec3& v);
     /// Angular velocity, radians/s about world axes.
     glm::vec3 AngularVelocity() const;
+    /// Sets the angular velocity at once; drops the torque queued before it, like SetVelocity.
     void SetAngularVelocity(const glm::vec3& w);
     /// Applies a force through the centre of mass (see ForceMode); kinematic bodies ignore it.
     void AddForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
@@ -89,6 +91,8 @@ private:
     friend class BodySync;
     friend class PhysicsWorldImpl;
     void Changed();
+    /// Writes the linear velocity, keeping the queued force (impulses add to a queued push).
+    void WriteVelocity(const glm::vec3& v);
 
     float _mass = 1.f;
     bool _useGravity = true;

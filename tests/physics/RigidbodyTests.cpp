@@ -75,6 +75,30 @@ TEST_F(RigidbodyTest, SetVelocityTakesEffectAtOnceAndDragDividesItEachStep) {
     EXPECT_NEAR(rb->Velocity().z, 10.f / std::pow(1.04f, 10.f), 1e-3f);
 }
 
+TEST_F(RigidbodyTest, ASetVelocityDropsTheForceQueuedBeforeIt) {
+    struct Case {
+        bool forceAfter;  // a second force queued after the velocity was set
+        float expectedVz;
+    };
+    for (const Case& c : {Case{false, 10.f}, Case{true, 10.f + 30.f * 0.02f}}) {
+        vx::Rigidbody* rb = FreeBody(false);
+        Steps(1);
+        rb->AddForce({0.f, 0.f, 30.f});
+        rb->SetVelocity({0.f, 0.f, 10.f});
+        if (c.forceAfter) rb->AddForce({0.f, 0.f, 30.f});
+        Steps(1);
+        EXPECT_NEAR(rb->Velocity().z, c.expectedVz, 1e-5f) << c.forceAfter;
+        vx::Engine::Get().DestroyImmediate(rb->Object());
+    }
+    // An impulse adds to the velocity and keeps the queued push.
+    vx::Rigidbody* rb = FreeBody(false);
+    Steps(1);
+    rb->AddForce({0.f, 0.f, 30.f});
+    rb->AddImpulse({0.f, 0.f, 1.f});
+    Steps(1);
+    EXPECT_NEAR(rb->Velocity().z, 1.f + 30.f * 0.02f, 1e-5f);
+}
+
 TEST_F(RigidbodyTest, KinematicBodyDoesNotFallAndPushesDynamicBodies) {
     Floor();
     vx::SceneObject* pusher = Box("Pusher", "Untagged", {-2.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});

@@ -67,6 +67,44 @@ TEST_F(RacerTest, RunningRacersSettleAtTheirTargetSpeed) {
     EXPECT_NEAR(P(0).Velocity().x, 0.f, 1e-4f);
 }
 
+TEST_F(RacerTest, RunningSpeedHoldsAtTheTargetEveryFrame) {
+    Start();
+    for (const float ratio : {1.f, 0.5f}) {
+        P().DecelerateRatio(ratio);
+        Run(1.0);
+        float lo = 1e9f, hi = -1e9f;
+        for (int f = 0; f < 300; ++f) {
+            Step();
+            lo = std::min(lo, P().Velocity().z);
+            hi = std::max(hi, P().Velocity().z);
+        }
+        EXPECT_NEAR(lo, 3.f * ratio, 0.01f) << ratio;
+        EXPECT_NEAR(hi, 3.f * ratio, 0.01f) << ratio;
+    }
+}
+
+TEST_F(RacerTest, EveryTakeOffLeavesWithTheJumpSpeed) {
+    Start();
+    Run(0.5);
+    // Taps while the racer speeds up again (its push queued in the frames before) and while it runs at
+    // speed, one to five frames apart, so the taps fall on frames with and without a physics step.
+    for (const float ratio : {1.f, 0.5f})
+        for (int frames = 1; frames <= 5; ++frames)
+            for (const bool stopped : {true, false}) {
+                while (P().bodyState() != BodyState::Run) Step();
+                P().GetTransform()->SetPosition({-2.4f, 0.f, 0.f});  // far from the finish
+                Run(0.3);
+                P().DecelerateRatio(ratio);
+                if (stopped) P().rig->SetVelocity(glm::vec3(0.f));
+                Step(frames);
+                P().OnPointerClick();
+                ASSERT_EQ(P().bodyState(), BodyState::Jump);
+                Step(2);  // at least one physics step
+                EXPECT_NEAR(P().Velocity().z, 10.f * ratio, 1e-4f)
+                    << "ratio " << ratio << ", " << frames << " frames, stopped " << stopped;
+            }
+}
+
 TEST_F(RacerTest, AJumpLeavesWithTheJumpSpeedWhateverTheBoost) {
     Start();
     Run(0.5);

@@ -376,20 +376,73 @@ TEST_F(RacerContentTest, PolesAreFourUnitsLongAndEachLooksItsOwn) {
     for (int i = 1; i <= 9; ++i) {
         SCOPED_TRACE(PolePath(i));
         vx::SceneObject* pole = Spawn(PolePath(i));
-        vx::MeshFilter* f = pole->GetComponent<vx::MeshFilter>();
-        ASSERT_NE(f, nullptr);
-        ASSERT_NE(pole->GetComponent<vx::MeshRenderer>(), nullptr);
-        const vx::Mesh* m = f->GetMesh();
-        ASSERT_NE(m, nullptr);
-        EXPECT_NEAR(m->boundsMax.z - m->boundsMin.z, 4.f, 0.05f);
-        EXPECT_LT(m->boundsMax.x - m->boundsMin.x, 0.12f);
+        auto* skin = pole->GetComponent<vx::SkinnedMeshRenderer>();
+        ASSERT_NE(skin, nullptr);
+        // The straight rest pose: the shafts of all bones together span 4 units along z, thin across.
+        float lo = 1e9f, hi = -1e9f, wide = 0.f;
         std::vector<glm::vec4> colours;
-        for (const auto& p : f->parts) colours.push_back(p.color);
+        for (const vx::MeshPart& p : skin->parts) {
+            colours.push_back(p.color);
+            if (p.shape != vx::MeshShape::Cylinder) continue;
+            const glm::mat4& bone = skin->bones.at(static_cast<size_t>(p.bone))->LocalToWorld();
+            for (const float end : {-0.5f, 0.5f}) {
+                const glm::vec3 at = bone * glm::vec4(p.position + glm::vec3(0, 0, end * p.height), 1.f);
+                lo = std::min(lo, at.z);
+                hi = std::max(hi, at.z);
+                wide = std::max(wide, std::abs(at.x) + p.radius);
+            }
+        }
+        EXPECT_NEAR(hi - lo, 4.f, 0.01f);
+        EXPECT_LT(wide, 0.06f);
         looks.push_back(colours);
+        // Off until the pole is thrown away; the vault needs the bind point and the three states.
+        auto* box = pole->GetComponent<vx::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->Enabled());
+        EXPECT_NE(pole->GetTransform()->Find("Bone001"), nullptr);
+        auto* a = pole->GetComponent<vx::Animator>();
+        ASSERT_NE(a, nullptr);
+        for (const char* state : {"StickRun", "StickJump", "Empty"}) a->Play(state);
     }
     for (size_t a = 0; a < looks.size(); ++a)
         for (size_t b = a + 1; b < looks.size(); ++b)
             EXPECT_NE(looks[a], looks[b]) << a + 1 << " and " << b + 1;
+}
+
+TEST_F(RacerContentTest, APoleBendsOverItsPlantedTipAndLetsGoAtTheTop) {
+    vx::SceneObject* pole = Spawn(PolePath(1));
+    auto* a = pole->GetComponent<vx::Animator>();
+    vx::Transform* grip = pole->GetTransform()->Find("Bone001");
+    vx::Transform* last = pole->GetTransform()->Find("Bone001/Bone002/Bone003/Bone004");
+    ASSERT_NE(last, nullptr);
+    const glm::vec3 rest = grip->Position();
+    auto end = [&] { return glm::vec3(last->LocalToWorld() * glm::vec4(0, 0, 0.75f, 1)); };
+    const vx::AnimationClip* jump = nullptr;
+    for (const auto& st : a->Controller()->States())
+        if (st.name == "StickJump") jump = st.clip.get();
+    ASSERT_NE(jump, nullptr);
+    float release = -1.f, done = -1.f;
+    for (const auto& e : jump->Events()) (e.function == "EndPoleJump" ? release : done) = e.time;
+    ASSERT_GT(release, 0.f);
+    EXPECT_GT(done, release);
+    // Through the swing the pole's end stays planted on the ground and the pole is bent (its end nearer to
+    // the grip than the 3 units of a straight pole); the grip rises past the end to let go above it.
+    float bentMost = 3.f;
+    for (float t = 0.15f; t <= release + 1e-4f; t += 0.05f) {
+        a->Play("StickJump", 0, t / jump->Length());
+        a->Update(0.f);
+        EXPECT_NEAR(end().y, 0.f, 0.02f) << t;
+        EXPECT_NEAR(end().z, 2.85f, 0.02f) << t;
+        bentMost = std::min(bentMost, glm::distance(end(), grip->Position()));
+    }
+    EXPECT_LT(bentMost, 2.5f);
+    EXPECT_GT(grip->Position().y, rest.y + 2.f);
+    EXPECT_GT(grip->Position().z, end().z);
+    // "Empty" plays nothing: the pole is straight again.
+    a->Play("Empty");
+    a->Update(0.f);
+    EXPECT_EQ(grip->Position(), rest);
+    EXPECT_NEAR(glm::distance(end(), rest), 3.f, 1e-4f);
 }
 
 TEST(RacerContentGenerator, RewritesTheCommittedFilesByteForByte) {
@@ -406,8 +459,9 @@ TEST(RacerContentGenerator, RewritesTheCommittedFilesByteForByte) {
         EXPECT_TRUE(vxtest::ReadBytes(e.path()) == vxtest::ReadBytes(committed))
             << rel << " differs from the generator's output";
     }
-    // Player, dead body, 9 skins, 9 poles, 8 effects, the chest key, the controller and its 10 clips.
-    EXPECT_EQ(files, 40);
+    // Player, dead body, 9 skins, 9 poles, 8 effects, the chest key, the racer controller and its 10 clips,
+    // the pole controller and its 2 clips.
+    EXPECT_EQ(files, 43);
 }
 
 }  // namespace
