@@ -419,10 +419,13 @@ void Protagonist::Spring(const glm::vec3& speed) {
 namespace {
 
 // The tutorial overlay's part in the first vault: at the first pickup it freezes the game and asks for the
-// tap (TutorialsView::StartTutorials); the release completes the tutorial (TutorialsView::EndTutorials).
-// The racer tells the overlay here; until the overlay has those two, the tutorial ends as it opens.
-void TutorialPolePicked(TutorialsView& /*view*/, Protagonist& /*player*/) {}
-void TutorialPoleReleased(TutorialsView* /*view*/) {}
+// tap; the release completes the tutorial.
+void TutorialPolePicked(TutorialsView& view, Protagonist& player) {
+    view.StartTutorials(player);
+}
+void TutorialPoleReleased(TutorialsView* view) {
+    TutorialsView::EndTutorials(view);
+}
 
 GameUIView* OpenHud() {
     return UIManager::GetInst()->GetOpenWindow<GameUIView>(false);

@@ -33,6 +33,7 @@ protected:
     }
 
     void Start(const std::string& poleKey = "101") {
+        UserData::Tutorials(true);  // no tutorial freeze: these vaults are the racer's own
         UserData::UsedPoleKey(poleKey);
         WriteStage("1001", 1, R"({"name":"Bar","position":[-2.4,0,20],
             "components":[{"type":"Handrail","jumpBar":"./JumpBar","arrows":["./Arrow"]}],

@@ -95,6 +95,8 @@ protected:
         for (const char* v : {"GameUIView", "GameResultView", "GiftView", "TutorialsView", "HomeView"})
             Write(std::string("UI/Prefab/") + v + ".json",
                   std::string(R"({"name":")") + v + R"(","components":[{"type":")" + v + "\"}]}");
+        Write("UI/Prefab/TutorialsView.json", R"({"name":"TutorialsView","components":[{"type":"CanvasGroup"},
+            {"type":"PointerEventHub"},{"type":"TutorialsView"}]})");
         Write("Tuning/LevelColorSetting.json",
               R"({"RoadColorList":[[1,0,0,1],[1,0,0,1],[0,1,0,1],[0,0,1,1],[1,1,0,1],[0,1,1,1]],
             "FogColorList":[[0,0,0,1],[0,0,0,1],[0.5,0.5,0.5,1],[0.6,0.6,0.6,1],[0.7,0.7,0.7,1],[0.8,0.8,0.8,1]],
