@@ -1,12 +1,13 @@
 #include "platform/core/Random.h"
+#include "race/Handrail.h"
 #include "tests/race/RaceFixture.h"
 #include "track/AIDecision.h"
 
 namespace {
 
 /// The player's racer in the left lane and one rival beside it on a flat track. `Bar` writes a vault bar
-/// whose pickup spans the track, the pickup's collider carrying `tag` (a bar's collider is tagged
-/// "Handrail").
+/// whose pickup spans the track 12 units before it; the pickup's collider is the one tagged "Handrail",
+/// the bar's mark for the rivals' look-ahead.
 class RivalTest : public vxtest::RaceTest {
 protected:
     GameStage* stage = nullptr;
@@ -24,12 +25,11 @@ protected:
         Write("Anim/Stick.json", R"({"defaultState":"StickRun","states":[{"name":"StickRun"},
             {"name":"StickJump","clip":"Anim/StickJump"},{"name":"Empty"}]})");
     }
-    static std::string Bar(float pickupZ, const std::string& tag) {
+    static std::string Bar(float pickupZ) {
         return R"({"name":"Bar","position":[0,0,)" + std::to_string(pickupZ + 12) + R"(],
             "components":[{"type":"Handrail","jumpBar":"./JumpBar"}],
             "children":[{"name":"JumpBar","position":[0,2.6,0]},
-              {"name":"Stick1","tag":")" +
-               tag + R"(","position":[0,1.2,-12],"components":[{"type":"BoxCollider","size":[8,2.4,0.3]}],
+              {"name":"Stick1","tag":"Handrail","position":[0,1.2,-12],"components":[{"type":"BoxCollider","size":[8,2.4,0.3]}],
                "children":[{"name":"Shown"}]},
               {"name":"PassCollider","position":[0,18,0.5],
                "components":[{"type":"BoxCollider","isTrigger":true,"size":[8,30,1]}]},
@@ -42,6 +42,12 @@ protected:
         stage = MakeStage();
         Run(0.5);
         if (!ready) stage->StartGame();
+    }
+    /// Removes the stage and its racers, for the next case's stage.
+    void Clear() {
+        for (const vx::Ref<Protagonist>& p : stage->pList) vx::Engine::Get().Destroy(p->Object());
+        vx::Engine::Get().Destroy(stage->Object());
+        Step();
     }
     Protagonist& Player() { return Racer(stage, 0); }
     Protagonist& Rival() { return Racer(stage, 1); }
@@ -86,8 +92,7 @@ TEST_F(RivalTest, TheFirstRunningDecisionComesThreeToFiveSecondsIntoTheRace) {
         const int frames = FramesUntil([&] { return Rival().bodyState() == BodyState::Jump; }, 6);
         EXPECT_NEAR(frames / 60.f, first, 1.5f / 60);
         EXPECT_FLOAT_EQ(AI().thinkTime, Tune().ThinkTime);
-        vx::Engine::Get().Destroy(stage->Object());
-        Step();
+        Clear();
     }
     EXPECT_NE(firsts[0], firsts[1]);
 }
@@ -95,6 +100,7 @@ TEST_F(RivalTest, TheFirstRunningDecisionComesThreeToFiveSecondsIntoTheRace) {
 TEST_F(RivalTest, ARunningDecisionJumpsWhenTheDrawIsAtMostTheOdds) {
     Start();
     const int r = NextDraw(7);
+    ASSERT_GT(r, 0);  // so that r - 1 is a draw that fails
     struct Case {
         int odds;
         bool jumps;
@@ -119,6 +125,7 @@ TEST_F(RivalTest, ARunningDecisionJumpsWhenTheDrawIsAtMostTheOdds) {
 TEST_F(RivalTest, AJumpIsFollowedByADoubleJumpWhenTheDrawIsAtMostItsOdds) {
     Start();
     const int r = NextDraw(9);
+    ASSERT_GT(r, 0);  // so that r - 1 is a draw that fails
     struct Case {
         int odds;
         float delay;
@@ -160,6 +167,100 @@ TEST_F(RivalTest, AJumpIsFollowedByADoubleJumpWhenTheDrawIsAtMostItsOdds) {
         }
         FramesUntil([&] { return Rival().bodyState() == BodyState::Run && !AI().isDecision; }, 8);
     }
+}
+
+TEST_F(RivalTest, ARivalFarAheadOfThePlayerIsHeldBack) {
+    Start("", true);  // waiting at the start, the rival only updates its ratio
+    struct Case {
+        float lead;  // rival z - player z
+        bool pending;
+        float ratio;
+    };
+    const Case cases[] = {{-10, false, 1},   {0, false, 1},     {5, false, 1},    {30, false, 0.75f},
+                          {55, false, 0.5f}, {80, false, 0.5f}, {30, true, 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lead);
+        Rival().DecelerateRatio(0.25f);
+        AI().isDecision = c.pending;
+        PlaceRival(Player().GetTransform()->Position().z + c.lead);
+        Step();
+        EXPECT_NEAR(Rival().DecelerateRatio(), c.ratio, 1e-4f);
+    }
+}
+
+TEST_F(RivalTest, ARivalPlantsItsPoleLaterTheMoreItIsHeldBack) {
+    Start();
+    struct Case {
+        float lead;
+        float delay;
+    };
+    const Case cases[] = {{0, 0.7f}, {30, 1.2f}, {55, 1.7f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lead);
+        AI().thinkTime = 100;
+        PlaceRival(Player().GetTransform()->Position().z + c.lead);
+        Rival().EnterPoleVault();
+        ASSERT_EQ(Rival().bodyState(), BodyState::PoleRun);
+        Step();
+        ASSERT_TRUE(AI().isDecision);
+        const int frames = FramesUntil([&] { return Rival().bodyState() == BodyState::PoleJump; }, 3);
+        EXPECT_NEAR(frames / 60.f, c.delay, 1.5f / 60);
+        // Half a second later the second tap finds the rival still vaulting and does nothing.
+        const int second = FramesUntil([&] { return !AI().isDecision; }, 1);
+        EXPECT_NEAR(second / 60.f, AI().poleJumpDelay, 1.5f / 60);
+        EXPECT_EQ(Rival().bodyState(), BodyState::PoleJump);
+        FramesUntil([&] { return Rival().bodyState() == BodyState::Run && !AI().isDecision; }, 8);
+    }
+}
+
+TEST_F(RivalTest, ARivalDoesNotJumpWithAVaultBarAhead) {
+    struct Case {
+        float ahead;  // from the rival to the pickup's middle
+        const char* tag;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {10, "Handrail", false}, {59, "Handrail", false}, {61, "Handrail", true}, {10, "Untagged", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ahead << " " << c.tag);
+        Start(Bar(200));
+        stage->Object()->Child("Bar")->Child("Stick1")->SetTag(c.tag);
+        Tune().JumpOdds = 99;
+        PlaceRival(200 - c.ahead);
+        AI().thinkTime = 1e-4f;
+        Step();
+        EXPECT_EQ(Rival().bodyState(), c.jumps ? BodyState::Jump : BodyState::Run);
+        ASSERT_EQ(AI().hit.has_value(), c.ahead < 60);
+        if (AI().hit) {
+            EXPECT_EQ(AI().hit->object->Name(), "Stick1");
+        }
+        EXPECT_FLOAT_EQ(AI().thinkTime, Tune().ThinkTime);  // the timer restarts either way
+        Clear();
+    }
+}
+
+TEST_F(RivalTest, ARivalTakesAPoleAndVaultsABar) {
+    Start(Bar(20));
+    Tune().JumpOdds = 99;    // it would jump at every decision but for the bar
+    Tune().doubleJump = -1;  // no double jump: the pole stays with the rival until it lands
+    PlaceRival(5);           // first at the pickup, and not held back
+    AI().thinkTime = 1e-4f;
+    bool jumped = false;
+    ASSERT_GT(FramesUntil(
+                  [&] {
+                      jumped |= Rival().bodyState() == BodyState::Jump;
+                      return Rival().bodyState() == BodyState::PoleRun;
+                  },
+                  10),
+              0);
+    EXPECT_FALSE(jumped);  // it reached the pickup running
+    Step();
+    const int plant = FramesUntil([&] { return Rival().bodyState() == BodyState::PoleJump; }, 2);
+    EXPECT_NEAR(plant / 60.f, Tune().surpassDelayMin, 1.5f / 60);
+    Handrail* bar = stage->Object()->Child("Bar")->GetComponent<Handrail>();
+    ASSERT_GE(FramesUntil([&] { return !bar->triggerList.empty(); }, 4), 0);
+    EXPECT_EQ(bar->triggerList[0].Get(), &Rival());
+    EXPECT_NE(Rival().curPole.Get(), nullptr);  // cleared: a failed vault takes the pole at once
 }
 
 }  // namespace
