@@ -188,6 +188,21 @@ TEST_F(RivalTest, ARivalFarAheadOfThePlayerIsHeldBack) {
     }
 }
 
+TEST_F(RivalTest, WithoutARacerListTheRatioStaysAndTheDecisionsRun) {
+    Start();
+    Protagonist& rival = Rival();
+    PlaceRival(Player().GetTransform()->Position().z + 30);  // a lead that would hold it back
+    rival.DecelerateRatio(0.25f);
+    Tune().JumpOdds = 99;
+    AI().thinkTime = 1e-4f;
+    const std::vector<vx::Ref<Protagonist>> racers = stage->pList;
+    stage->pList.clear();
+    Step();
+    EXPECT_EQ(rival.DecelerateRatio(), 0.25f);
+    EXPECT_EQ(rival.bodyState(), BodyState::Jump);
+    stage->pList = racers;
+}
+
 TEST_F(RivalTest, ARivalPlantsItsPoleLaterTheMoreItIsHeldBack) {
     Start();
     struct Case {
