@@ -69,7 +69,8 @@ void AIDecision::RunningDecision() {
     thinkTime -= vx::Time::DeltaTime();
     if (thinkTime > 0) return;
     const glm::vec3 from = player->GetTransform()->Position() + glm::vec3(0, 1.5f, 0);
-    const auto hit = vx::PhysicsWorld::Get().Raycast(from, {0, 0, 1}, 60.f);
+    // Solid colliders only: a coin or a trigger volume in front of a bar must not hide the bar.
+    hit = vx::PhysicsWorld::Get().Raycast(from, {0, 0, 1}, 60.f);
     const bool barAhead = hit && hit->object && hit->object->CompareTag("Handrail");
     if (!barAhead && vx::Random::Range(0, 100) <= s.JumpOdds) player->OnPointerClick();
     thinkTime = s.ThinkTime;

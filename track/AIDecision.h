@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/RaycastHit.h"
 
 class Protagonist;
 
@@ -16,6 +19,8 @@ public:
     bool isDecision = false;
     /// Seconds between the two taps of a vault.
     float poleJumpDelay = 0.5f;
+    /// Nearest hit of the last look-ahead ray, none when it met nothing.
+    std::optional<vx::RaycastHit> hit;
 
     /// Binds the racer and draws the first decision time in [3, 5] s.
     void Init(Protagonist* p);
