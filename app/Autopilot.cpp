@@ -14,6 +14,7 @@
 #include "platform/ui/UiSystem.h"
 #include "race/GameStage.h"
 #include "race/Handrail.h"
+#include "track/Springboard.h"
 #include "ui/UIManager.h"
 
 namespace vx {
@@ -23,9 +24,10 @@ bool s_installed = false;
 double s_screenSince = -1;  // real time the current screen was first seen with a button
 double s_lastTap = -1;      // game time of the last race tap
 std::string s_lastButton;
-double s_pressedAt = -1;    // real time of a held vault press, until its release
-std::string s_barsOf;       // the stage (by name) whose vault bars are listed below
-std::vector<float> s_bars;  // world z of the vault bars, in track order
+double s_pressedAt = -1;      // real time of a held vault press, until its release
+std::string s_barsOf;         // the stage (by name) whose vault bars are listed below
+std::vector<float> s_bars;    // world z of the vault bars, in track order
+std::vector<float> s_boards;  // world z of the springboards, in track order
 
 /// A vault is planted this far before the bar: the pole then lets the racer go in front of the bar, rising.
 constexpr float PlantDistance = 6.8f;
@@ -34,6 +36,8 @@ constexpr double VaultHold = 0.1;
 /// How far before a bar the racer jumps only over danger, so that it comes down before the pickups and runs
 /// into one: a jump and a double jump carry it forty units.
 constexpr float PickupZone = 60.f;
+/// How far before a springboard the racer likewise keeps to the ground.
+constexpr float BoardZone = 45.f;
 
 /// What lies under a point ahead of the racer: walkable ground, a hazard, or nothing (a gap).
 enum class Ground { Safe, Hazard, Gap };
@@ -73,6 +77,13 @@ Button* FirstButton(Transform* t) {
     return nullptr;
 }
 
+/// The first of `zs` (sorted) ahead of `z`, or a huge number when none is left.
+float NextAhead(const std::vector<float>& zs, float z) {
+    for (float b : zs)
+        if (b > z) return b;
+    return 1e9f;
+}
+
 /// World z of the next vault bar ahead of `z`, or a huge number when none is left.
 float NextBar(GameStage* stage, float z) {
     // Stages are listed by name: a new race may reuse the old stage's memory, and a level's bars stay put.
@@ -83,10 +94,13 @@ float NextBar(GameStage* stage, float z) {
         stage->Object()->GetComponentsInChildren(bars);
         for (Handrail* h : bars) s_bars.push_back(h->GetTransform()->Position().z);
         std::sort(s_bars.begin(), s_bars.end());
+        s_boards.clear();
+        std::vector<Springboard*> boards;
+        stage->Object()->GetComponentsInChildren(boards);
+        for (Springboard* b : boards) s_boards.push_back(b->GetTransform()->Position().z);
+        std::sort(s_boards.begin(), s_boards.end());
     }
-    for (float b : s_bars)
-        if (b > z) return b;
-    return 1e9f;
+    return NextAhead(s_bars, z);
 }
 
 void Tap() {
@@ -154,7 +168,9 @@ void Race(GameStage* stage, Protagonist* p) {
         return;
     }
     // In front of a bar the racer keeps to the ground and runs into a pickup.
-    const bool pickupAhead = toBar < PickupZone && !p->curPole;
+    // Before a springboard it lets the board throw it.
+    const bool pickupAhead =
+        (toBar < PickupZone && !p->curPole) || NextAhead(s_boards, pos.z - 1.f) - pos.z < BoardZone;
     const glm::vec3 v = p->Velocity();
     // A jump sets the velocity to (0, 10, 10 x ratio); the racer runs at 3 and flies at 10, so a good
     // player stays in the air and only picks where to come down.

@@ -255,8 +255,29 @@ json VaultBar(int id, float z, float y, int pickups) {
     return o;
 }
 
+/// A copy of a track prop template at (x, y, z).
+json Prop(const char* templ, const std::string& name, float x, float y, float z) {
+    return {{"name", name}, {"template", std::string("Prefabs/Track/") + templ}, {"position", Vec(x, y, z)}};
+}
+
+/// Lanes of the four racers across the track.
+constexpr float Lanes[] = {-2.4f, -0.8f, 0.8f, 2.4f};
+
 /// What stands at one place along the track.
-enum class Event { Gap, Spikes, Fence, Bumper, Ring, CoinsHigh, Slide, Vault };
+enum class Event {
+    Gap,
+    Spikes,
+    Fence,
+    Bumper,
+    Ring,
+    CoinsHigh,
+    Slide,
+    Vault,
+    Springboard,
+    Crates,
+    Mover,
+    Canon
+};
 
 Event PickEvent(Rng& rng, int n) {
     // Hazards join as the levels go on; later levels draw the harder ones more often.
@@ -267,7 +288,8 @@ Event PickEvent(Rng& rng, int n) {
     };
     const Choice all[] = {{Event::Gap, 1, 3.f},    {Event::CoinsHigh, 1, 1.5f}, {Event::Spikes, 2, 2.5f},
                           {Event::Ring, 3, 1.2f},  {Event::Bumper, 4, 2.f},     {Event::Fence, 6, 2.f},
-                          {Event::Slide, 10, 1.f}, {Event::Vault, 1, 1.4f}};
+                          {Event::Slide, 10, 1.f}, {Event::Vault, 1, 1.4f},     {Event::Springboard, 2, 1.2f},
+                          {Event::Crates, 3, 1.f}, {Event::Mover, 8, 1.2f},     {Event::Canon, 12, 1.f}};
     float total = 0;
     for (const Choice& c : all)
         if (n >= c.from) total += c.weight;
@@ -335,6 +357,36 @@ json Stage(int n) {
                 z += len;
                 break;
             }
+            case Event::Springboard: {
+                // The board throws a racer over the gap behind it; the gap widens with the level.
+                track["children"].push_back(
+                    Prop("Springboard", "Springboard_" + std::to_string(id), 0, y, z));
+                const float len = std::min(5.f, 3.f + 0.05f * static_cast<float>(n) + rng.Float(0, 1));
+                breaks.push_back({z + 3.f, z + 3.f + len, y});
+                track["children"].push_back(Coins(id, z + 5.f, y, 4, 5.f));
+                z += 3.f + len;
+                break;
+            }
+            case Event::Crates: {
+                // Breakable crates in two or three lanes: a racer bursts through them.
+                const int count = 2 + rng.Int(0, 2);
+                for (int k = 0; k < count; ++k)
+                    track["children"].push_back(Prop("Crate",
+                                                     "Crate_" + std::to_string(id) + "_" + std::to_string(k),
+                                                     Lanes[rng.Int(0, 4)], y, z + 1.5f * k));
+                break;
+            }
+            case Event::Mover:
+                // A block sweeping across the track: a racer in its way is thrown back.
+                track["children"].push_back(
+                    Prop("MovingBlock", "MovingBlock_" + std::to_string(id), 0, y, z));
+                break;
+            case Event::Canon:
+                // A cannon firing down one lane against the racers.
+                track["children"].push_back(
+                    Prop("Canon", "Canon_" + std::to_string(id), Lanes[rng.Int(0, 4)], y, z + 6.f));
+                z += 6.f;
+                break;
             case Event::Vault: {
                 // Three pickups early on, fewer later: the racers ahead take the poles first.
                 const int pickups = n < 10 ? 3 : (n < 30 ? 2 + rng.Int(0, 2) : 1 + rng.Int(0, 2));
