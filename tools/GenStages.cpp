@@ -197,6 +197,8 @@ constexpr float VaultLeadIn = 16.f;
 constexpr float VaultFirstPickup = 9.f;
 constexpr float VaultPickupStep = 1.5f;
 constexpr float VaultRunOut = 46.f;
+/// The lane of the player's racer (start slot 0).
+constexpr float PlayerLane = -0.8f;
 
 /// An own material, so that the bar's verdict colours this bar alone.
 json OwnMaterial(json colour) {
@@ -235,14 +237,17 @@ json VaultBar(int id, float z, float y, int pickups) {
               json::array({{{"type", "MeshFilter"}, {"shape", "Box"}, {"size", Vec(0.8f, 0.05f, 0.8f)}},
                            {{"type", "MeshRenderer"}, {"material", OwnMaterial(Col(1.f, 1.f, 1.f))}}})}});
     for (int k = 1; k <= pickups; ++k) {
-        // A pickup spans the track, so whoever runs into it first takes it; it shows a standing pole.
+        // The first pickup, which shows the player's own pole, stands in the player's lane; the others span
+        // the track, so whoever runs into one first takes it. Each shows a standing pole.
+        const float x = k == 1 ? PlayerLane : 0.f;
+        const float width = k == 1 ? 1.4f : TrackWidth;
         json pole = Visual(json::array({Shape("Cylinder", Vec(1, 1, 1), Vec(0, 0, 0),
                                               Col(0.78f, 0.58f, 0.36f), Vec(0, 0, 0), 0.05f, 2.4f)}),
                            "Materials/Road");
         ch.push_back({{"name", "Stick" + std::to_string(k)},
-                      {"position", Vec(0, 1.2f, -VaultFirstPickup - VaultPickupStep * (k - 1))},
+                      {"position", Vec(x, 1.2f, -VaultFirstPickup - VaultPickupStep * (k - 1))},
                       {"components", json::array({{{"type", "BoxCollider"},
-                                                   {"size", Vec(TrackWidth, 2.4f, 0.3f)},
+                                                   {"size", Vec(width, 2.4f, 0.3f)},
                                                    {"isTrigger", false}}})},
                       {"children", json::array({{{"name", "Shown"}, {"components", pole}}})}});
     }
@@ -388,7 +393,7 @@ json Stage(int n) {
                 z += 6.f;
                 break;
             case Event::Vault: {
-                // Three pickups early on, fewer later: the racers ahead take the poles first.
+                // Three pickups early on, fewer later: fewer rivals get a pole.
                 const int pickups = n < 10 ? 3 : (n < 30 ? 2 + rng.Int(0, 2) : 1 + rng.Int(0, 2));
                 track["children"].push_back(VaultBar(id, barAt, y, pickups));
                 hasBar = true;
