@@ -1,6 +1,8 @@
 #include "app/Autopilot.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/UserData.h"
 #include "platform/app/Frame.h"
@@ -11,6 +13,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "race/GameStage.h"
+#include "race/Handrail.h"
+#include "track/Springboard.h"
 #include "ui/UIManager.h"
 
 namespace vx {
@@ -20,6 +24,20 @@ bool s_installed = false;
 double s_screenSince = -1;  // real time the current screen was first seen with a button
 double s_lastTap = -1;      // game time of the last race tap
 std::string s_lastButton;
+double s_pressedAt = -1;      // real time of a held vault press, until its release
+std::string s_barsOf;         // the stage (by name) whose vault bars are listed below
+std::vector<float> s_bars;    // world z of the vault bars, in track order
+std::vector<float> s_boards;  // world z of the springboards, in track order
+
+/// A vault is planted this far before the bar: the pole then lets the racer go in front of the bar, rising.
+constexpr float PlantDistance = 6.8f;
+/// Real seconds a vault press is held before its release.
+constexpr double VaultHold = 0.1;
+/// How far before a bar the racer jumps only over danger, so that it comes down before the pickups and runs
+/// into one: a jump and a double jump carry it forty units.
+constexpr float PickupZone = 60.f;
+/// How far before a springboard the racer likewise keeps to the ground.
+constexpr float BoardZone = 45.f;
 
 /// What lies under a point ahead of the racer: walkable ground, a hazard, or nothing (a gap).
 enum class Ground { Safe, Hazard, Gap };
@@ -57,6 +75,32 @@ Button* FirstButton(Transform* t) {
     for (int i = 0; i < t->ChildCount(); ++i)
         if (Button* b = FirstButton(t->GetChild(i))) return b;
     return nullptr;
+}
+
+/// The first of `zs` (sorted) ahead of `z`, or a huge number when none is left.
+float NextAhead(const std::vector<float>& zs, float z) {
+    for (float b : zs)
+        if (b > z) return b;
+    return 1e9f;
+}
+
+/// World z of the next vault bar ahead of `z`, or a huge number when none is left.
+float NextBar(GameStage* stage, float z) {
+    // Stages are listed by name: a new race may reuse the old stage's memory, and a level's bars stay put.
+    if (s_barsOf != stage->Object()->Name()) {
+        s_barsOf = stage->Object()->Name();
+        s_bars.clear();
+        std::vector<Handrail*> bars;
+        stage->Object()->GetComponentsInChildren(bars);
+        for (Handrail* h : bars) s_bars.push_back(h->GetTransform()->Position().z);
+        std::sort(s_bars.begin(), s_bars.end());
+        s_boards.clear();
+        std::vector<Springboard*> boards;
+        stage->Object()->GetComponentsInChildren(boards);
+        for (Springboard* b : boards) s_boards.push_back(b->GetTransform()->Position().z);
+        std::sort(s_boards.begin(), s_boards.end());
+    }
+    return NextAhead(s_bars, z);
 }
 
 void Tap() {
@@ -101,9 +145,32 @@ bool SafeLanding(const glm::vec3& at) {
     return true;
 }
 
-void Race(Protagonist* p) {
-    if (Time::GameTime() - s_lastTap < 0.15) return;
+void Race(GameStage* stage, Protagonist* p) {
     const glm::vec3 pos = p->GetTransform()->Position();
+    // A vault is a press held a moment and then let go, as a finger does; the release is the tap.
+    if (s_pressedAt >= 0) {
+        if (Time::RealTime() - s_pressedAt < VaultHold) return;
+        const float x = Input::Get().screenWidth / 2, y = Input::Get().screenHeight * 0.6f;
+        Input::Get().Queue({PointerType::Release, x, y, {}});
+        Input::Get().Queue({PointerType::Click, x, y, {}});
+        s_pressedAt = -1;
+        s_lastTap = Time::GameTime();
+        return;
+    }
+    if (Time::GameTime() - s_lastTap < 0.15) return;
+    const float toBar = NextBar(stage, pos.z) - pos.z;
+    if (p->bodyState() == BodyState::PoleRun) {
+        if (toBar <= PlantDistance) {
+            Input::Get().Queue(
+                {PointerType::Press, Input::Get().screenWidth / 2, Input::Get().screenHeight * 0.6f, {}});
+            s_pressedAt = Time::RealTime();
+        }
+        return;
+    }
+    // In front of a bar the racer keeps to the ground and runs into a pickup.
+    // Before a springboard it lets the board throw it.
+    const bool pickupAhead =
+        (toBar < PickupZone && !p->curPole) || NextAhead(s_boards, pos.z - 1.f) - pos.z < BoardZone;
     const glm::vec3 v = p->Velocity();
     // A jump sets the velocity to (0, 10, 10 x ratio); the racer runs at 3 and flies at 10, so a good
     // player stays in the air and only picks where to come down.
@@ -115,7 +182,7 @@ void Race(Protagonist* p) {
             for (float d = 0.8f; d <= 2.4f && !danger; d += 0.4f)
                 danger = Probe(pos + glm::vec3(0, 0, d)) != Ground::Safe;
             float t = 0;
-            if (danger || SafeLanding(Landing(pos, jump, t))) Tap();
+            if (danger || (!pickupAhead && SafeLanding(Landing(pos, jump, t)))) Tap();
             break;
         }
         case BodyState::Jump: {
@@ -125,7 +192,7 @@ void Race(Protagonist* p) {
             float t2 = 0;
             const bool againSafe = SafeLanding(Landing(pos, jump, t2));
             // Jump again when that lands well, or when this landing would go wrong anyway.
-            if (againSafe || (t < 0.5f && !SafeLanding(land))) Tap();
+            if ((againSafe && !pickupAhead) || (t < 0.5f && !SafeLanding(land))) Tap();
             break;
         }
         default:
@@ -145,10 +212,11 @@ void Autopilot::Step() {
     // A new run starts its clock at zero again.
     if (Time::GameTime() < s_lastTap) s_lastTap = -1;
     if (Time::RealTime() < s_screenSince) s_screenSince = -1;
+    if (Time::RealTime() < s_pressedAt) s_pressedAt = -1;
     GameStage* stage = GameStage::curInst.Get();
     Protagonist* p = stage && !stage->pList.empty() ? stage->pList[0].Get() : nullptr;
     if (p && p->bodyState() != BodyState::Ready && !p->passEndPoint) {
-        Race(p);
+        Race(stage, p);
         return;
     }
     Screens(stage);

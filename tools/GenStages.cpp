@@ -190,8 +190,99 @@ json Slide(int id, float z, float y, float length, float drop) {
     return o;
 }
 
+/// Where a vault bar's pickups stand in front of it, and the clear ground kept before the first one and after
+/// the bar: a racer jumping the obstacle before lands ahead of the pickups, and the vault's long flight comes
+/// down on the road.
+constexpr float VaultLeadIn = 16.f;
+constexpr float VaultFirstPickup = 9.f;
+constexpr float VaultPickupStep = 1.5f;
+constexpr float VaultRunOut = 46.f;
+/// The lane of the player's racer (start slot 0).
+constexpr float PlayerLane = -0.8f;
+
+/// An own material, so that the bar's verdict colours this bar alone.
+json OwnMaterial(json colour) {
+    return {{"shader", "Standard"}, {"color", colour}};
+}
+
+/// A vault bar ("Handrail") with `pickups` poles in front of it; a racer that plants its pole six units
+/// before the bar clears it. The pass volume stands above the fail volume, so a racer riding over the bar
+/// is judged cleared and one running into it failed.
+json VaultBar(int id, float z, float y, int pickups) {
+    json o = {{"name", "Handrail_" + std::to_string(id)},
+              {"position", Vec(0, y, z)},
+              {"components", json::array({{{"type", "Handrail"},
+                                           {"jumpBar", "./JumpBar"},
+                                           {"arrows", json::array({"./Arrow_L", "./Arrow_R"})}}})},
+              {"children", json::array()}};
+    json& ch = o["children"];
+    ch.push_back(
+        {{"name", "JumpBar"},
+         {"position", Vec(0, 2.6f, 0)},
+         {"components",
+          json::array(
+              {{{"type", "MeshFilter"}, {"shape", "Box"}, {"size", Vec(TrackWidth + 0.4f, 0.16f, 0.16f)}},
+               {{"type", "MeshRenderer"}, {"material", OwnMaterial(Col(1.f, 1.f, 1.f))}}})}});
+    json posts = json::array();
+    for (float x : {-TrackWidth / 2 - 0.3f, TrackWidth / 2 + 0.3f})
+        posts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 1.4f, 0), Col(0.3f, 0.3f, 0.36f), Vec(0, 0, 0),
+                              0.12f, 2.8f));
+    ch.push_back({{"name", "Posts"}, {"components", Visual(posts, "Materials/Road")}});
+    for (float x : {-1.6f, 1.6f})
+        ch.push_back(
+            {{"name", x < 0 ? "Arrow_L" : "Arrow_R"},
+             {"position", Vec(x, 0.03f, -6.f)},
+             {"rotation", Vec(0, 45, 0)},
+             {"components",
+              json::array({{{"type", "MeshFilter"}, {"shape", "Box"}, {"size", Vec(0.8f, 0.05f, 0.8f)}},
+                           {{"type", "MeshRenderer"}, {"material", OwnMaterial(Col(1.f, 1.f, 1.f))}}})}});
+    for (int k = 1; k <= pickups; ++k) {
+        // The first pickup, which shows the player's own pole, stands in the player's lane; the others span
+        // the track, so whoever runs into one first takes it. Each shows a standing pole.
+        const float x = k == 1 ? PlayerLane : 0.f;
+        const float width = k == 1 ? 1.4f : TrackWidth;
+        json pole = Visual(json::array({Shape("Cylinder", Vec(1, 1, 1), Vec(0, 0, 0),
+                                              Col(0.78f, 0.58f, 0.36f), Vec(0, 0, 0), 0.05f, 2.4f)}),
+                           "Materials/Road");
+        ch.push_back({{"name", "Stick" + std::to_string(k)},
+                      {"position", Vec(x, 1.2f, -VaultFirstPickup - VaultPickupStep * (k - 1))},
+                      {"components", json::array({{{"type", "BoxCollider"},
+                                                   {"size", Vec(width, 2.4f, 0.3f)},
+                                                   {"isTrigger", false}}})},
+                      {"children", json::array({{{"name", "Shown"}, {"components", pole}}})}});
+    }
+    ch.push_back({{"name", "FaildCollider"},
+                  {"position", Vec(0, 1.5f, 0.5f)},
+                  {"components", json::array({Collider(Vec(TrackWidth, 3, 1), Vec(0, 0, 0), true)})}});
+    ch.push_back({{"name", "PassCollider"},
+                  {"position", Vec(0, 18.f, 0.5f)},
+                  {"components", json::array({Collider(Vec(TrackWidth, 30, 1), Vec(0, 0, 0), true)})}});
+    return o;
+}
+
+/// A copy of a track prop template at (x, y, z).
+json Prop(const char* templ, const std::string& name, float x, float y, float z) {
+    return {{"name", name}, {"template", std::string("Prefabs/Track/") + templ}, {"position", Vec(x, y, z)}};
+}
+
+/// Lanes of the four racers across the track.
+constexpr float Lanes[] = {-2.4f, -0.8f, 0.8f, 2.4f};
+
 /// What stands at one place along the track.
-enum class Event { Gap, Spikes, Fence, Bumper, Ring, CoinsHigh, Slide };
+enum class Event {
+    Gap,
+    Spikes,
+    Fence,
+    Bumper,
+    Ring,
+    CoinsHigh,
+    Slide,
+    Vault,
+    Springboard,
+    Crates,
+    Mover,
+    Canon
+};
 
 Event PickEvent(Rng& rng, int n) {
     // Hazards join as the levels go on; later levels draw the harder ones more often.
@@ -200,9 +291,10 @@ Event PickEvent(Rng& rng, int n) {
         int from;
         float weight;
     };
-    const Choice all[] = {{Event::Gap, 1, 3.f},   {Event::CoinsHigh, 1, 1.5f}, {Event::Spikes, 2, 2.5f},
-                          {Event::Ring, 3, 1.2f}, {Event::Bumper, 4, 2.f},     {Event::Fence, 6, 2.f},
-                          {Event::Slide, 10, 1.f}};
+    const Choice all[] = {{Event::Gap, 1, 3.f},    {Event::CoinsHigh, 1, 1.5f}, {Event::Spikes, 2, 2.5f},
+                          {Event::Ring, 3, 1.2f},  {Event::Bumper, 4, 2.f},     {Event::Fence, 6, 2.f},
+                          {Event::Slide, 10, 1.f}, {Event::Vault, 1, 1.4f},     {Event::Springboard, 2, 1.2f},
+                          {Event::Crates, 3, 1.f}, {Event::Mover, 8, 1.2f},     {Event::Canon, 12, 1.f}};
     float total = 0;
     for (const Choice& c : all)
         if (n >= c.from) total += c.weight;
@@ -230,8 +322,13 @@ json Stage(int n) {
     float z = 28.f;
     float y = 0.f;  // height of the road here
     int id = 0;
+    bool hasBar = false;
     while (z < length - 22.f) {
-        const Event e = PickEvent(rng, n);
+        // The first race opens with a bar: its first vault is where the tutorial teaches the vault.
+        // Every later race has at least one, by its middle.
+        Event e = (id == 0 && n == 1) || (!hasBar && z > 0.4f * length) ? Event::Vault : PickEvent(rng, n);
+        const float barAt = z + VaultLeadIn + VaultFirstPickup + 2 * VaultPickupStep;
+        if (e == Event::Vault && barAt + VaultRunOut > length - 10.f) e = Event::CoinsHigh;
         switch (e) {
             case Event::Gap: {
                 const float len = std::min(5.f, 2.5f + 0.06f * static_cast<float>(n) + rng.Float(0, 1));
@@ -263,6 +360,44 @@ json Stage(int n) {
                 y -= drop;
                 breaks.push_back({z, z + len, y});
                 z += len;
+                break;
+            }
+            case Event::Springboard: {
+                // The board throws a racer over the gap behind it; the gap widens with the level.
+                track["children"].push_back(
+                    Prop("Springboard", "Springboard_" + std::to_string(id), 0, y, z));
+                const float len = std::min(5.f, 3.f + 0.05f * static_cast<float>(n) + rng.Float(0, 1));
+                breaks.push_back({z + 3.f, z + 3.f + len, y});
+                track["children"].push_back(Coins(id, z + 5.f, y, 4, 5.f));
+                z += 3.f + len;
+                break;
+            }
+            case Event::Crates: {
+                // Breakable crates in two or three lanes: a racer bursts through them.
+                const int count = 2 + rng.Int(0, 2);
+                for (int k = 0; k < count; ++k)
+                    track["children"].push_back(Prop("Crate",
+                                                     "Crate_" + std::to_string(id) + "_" + std::to_string(k),
+                                                     Lanes[rng.Int(0, 4)], y, z + 1.5f * k));
+                break;
+            }
+            case Event::Mover:
+                // A block sweeping across the track: a racer in its way is thrown back.
+                track["children"].push_back(
+                    Prop("MovingBlock", "MovingBlock_" + std::to_string(id), 0, y, z));
+                break;
+            case Event::Canon:
+                // A cannon firing down one lane against the racers.
+                track["children"].push_back(
+                    Prop("Canon", "Canon_" + std::to_string(id), Lanes[rng.Int(0, 4)], y, z + 6.f));
+                z += 6.f;
+                break;
+            case Event::Vault: {
+                // Three pickups early on, fewer later: fewer rivals get a pole.
+                const int pickups = n < 10 ? 3 : (n < 30 ? 2 + rng.Int(0, 2) : 1 + rng.Int(0, 2));
+                track["children"].push_back(VaultBar(id, barAt, y, pickups));
+                hasBar = true;
+                z = barAt + VaultRunOut;
                 break;
             }
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -124,15 +125,21 @@ public:
                           " --seconds 20000 --trace-every 100000" + Data() + " --trace " + trace.string()),
                   0);
         std::vector<std::string> finished;
+        std::map<std::string, int> vaults;  // the player's vaults by level key
         std::string current;
         const vxtest::TraceReader t(trace);
         for (const auto& e : t.Events()) {
             if (vxtest::TraceReader::Is(e, "stage")) current = e["key"];
             if (vxtest::TraceReader::Is(e, "finish") && e["racer"] == 0) finished.push_back(current);
+            if (vxtest::TraceReader::Is(e, "state") && e["racer"] == 0 && e["to"] == "PoleJump")
+                ++vaults[current];
         }
         ASSERT_EQ(finished.size(), static_cast<size_t>(races));
-        for (int n = _levels.first; n <= _levels.last; ++n)
+        for (int n = _levels.first; n <= _levels.last; ++n) {
             EXPECT_EQ(finished[static_cast<size_t>(n - _levels.first)], std::to_string(1000 + n));
+            // Every level has a vault bar, and the autopilot takes a pole and vaults it.
+            EXPECT_GE(vaults[std::to_string(1000 + n)], 1) << "level " << n;
+        }
     }
 
 private:
