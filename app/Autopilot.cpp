@@ -24,10 +24,11 @@ bool s_installed = false;
 double s_screenSince = -1;  // real time the current screen was first seen with a button
 double s_lastTap = -1;      // game time of the last race tap
 std::string s_lastButton;
-double s_pressedAt = -1;      // real time of a held vault press, until its release
-std::string s_barsOf;         // the stage (by name) whose vault bars are listed below
-std::vector<float> s_bars;    // world z of the vault bars, in track order
-std::vector<float> s_boards;  // world z of the springboards, in track order
+double s_pressedAt = -1;         // real time of a held vault press, until its release
+bool s_holdingTutorial = false;  // a press held through the tutorial's vault
+std::string s_barsOf;            // the stage (by name) whose vault bars are listed below
+std::vector<float> s_bars;       // world z of the vault bars, in track order
+std::vector<float> s_boards;     // world z of the springboards, in track order
 
 /// A vault is planted this far before the bar: the pole then lets the racer go in front of the bar, rising.
 constexpr float PlantDistance = 6.8f;
@@ -147,6 +148,23 @@ bool SafeLanding(const glm::vec3& at) {
 
 void Race(GameStage* stage, Protagonist* p) {
     const glm::vec3 pos = p->GetTransform()->Position();
+    // The tutorial freezes the game in the first pole run and wants a finger held down through the
+    // vault: press once frozen, hold while the racer is on the pole, let go when the vault is over.
+    const bool onPole = p->bodyState() == BodyState::PoleRun || p->bodyState() == BodyState::PoleJump;
+    if (s_holdingTutorial) {
+        if (onPole) return;
+        Input::Get().Queue(
+            {PointerType::Release, Input::Get().screenWidth / 2, Input::Get().screenHeight * 0.6f, {}});
+        s_holdingTutorial = false;
+        s_lastTap = Time::GameTime();
+        return;
+    }
+    if (Time::TimeScale() == 0.f && onPole && s_pressedAt < 0) {
+        Input::Get().Queue(
+            {PointerType::Press, Input::Get().screenWidth / 2, Input::Get().screenHeight * 0.6f, {}});
+        s_holdingTutorial = true;
+        return;
+    }
     // A vault is a press held a moment and then let go, as a finger does; the release is the tap.
     if (s_pressedAt >= 0) {
         if (Time::RealTime() - s_pressedAt < VaultHold) return;
@@ -215,6 +233,7 @@ void Autopilot::Step() {
     if (Time::RealTime() < s_pressedAt) s_pressedAt = -1;
     GameStage* stage = GameStage::curInst.Get();
     Protagonist* p = stage && !stage->pList.empty() ? stage->pList[0].Get() : nullptr;
+    if (!p || p->bodyState() == BodyState::Ready) s_holdingTutorial = false;  // a new race
     if (p && p->bodyState() != BodyState::Ready && !p->passEndPoint) {
         Race(stage, p);
         return;
