@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "data/GameSetting.h"
@@ -53,6 +54,21 @@ protected:
         std::ofstream(p) << text;
     }
 
+    /// Bending-pole stand-ins for the vault: each named pole with a grip bone, and its run / jump
+    /// controller whose jump clip releases at 0.75 s and ends at 0.99 s.
+    void WritePoleAssets(std::initializer_list<const char*> poles = {"Stick_01"}) {
+        for (const char* pole : poles)
+            Write(std::string("Prefabs/Skins/Stick/") + pole + ".json",
+                  std::string(R"({"name":")") + pole + R"(","components":[
+                    {"type":"Animator","controller":"Anim/Stick"},
+                    {"type":"BoxCollider","enabled":false,"center":[0,0.9,0.8],"size":[0.1,0.1,4]}],
+                   "children":[{"name":"Bone001","position":[0,0.9,-0.22]}]})");
+        Write("Anim/StickJump.json", R"({"length":1,"curves":[{"path":"Bone001","property":"position",
+            "keys":[[0,0,0.9,-0.22],[0.75,0,3,3]]}],
+            "events":[{"time":0.75,"function":"EndPoleJump"},{"time":0.99,"function":"JumpAniEventEnd"}]})");
+        Write("Anim/Stick.json", R"({"defaultState":"StickRun","states":[{"name":"StickRun"},
+            {"name":"StickJump","clip":"Anim/StickJump"},{"name":"Empty"}]})");
+    }
     void WriteCommonAssets() {
         Write("Prefabs/Player.json", R"({"name":"Player","tag":"Player","components":[
             {"type":"Protagonist"},

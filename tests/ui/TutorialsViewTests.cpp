@@ -31,15 +31,7 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         vx::UiSystem::Get().Reset();
         vx::Screen::SetSize(540, 960);
-        Write("Prefabs/Skins/Stick/Stick_01.json", R"({"name":"Stick_01","components":[
-            {"type":"Animator","controller":"Anim/Stick"},
-            {"type":"BoxCollider","enabled":false,"center":[0,0.9,0.8],"size":[0.1,0.1,4]}],
-           "children":[{"name":"Bone001","position":[0,0.9,-0.22]}]})");
-        Write("Anim/StickJump.json", R"({"length":1,"curves":[{"path":"Bone001","property":"position",
-            "keys":[[0,0,0.9,-0.22],[0.75,0,3,3]]}],
-            "events":[{"time":0.75,"function":"EndPoleJump"},{"time":0.99,"function":"JumpAniEventEnd"}]})");
-        Write("Anim/Stick.json", R"({"defaultState":"StickRun","states":[{"name":"StickRun"},
-            {"name":"StickJump","clip":"Anim/StickJump"},{"name":"Empty"}]})");
+        WritePoleAssets();
     }
     void TearDown() override {
         vx::Time::SetTimeScale(1.f);
