@@ -35,15 +35,16 @@ public:
     /// Appends to `fields`, which it does not own and which must outlive the builder.
     explicit FieldList(std::vector<FieldInfo<Owner>>& fields) : _fields(fields) {}
 
-    /// Field `name` read with the codec of its type; returns *this to chain.
-    template <class V>
-    FieldList& Field(const std::string& name, V T::*member) {
+    /// Field `name` read with the codec of its type; returns *this to chain. The member may belong to a
+    /// base class of T (a graphic's colour on an image).
+    template <class V, class B>
+    requires std::is_base_of_v<B, T> FieldList& Field(const std::string& name, V B::*member) {
         return Field(name, member, &FieldCodec<V>::Read);
     }
     /// Field `name` read with `read` (a format of this type's own); component fields copy with the codec
     /// of their type, tuning fields keep their old value when `read` throws.
-    template <class V>
-    FieldList& Field(const std::string& name, V T::*member, Reader<V> read) {
+    template <class V, class B>
+    requires std::is_base_of_v<B, T> FieldList& Field(const std::string& name, V B::*member, Reader<V> read) {
         _fields.push_back(FieldInfo<Owner>{
             name,
             [member, read](Owner& o, const FieldValue& j, FieldReadContext& ctx) {

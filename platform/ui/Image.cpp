@@ -161,8 +161,8 @@ void Image::Radial(UiDrawList& out, const RectTransform& rect, const UiRect& r, 
 struct ImageFields {
     static void List(FieldList<Image>& f) {
         f.Field("sprite", &Image::_spriteName)
-            .Field("color", static_cast<glm::vec4 Image::*>(&Image::color))
-            .Field("raycastTarget", static_cast<bool Image::*>(&Image::raycastTarget))
+            .Field("color", &Image::color)
+            .Field("raycastTarget", &Image::raycastTarget)
             .Field("imageType", &Image::type)  // "type" names the component in templates
             .Field("fillMethod", &Image::fillMethod)
             .Field("fillAmount", &Image::fillAmount)

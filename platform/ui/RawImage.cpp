@@ -33,8 +33,8 @@ void RawImage::Populate(UiDrawList& out, const RectTransform& rect, float alpha)
 }
 
 VX_REGISTER_COMPONENT(RawImage, "RawImage", [](FieldList<RawImage>& f) {
-    f.Field("color", static_cast<glm::vec4 RawImage::*>(&RawImage::color))
-        .Field("raycastTarget", static_cast<bool RawImage::*>(&RawImage::raycastTarget))
+    f.Field("color", &RawImage::color)
+        .Field("raycastTarget", &RawImage::raycastTarget)
         .Field("uvRect", &RawImage::uvRect);
 });
 

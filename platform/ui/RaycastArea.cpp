@@ -5,7 +5,7 @@
 namespace vx {
 
 VX_REGISTER_COMPONENT(RaycastArea, "RaycastArea", [](FieldList<RaycastArea>& f) {
-    f.Field("raycastTarget", static_cast<bool RaycastArea::*>(&RaycastArea::raycastTarget));
+    f.Field("raycastTarget", &RaycastArea::raycastTarget);
 });
 
 }  // namespace vx

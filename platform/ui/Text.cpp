@@ -347,8 +347,8 @@ void Text::Populate(UiDrawList& out, const RectTransform& rect, float alpha) {
 }
 
 VX_REGISTER_COMPONENT(Text, "Text", [](FieldList<Text>& f) {
-    f.Field("color", static_cast<glm::vec4 Text::*>(&Text::color))
-        .Field("raycastTarget", static_cast<bool Text::*>(&Text::raycastTarget))
+    f.Field("color", &Text::color)
+        .Field("raycastTarget", &Text::raycastTarget)
         .Field("text", &Text::text)
         .Field("font", &Text::font)
         .Field("fontSize", &Text::fontSize)
