@@ -1580,36 +1580,36 @@ json PoleBoneTree(int k) {
 void WritePoles(const fs::path& root) {
     constexpr double r = 0.035;
     const Rgb wood{0.78, 0.58, 0.36}, grip{0.22, 0.16, 0.12};
-    std::vector<std::vector<Band>> designs;
-    designs.push_back({{0, 4, wood}, {0.7, 1.3, grip}, {0, 0.08, Darker(wood)}, {3.92, 4, Darker(wood)}});
-    designs.push_back(Stripes({0.9, 0.12, 0.15}, White, 0.25));
-    designs.push_back({{0, 4, {0.15, 0.45, 0.92}}, {0, 0.3, White}, {3.7, 4, White}, {0.75, 1.25, White}});
-    designs.push_back(Stripes({1, 0.82, 0.08}, Black, 0.2));
+    std::vector<std::vector<Band>> looks;
+    looks.push_back({{0, 4, wood}, {0.7, 1.3, grip}, {0, 0.08, Darker(wood)}, {3.92, 4, Darker(wood)}});
+    looks.push_back(Stripes({0.9, 0.12, 0.15}, White, 0.25));
+    looks.push_back({{0, 4, {0.15, 0.45, 0.92}}, {0, 0.3, White}, {3.7, 4, White}, {0.75, 1.25, White}});
+    looks.push_back(Stripes({1, 0.82, 0.08}, Black, 0.2));
     {
         const Rgb rainbow[] = {{0.92, 0.15, 0.15}, {1, 0.55, 0.1},    {1, 0.9, 0.15},  {0.25, 0.8, 0.3},
                                {0.2, 0.5, 0.95},   {0.35, 0.25, 0.8}, {0.7, 0.3, 0.85}};
         std::vector<Band> v;
         for (int i = 0; i < 7; ++i) v.push_back({4.0 * i / 7, 4.0 * (i + 1) / 7, rainbow[i]});
-        designs.push_back(v);
+        looks.push_back(v);
     }
-    designs.push_back({{0, 4, {0.45, 0.7, 0.3}}});  // bamboo; its rings are added below
-    designs.push_back({{0, 4, Gold}, {0.7, 1.3, Black}, {0, 0.12, Black}, {3.88, 4, Black}});
+    looks.push_back({{0, 4, {0.45, 0.7, 0.3}}});  // bamboo; its rings are added below
+    looks.push_back({{0, 4, Gold}, {0.7, 1.3, Black}, {0, 0.12, Black}, {3.88, 4, Black}});
     {
         std::vector<Band> v = {{0, 4, {0.5, 0.2, 0.75}}};
         for (double s = 0.2; s < 3.9; s += 0.4) v.push_back({s, s + 0.08, {1, 0.55, 0.8}});
-        designs.push_back(v);
+        looks.push_back(v);
     }
-    designs.push_back({{0, 4, {0.76, 0.79, 0.83}},
-                       {0.7, 1.3, {1, 0.5, 0.1}},
-                       {0, 0.25, {0.1, 0.85, 0.95}},
-                       {3.75, 4, {0.1, 0.85, 0.95}}});
+    looks.push_back({{0, 4, {0.76, 0.79, 0.83}},
+                     {0.7, 1.3, {1, 0.5, 0.1}},
+                     {0, 0.25, {0.1, 0.85, 0.95}},
+                     {3.75, 4, {0.1, 0.85, 0.95}}});
 
     json bones = json::array();
     for (int k = 0; k < PoleBones; ++k) bones.push_back(PoleBonePath(k));
-    for (size_t i = 0; i < designs.size(); ++i) {
+    for (size_t i = 0; i < looks.size(); ++i) {
         json parts = json::array();
         // A first band over the whole length is the shaft; the bands on top of it are a hair thicker.
-        const std::vector<Band>& d = designs[i];
+        const std::vector<Band>& d = looks[i];
         const bool shaft = d.size() > 1 && d[0].from == 0 && d[0].to == 4;
         for (size_t k = 0; k < d.size(); ++k) PoleBand(parts, d[k], shaft && k > 0 ? r + 0.003 : r);
         // A ball on each joint of the chain keeps the bent pole closed.

@@ -41,7 +41,7 @@ public:
     requires std::is_enum_v<E> FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
     /// A float keeps its own shortest form ("0.1", not the double nearest to it).
     FormatArg(float v) : _kind(Kind::Float), _float(v) {}
-    /// A double in its shortest round-trip form unless a spec says otherwise.
+    /// A double in its shortest round-trip form unless the placeholder asks for another form.
     FormatArg(double v) : _kind(Kind::Double), _double(v) {}
     /// A long double.
     FormatArg(long double v) : _kind(Kind::LongDouble), _longDouble(v) {}
@@ -87,8 +87,9 @@ private:
     };
 };
 
-/// Formats `format` with `{}` placeholders and specs such as `{:.2f}` or `{:>4}`; a malformed format, a spec
-/// that does not fit its argument or a wrong argument count gives `format` unchanged (never throws).
+/// Formats `format` with `{}` placeholders and format options such as `{:.2f}` or `{:>4}`; a malformed
+/// format, an option that does not fit its argument or a wrong argument count gives `format` unchanged (never
+/// throws).
 std::string FormatList(std::string_view format, std::span<const FormatArg> args);
 
 /// `vx::Format("lap {} of {}", lap, laps)`: the engine's text formatting, the same the log uses.

@@ -43,7 +43,7 @@ TEST(FormatTest, EachArgumentKindAndSpecWritesAsTheLogAlwaysHas) {
         {"positional", vx::Format("{1} {0}", "a", "b"), "b a"},
         {"too few arguments", vx::Format("{} and {}", 1), "{} and {}"},
         {"unclosed brace", vx::Format("lap {", 1), "lap {"},
-        {"spec that does not fit", vx::Format("{:d}", name), "{:d}"},
+        {"option that does not fit", vx::Format("{:d}", name), "{:d}"},
         {"null C string", vx::Format("{}", none), "{}"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
