@@ -1,5 +1,7 @@
 // Command line of the game: flags of a run, and the save editor.
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Autopilot.h"
@@ -13,7 +15,14 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "no window, no GPU, no sound card; frames on a virtual clock");
     cli.add_option("--fps", o.fps, "frames per second of the virtual clock")->check(CLI::Range(1, 1000));
     cli.add_option("--seconds", o.seconds, "quit after S seconds of real (virtual) time")
-        ->check(CLI::NonNegativeNumber);
+        ->check([](const std::string& s) {
+            // NaN and infinity pass a plain range check, and a run that waits for them never ends.
+            char* end = nullptr;
+            const double v = std::strtod(s.c_str(), &end);
+            return end != s.c_str() && *end == '\0' && std::isfinite(v) && v >= 0
+                       ? std::string()
+                       : std::string("expected a finite number of seconds, 0 or more");
+        });
     cli.add_option("--races", o.races, "quit after the player's racer finished N races")
         ->check(CLI::PositiveNumber);
     cli.add_option("--seed", o.seed, "seed of all game randomness");

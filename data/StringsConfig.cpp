@@ -30,4 +30,8 @@ void StringsConfig::AddRows(Rows& rows) {
     add("rank_1", "st");
     add("rank_2", "nd");
     add("rank_3", "rd");
+    // Four racers share a race, so the last of them gets a title and a suffix too instead of an empty
+    // label and an error in the log at every finish.
+    add("rank_4", "th");
+    add("RankTitle_4", "FOURTH PLACE");
 }

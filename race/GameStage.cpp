@@ -27,12 +27,18 @@
 
 GameStage* GameStage::Create() {
     DestroyStage();
-    const int level = UserData::latelyLevel();
-    const std::string suffix = UserData::Inst().GetLevel(level);
-    const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(stagePath + suffix);
-    vx::SceneObject* o =
-        vx::Engine::Get().Instantiate(t, glm::vec3(0.f), t.GetTransform()->LocalRotation(), nullptr);
-    return o->AddComponent<GameStage>();
+    try {
+        const int level = UserData::latelyLevel();
+        const std::string suffix = UserData::Inst().GetLevel(level);
+        const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(stagePath + suffix);
+        vx::SceneObject* o =
+            vx::Engine::Get().Instantiate(t, glm::vec3(0.f), t.GetTransform()->LocalRotation(), nullptr);
+        return o->AddComponent<GameStage>();
+    } catch (const std::exception& e) {
+        // The error still ends this step at the engine's boundary; the run learns that no race came of it.
+        vx::App::Get().RaceStartFailed(e.what());
+        throw;
+    }
 }
 
 void GameStage::DestroyStage() {
@@ -86,6 +92,15 @@ void GameStage::ColourStage(vx::Transform* road) {
 }
 
 void GameStage::OnFirstFrame() {
+    try {
+        SetUpRace();
+    } catch (const std::exception& e) {
+        vx::App::Get().RaceStartFailed(e.what());
+        throw;
+    }
+}
+
+void GameStage::SetUpRace() {
     if (!_startPoint) {
         vx::SceneObject* sp = vx::Engine::Get().FindWithTag("StartPoint");
         if (!sp) throw vx::ContentError("no object tagged \"StartPoint\" in the stage");

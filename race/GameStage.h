@@ -53,6 +53,8 @@ public:
 private:
     void ColourStage(vx::Transform* road);
     void InitPlayer(int count);
+    /// The racers, the key and the stage trace line; throws when the stage's content cannot race.
+    void SetUpRace();
     void TraceRacers();
     vx::Ref<vx::Transform> _startPoint;
     std::vector<vx::Ref<Protagonist>> _rankList;

@@ -10,6 +10,7 @@
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
@@ -74,6 +75,8 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     _quit = false;
     _quitReason.clear();
     _racesFinished = 0;
+    _failed = false;
+    _failReason.clear();
     Random::Seed(options.seed);
     Trace::SetEvery(options.traceEvery);
     if (!options.trace.empty() && !Trace::Open(options.trace)) {
@@ -102,6 +105,11 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     e.LoadScene(options.firstScene);
     e.ApplySceneLoad();
     _booted = true;
+    // Without its boot scene the game has nothing to run: waiting for races or a quit would never end.
+    if (!e.SceneLoadError().empty()) {
+        error = "cannot start the boot scene " + options.firstScene + ": " + e.SceneLoadError();
+        return false;
+    }
     return true;
 }
 
@@ -114,6 +122,17 @@ void App::Quit(std::string reason) {
 void App::RaceFinished() {
     ++_racesFinished;
     if (_options.races > 0 && _racesFinished >= _options.races) Quit("races");
+}
+
+void App::RaceStartFailed(const std::string& what) {
+    Fail("race cannot start: " + what);
+    if (_options.races > 0) Quit("race cannot start");
+}
+
+void App::Fail(std::string reason) {
+    if (_failed) return;
+    _failed = true;
+    _failReason = std::move(reason);
 }
 
 void App::StepHeadless() {
@@ -140,15 +159,26 @@ int App::Run(const AppOptions& options) {
     }
     for (auto& hook : RunEndHooks()) hook(*this);
     Shutdown();
+    if (_failed && code == 0) code = 1;
     return code;
 }
 
 void App::Shutdown() {
-    if (_booted) Trace::Emit("quit", {{"reason", _quitReason.empty() ? "closed" : _quitReason}});
+    if (_booted) {
+        const std::string reason = _quitReason.empty() ? "closed" : _quitReason;
+        if (_failed)
+            Trace::Emit("quit", {{"reason", reason}, {"failed", _failReason}});
+        else
+            Trace::Emit("quit", {{"reason", reason}});
+    }
     Engine::Get().Reset();
     Timers::Get().Reset();
     KeyValueStore::CloseMain();
-    Trace::Close();
+    // A trace cut short (a full disk) is not a record of the run: say so and fail the run.
+    if (!Trace::Close()) {
+        Log::Error("the trace could not be written whole");
+        Fail("trace not written");
+    }
     _booted = false;
 }
 

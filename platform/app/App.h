@@ -40,6 +40,13 @@ public:
     bool QuitRequested() const { return _quit; }
     /// The player's racer finished a race (counts toward --races).
     void RaceFinished();
+    /// A race could not be set up (`what` says why, already logged). The run exits non-zero, and a run
+    /// waiting for --races ends now, since it could never finish them.
+    void RaceStartFailed(const std::string& what);
+    /// Marks the run as failed (`reason`, for the quit trace line): it still ends by its rules, then
+    /// exits 1. Output that could not be written whole (screenshot, trace) reports through here.
+    void Fail(std::string reason);
+    bool Failed() const { return _failed; }
     int RacesFinished() const { return _racesFinished; }
     const AppOptions& Options() const { return _options; }
     /// Where saves and screenshots go (created on demand).
@@ -61,6 +68,8 @@ private:
     bool _booted = false;
     std::string _quitReason;
     int _racesFinished = 0;
+    bool _failed = false;
+    std::string _failReason;
 };
 
 /// Default data folder: $XDG_DATA_HOME/vexalune or ~/.local/share/vexalune.

@@ -22,6 +22,12 @@ const bool s_installed = [] {
     return true;
 }();
 
+// The picture the command line asked for is the run's output: a run that cannot write it has failed.
+void ScreenshotFailed(const std::string& error) {
+    Log::Error("screenshot: {}", error);
+    App::Get().Fail("screenshot not written");
+}
+
 }  // namespace
 
 RenderDriver& RenderDriver::Get() {
@@ -63,7 +69,7 @@ void RenderDriver::OnRenderPhase() {
         SceneRenderer::Get().Render(0, _width, _height);
         if (!o.screenshot.empty() && !_screenshotDone && IsLastFrame()) {
             std::string error;
-            if (!SavePresented(o.screenshot, error)) Log::Error("screenshot: {}", error);
+            if (!SavePresented(o.screenshot, error)) ScreenshotFailed(error);
             _screenshotDone = true;
         }
         if (!_captureFile.empty()) {
@@ -79,7 +85,7 @@ void RenderDriver::OnRenderPhase() {
     if (o.headless && !o.screenshot.empty() && !_screenshotDone && IsLastFrame()) {
         _screenshotDone = true;
         std::string error;
-        if (!CaptureOffscreen(o.screenshot, error)) Log::Error("screenshot: {}", error);
+        if (!CaptureOffscreen(o.screenshot, error)) ScreenshotFailed(error);
     }
 }
 
@@ -124,7 +130,7 @@ void RenderDriver::PresentFinal() {
     _screenshotDone = true;
     SceneRenderer::Get().Render(0, _width, _height);
     std::string error;
-    if (!SavePresented(o.screenshot, error)) Log::Error("screenshot: {}", error);
+    if (!SavePresented(o.screenshot, error)) ScreenshotFailed(error);
 }
 
 void RenderDriver::OnRunEnd() {
@@ -133,7 +139,7 @@ void RenderDriver::OnRunEnd() {
     if (o.headless && !o.screenshot.empty() && !_screenshotDone) {
         _screenshotDone = true;
         std::string error;
-        if (!CaptureOffscreen(o.screenshot, error)) Log::Error("screenshot: {}", error);
+        if (!CaptureOffscreen(o.screenshot, error)) ScreenshotFailed(error);
     }
     _screenshotDone = false;
     ReleaseOffscreen();

@@ -59,11 +59,13 @@ bool Trace::Open(const std::string& path) {
     return true;
 }
 
-void Trace::Close() {
-    if (!_file) return;
+bool Trace::Close() {
+    if (!_file) return true;
     Log::RemoveSink(s_logSink);
-    std::fclose(_file);
+    const bool ok = std::fflush(_file) == 0 && !std::ferror(_file);
+    const bool closed = std::fclose(_file) == 0;
     _file = nullptr;
+    return ok && closed;
 }
 
 void Trace::Emit(const char* ev, const TraceValue& fields) {

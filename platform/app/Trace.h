@@ -12,7 +12,8 @@ class Trace {
 public:
     /// Opens the trace file; false (and an error log) when it cannot be written.
     static bool Open(const std::string& path);
-    static void Close();
+    /// Closes the trace file; false when any line of it could not be written (the file is incomplete).
+    static bool Close();
     static bool Enabled() { return _file != nullptr; }
     /// Writes one event with the fields of an object (`{{"level", 3}, {"key", k}}`); null means none.
     /// Check Enabled() first on hot paths so that no fields are built for nothing.

@@ -10,6 +10,13 @@ namespace vx {
 /// JSON access to the asset store: parsed files and views of their values.
 class AssetJson {
 public:
+    /// Deepest nesting of arrays and objects an asset may have (the deepest shipped rig is 23).
+    static constexpr int MaxDepth = 128;
+    /// Most elements one array of an asset may hold.
+    static constexpr size_t MaxArray = size_t{1} << 20;
+    /// Parses `text` of `file` (named in errors); ContentError when malformed, nested deeper than
+    /// MaxDepth or holding an array longer than MaxArray.
+    static nlohmann::json Parse(std::string_view text, const std::string& file);
     /// Parsed JSON asset at `path` ("Prefabs/Player" is assets/Prefabs/Player.json), the caller's copy;
     /// ContentError naming the path when refused or missing, naming the file when malformed.
     static nlohmann::json Load(std::string_view path);

@@ -55,6 +55,9 @@ fs::path AssetStore::FileFor(std::string_view path, std::string_view ext) const 
         (void)nothing;
         if (rootEnd != root.end()) throw ContentError("asset path refused (leaves the asset folder): " + p);
     }
+    // A pipe, device or folder under a file's name would block or fail the read: only plain files load.
+    if (const fs::file_status st = fs::status(file, ec); !ec && fs::exists(st) && !fs::is_regular_file(st))
+        throw ContentError("asset refused (not a regular file): " + file.string());
     return file;
 }
 

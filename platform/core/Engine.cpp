@@ -285,10 +285,12 @@ void Engine::DestroyTree(SceneObject* obj) {
 
 std::unique_ptr<SceneObject> Engine::Detach(SceneObject* obj) {
     auto& list = obj->_parent ? obj->_parent->_children : _roots;
-    for (auto it = list.begin(); it != list.end(); ++it) {
+    // From the back: teardown goes last-first and the newest objects (effects) die soonest, so the search
+    // and the erase stay short instead of walking a long list once per object.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (it->get() == obj) {
             std::unique_ptr<SceneObject> owned = std::move(*it);
-            list.erase(it);
+            list.erase(std::next(it).base());
             obj->_parent = nullptr;
             return owned;
         }
@@ -346,14 +348,17 @@ void Engine::ApplySceneLoad() {
         if (i < _roots.size() && !_roots[i]->_keepAlive) DestroyTree(_roots[i].get());
     }
     _sceneName = name;
+    _sceneLoadError.clear();
     Trace::Emit("scene", {{"name", name}});
     if (!_sceneBuilder) {
+        _sceneLoadError = "no scene builder";
         Log::Error("no scene builder: cannot load scene {}", name);
         return;
     }
     try {
         _sceneBuilder(name);
     } catch (const std::exception& e) {
+        _sceneLoadError = e.what();
         Log::Error("scene {}: {}", name, e.what());
     }
 }
@@ -467,6 +472,7 @@ void Engine::Reset() {
     _objectCount = 0;
     _sceneName.clear();
     _pendingScene.clear();
+    _sceneLoadError.clear();
 }
 
 }  // namespace vx

@@ -68,6 +68,8 @@ public:
     void SetSceneBuilder(SceneBuilder b) { _sceneBuilder = std::move(b); }
     /// Applies a pending scene load now (boot, tests); an exception from the builder is logged.
     void ApplySceneLoad();
+    /// Why the last scene load failed (its builder threw); empty when it succeeded.
+    const std::string& SceneLoadError() const { return _sceneLoadError; }
 
     // Frame phases, called by the frame loop in platform/app in its fixed order.
     /// OnFirstFrame of components that became active since the last call; runs before input, before each
@@ -149,6 +151,7 @@ private:
     unsigned _destroyRequests = 0;
     std::string _sceneName;
     std::string _pendingScene;
+    std::string _sceneLoadError;
     SceneBuilder _sceneBuilder;
 };
 

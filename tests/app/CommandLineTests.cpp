@@ -16,8 +16,9 @@ protected:
 };
 
 TEST_F(CommandLineTest, BadFlagsGiveOneLineReasonUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--fps 0", "--seconds -1", "--races abc", "--input /no/such/file",
-                             "--size 540", "--size 10x10", "--size 540x960x2", "--size -540x960"}) {
+    for (const char* args : {"--bogus", "--fps 0", "--seconds -1", "--seconds nan", "--seconds inf",
+                             "--seconds 1e999", "--races abc", "--input /no/such/file", "--size 540",
+                             "--size 10x10", "--size 540x960x2", "--size -540x960"}) {
         const vxtest::ProcessRun r = RunGame(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(r.out.rfind("vexalune: ", 0), 0u) << args << ": " << r.out;

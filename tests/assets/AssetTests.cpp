@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
@@ -151,6 +153,35 @@ TEST_F(AssetTest, NestedTemplatesAndSelfNesting) {
     EXPECT_EQ(row.Children()[0]->Tag(), "Coin");
     Write("Prefabs/Loop.json", R"({"name":"L","children":[{"template":"Prefabs/Loop"}]})");
     EXPECT_NE(ErrorOf("Prefabs/Loop").find("contains itself"), std::string::npos);
+}
+
+TEST_F(AssetTest, ContentTooDeepOrTooLongIsAContentErrorAndNotACrash) {
+    std::string deep = R"({"name":"Deep","components":[{"type":"TestSpinner","keys":)";
+    for (int i = 0; i < 10000; ++i) deep += "[";
+    Write("Prefabs/Deep.json", deep);
+    EXPECT_NE(ErrorOf("Prefabs/Deep").find("nested deeper than"), std::string::npos);
+
+    std::string tree = R"({"name":"T")";
+    for (int i = 0; i < vx::AssetJson::MaxDepth; ++i) tree += R"(,"children":[{"name":"T")";
+    Write("Prefabs/Tree.json", tree);
+    EXPECT_NE(ErrorOf("Prefabs/Tree").find("nested deeper than"), std::string::npos);
+
+    std::string longList = R"({"name":"Long","components":[{"type":"TestSpinner","keys":[0)";
+    for (size_t i = 0; i < vx::AssetJson::MaxArray; ++i) longList += ",0";
+    Write("Prefabs/Long.json", longList + "]}]}");
+    EXPECT_NE(ErrorOf("Prefabs/Long").find("more than"), std::string::npos);
+
+    // Brackets and commas inside strings are text, not structure.
+    Write("Prefabs/Quoted.json", R"({"name":"[[\"]]{,,","children":[{"name":"x"}]})");
+    EXPECT_EQ(vx::AssetStore::Get().LoadTemplate("Prefabs/Quoted").Name(), "[[\"]]{,,");
+}
+
+TEST_F(AssetTest, OnlyRegularFilesAreRead) {
+    std::filesystem::create_directories(dir / "Prefabs/Dir.json");
+    ASSERT_EQ(::mkfifo((dir / "Prefabs/Pipe.json").c_str(), 0600), 0);  // a read would block forever
+    for (const char* p : {"Prefabs/Pipe", "Prefabs/Dir"})
+        EXPECT_NE(ErrorOf(p).find("not a regular file"), std::string::npos) << p << ": " << ErrorOf(p);
+    EXPECT_FALSE(vx::AssetStore::Get().Exists("Prefabs/Pipe"));
 }
 
 }  // namespace

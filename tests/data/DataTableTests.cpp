@@ -170,7 +170,7 @@ TEST(DataTables, GiftBands) {
 }
 
 TEST(DataTables, StringsAreQuotedExactly) {
-    ASSERT_EQ(StringsConfig::Dic().size(), 23u);
+    ASSERT_EQ(StringsConfig::Dic().size(), 25u);
     EXPECT_EQ(StringsConfig::Dic()[0].key, "@level");
     EXPECT_EQ(StringsConfig::Dic()[22].key, "rank_3");
     struct Case {
@@ -188,13 +188,15 @@ TEST(DataTables, StringsAreQuotedExactly) {
                           {"@TopToStart", "TAP TO START"},
                           {"RankTitle_3", "THIRD PLACE"},
                           {"SkinTitle_0", "STICKS"},
-                          {"rank_2", "nd"}};
+                          {"rank_2", "nd"},
+                          {"rank_4", "th"},
+                          {"RankTitle_4", "FOURTH PLACE"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         ASSERT_NE(StringsConfig::Tem(c.key), nullptr);
         EXPECT_EQ(StringsConfig::Tem(c.key)->text, c.text);
     }
-    EXPECT_EQ(StringsConfig::Tem("rank_4"), nullptr);
+    EXPECT_EQ(StringsConfig::Tem("rank_5"), nullptr);
 }
 
 TEST(DataTables, RivalNamesAreUniqueAndAlphabetical) {

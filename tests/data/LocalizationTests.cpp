@@ -40,10 +40,10 @@ TEST(Localization, LanguageLooksUpAndFormats) {
 
 TEST(Localization, MissingKeyLogsTheLineAndGivesNothing) {
     vx::LogCapture log;
-    EXPECT_EQ(Language("rank_" + std::to_string(4)), "");
+    EXPECT_EQ(Language("rank_" + std::to_string(5)), "");
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, vx::LogLevel::Error);
-    EXPECT_EQ(log.Lines()[0].msg, std::string(MissingLine) + "rank_4");
+    EXPECT_EQ(log.Lines()[0].msg, std::string(MissingLine) + "rank_5");
 }
 
 TEST(Localization, CompositeFormatting) {

@@ -26,8 +26,8 @@ TEST_F(ResultScreenTest, ShowsTheLevelJustPlayedAndTheRankWithItsTitle) {
         int rank;
         const char *title, *rankText;
     };
-    for (const Case& c :
-         {Case{1, "YOU WIN", "1 st"}, Case{2, "SECOND PLACE", "2 nd"}, Case{3, "THIRD PLACE", "3 rd"}}) {
+    for (const Case& c : {Case{1, "YOU WIN", "1 st"}, Case{2, "SECOND PLACE", "2 nd"},
+                          Case{3, "THIRD PLACE", "3 rd"}, Case{4, "FOURTH PLACE", "4 th"}}) {
         UserData::latelyLevel(6);  // the finish has already moved the counter past level 5
         RaceWith(4, c.rank);
         GameResultView* v = UIManager::OpenWindow<GameResultView>();
@@ -42,10 +42,10 @@ TEST_F(ResultScreenTest, ShowsTheLevelJustPlayedAndTheRankWithItsTitle) {
 
 TEST_F(ResultScreenTest, ARankWithoutTitleLeavesItEmptyAndLogs) {
     vx::LogCapture log;
-    RaceWith(4, 4);
+    RaceWith(4, 5);
     GameResultView* v = UIManager::OpenWindow<GameResultView>();
     EXPECT_EQ(v->titleText->text, "");
-    EXPECT_EQ(v->rankText->text, "4 ");
+    EXPECT_EQ(v->rankText->text, "5 ");
     EXPECT_EQ(log.Count(vx::LogLevel::Error), 2);
 }
 

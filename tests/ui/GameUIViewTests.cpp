@@ -68,13 +68,14 @@ TEST_F(GameUIViewTest, ShowsTheRankWithItsSuffix) {
         const char* number;
         const char* suffix;
     };
-    for (const Case& c : {Case{2, "2", "nd"}, Case{1, "1", "st"}, Case{3, "3", "rd"}, Case{4, "4", ""}}) {
+    for (const Case& c :
+         {Case{2, "2", "nd"}, Case{1, "1", "st"}, Case{3, "3", "rd"}, Case{4, "4", "th"}, Case{5, "5", ""}}) {
         vx::LogCapture log;
         Racer(stage, 0).Data().rank = c.rank;
         hud->OnFrame();
         EXPECT_EQ(hud->rankNum->text, c.number);
         EXPECT_EQ(hud->rankStrText->text, c.suffix) << c.rank;
-        EXPECT_EQ(log.Count(vx::LogLevel::Error, "rank_"), c.rank == 4 ? 1 : 0)
+        EXPECT_EQ(log.Count(vx::LogLevel::Error, "rank_"), c.rank == 5 ? 1 : 0)
             << "only a rank without a row";
     }
     EXPECT_EQ(Label(hud, "LevelNum/Text"), "LEVEL 1");
