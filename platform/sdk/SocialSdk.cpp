@@ -81,7 +81,8 @@ bool SocialSdk::LogAppEvent(std::string_view eventName, std::optional<float> val
 bool SocialSdk::LogPurchase(float amount, std::string_view currency, const SocialParams& params) {
     if (Dropped("purchase")) return false;
     TraceValue fields{{"_amount", amount}, {"_currency", currency}};
-    for (const TraceField& f : Fields(params).Fields()) fields.Add(f.key, f.value);
+    const TraceValue extra = Fields(params);
+    for (const TraceField& f : extra.Fields()) fields.Add(f.key, f.value);
     SdkReport::Call(s_sdk, "purchase", fields);
     return true;
 }
