@@ -7,7 +7,9 @@
 #include "data/UserData.h"
 #include "platform/app/Frame.h"
 #include "platform/app/Input.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -40,15 +42,61 @@ constexpr float PickupZone = 60.f;
 /// How far before a springboard the racer likewise keeps to the ground.
 constexpr float BoardZone = 45.f;
 
+/// Seconds between the points at which the bot follows a flight with its eye, and the longest flight it
+/// follows: a jump from the road comes down after about two seconds.
+constexpr float ArcStep = 0.1f;
+constexpr float ArcLimit = 4.f;
+/// Seconds before a bad landing within which a second jump is taken whatever it brings.
+constexpr float LastMoment = 0.5f;
+/// Height above the feet at which the first ray of an arc starts.
+constexpr float ArcLift = 0.3f;
+
 /// What lies under a point ahead of the racer: walkable ground, a hazard, or nothing (a gap).
 enum class Ground { Safe, Hazard, Gap };
 
-Ground Probe(const glm::vec3& at) {
-    const auto hit = PhysicsWorld::Get().Raycast(at + glm::vec3(0, 2.5f, 0), {0, -1, 0}, 4.f);
-    if (!hit || !hit->object) return Ground::Gap;
-    const std::string& tag = hit->object->Tag();
+/// What the racer's body can land on or run into, as a ray-cast mask: the layers its own layer collides
+/// with. A vault bar's sight box, which only the rivals' look-ahead meets, is not among them.
+uint32_t SolidLayers(const Protagonist* p) {
+    return PhysicsLayers::Get().CollisionMask(p->Object()->Layer()) & PhysicsLayers::DefaultRaycastLayers;
+}
+
+Ground Classify(const SceneObject* o) {
+    if (!o) return Ground::Gap;
+    const std::string& tag = o->Tag();
     if (tag.starts_with("Death") || tag == "BeatBack") return Ground::Hazard;
     return Ground::Safe;
+}
+
+Ground Probe(const glm::vec3& at, uint32_t solid) {
+    const auto hit = PhysicsWorld::Get().Raycast(at + glm::vec3(0, 2.5f, 0), {0, -1, 0}, 4.f, solid);
+    return hit ? Classify(hit->object.Get()) : Ground::Gap;
+}
+
+/// Where a flight comes down: the first solid thing its arc meets, and after how many seconds.
+struct Touchdown {
+    glm::vec3 point{0.f};
+    float t = ArcLimit;           // seconds from now
+    Ground ground = Ground::Gap;  // what it meets; Gap when it meets nothing within ArcLimit (a fall)
+};
+
+/// Follows the flight of a racer at `pos` (its feet) with velocity `v` under the world's gravity, in short
+/// ray casts from point to point of the arc, to the real ground or obstacle it first meets: slides, steps
+/// down and gaps are judged where they are, not against a flat road.
+Touchdown Landing(const glm::vec3& pos, const glm::vec3& v, uint32_t solid, float limit = ArcLimit) {
+    const glm::vec3 g = PhysicsWorld::Get().Gravity();
+    // The first ray starts a little above the feet, which may sink a hair into the road on landing: a ray
+    // starting inside the road would not see it.
+    glm::vec3 a = pos + glm::vec3(0, ArcLift, 0);
+    for (float t = 0; t < limit; t += ArcStep) {
+        const float t1 = t + ArcStep;
+        const glm::vec3 b = pos + v * t1 + 0.5f * g * t1 * t1;
+        const glm::vec3 d = b - a;
+        const float len = glm::length(d);
+        if (const auto hit = PhysicsWorld::Get().Raycast(a, d, len, solid))
+            return {hit->point, t + ArcStep * hit->distance / len, Classify(hit->object.Get())};
+        a = b;
+    }
+    return {a, ArcLimit, Ground::Gap};
 }
 
 /// True when a finger at the button's centre would press this button (nothing covers it).
@@ -131,18 +179,11 @@ void Screens(GameStage* stage) {
     s_lastButton.clear();
 }
 
-/// Where a racer at `pos` flying with `v` comes down on the track (y = 0), and after how long.
-glm::vec3 Landing(const glm::vec3& pos, const glm::vec3& v, float& t) {
-    const float g = 9.81f;
-    const float h = std::max(0.f, pos.y);
-    t = (v.y + std::sqrt(v.y * v.y + 2 * g * h)) / g;
-    return pos + glm::vec3(0, 0, v.z * t);
-}
-
-/// True when the stretch around a landing point is walkable.
-bool SafeLanding(const glm::vec3& at) {
+/// True when a flight comes down on walkable ground with walkable ground around it.
+bool SafeLanding(const Touchdown& land, uint32_t solid) {
+    if (land.ground != Ground::Safe) return false;
     for (float d : {-1.f, 0.f, 1.2f, 2.4f})
-        if (Probe(at + glm::vec3(0, 0, d)) != Ground::Safe) return false;
+        if (Probe(land.point + glm::vec3(0, 0, d), solid) != Ground::Safe) return false;
     return true;
 }
 
@@ -193,24 +234,26 @@ void Race(GameStage* stage, Protagonist* p) {
     // A jump sets the velocity to (0, 10, 10 x ratio); the racer runs at 3 and flies at 10, so a good
     // player stays in the air and only picks where to come down.
     const glm::vec3 jump(0, 10, 10 * p->DecelerateRatio());
+    const uint32_t solid = SolidLayers(p);
     switch (p->bodyState()) {
         case BodyState::Run:
         case BodyState::SlideDown: {
             bool danger = false;
             for (float d = 0.8f; d <= 2.4f && !danger; d += 0.4f)
-                danger = Probe(pos + glm::vec3(0, 0, d)) != Ground::Safe;
-            float t = 0;
-            if (danger || (!pickupAhead && SafeLanding(Landing(pos, jump, t)))) Tap();
+                danger = Probe(pos + glm::vec3(0, 0, d), solid) != Ground::Safe;
+            if (danger || (!pickupAhead && SafeLanding(Landing(pos, jump, solid), solid))) Tap();
             break;
         }
         case BodyState::Jump: {
             if (v.y > 0) return;
-            float t = 0;
-            const glm::vec3 land = Landing(pos, v, t);
-            float t2 = 0;
-            const bool againSafe = SafeLanding(Landing(pos, jump, t2));
-            // Jump again when that lands well, or when this landing would go wrong anyway.
-            if ((againSafe && !pickupAhead) || (t < 0.5f && !SafeLanding(land))) Tap();
+            // Jump again when that lands well, or when this landing, coming within half a second, would go
+            // wrong anyway.
+            if (!pickupAhead && SafeLanding(Landing(pos, jump, solid), solid)) {
+                Tap();
+                break;
+            }
+            const Touchdown land = Landing(pos, v, solid, LastMoment);
+            if (land.t < LastMoment && !SafeLanding(land, solid)) Tap();
             break;
         }
         default:

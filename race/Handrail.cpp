@@ -4,6 +4,7 @@
 
 #include "data/SkinsConfig.h"
 #include "data/UserData.h"
+#include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
@@ -22,6 +23,11 @@ namespace {
 
 constexpr glm::vec4 s_passColour{0.f, 1.f, 0.f, 1.f};
 constexpr glm::vec4 s_failColour{1.f, 0.f, 0.f, 1.f};
+
+/// The bar's verdict on a racer, for the trace: "pass" or "fail", once per racer and bar.
+void TraceVerdict(const Protagonist& racer, const char* result) {
+    if (vx::Trace::Enabled()) vx::Trace::Emit("vault", {{"racer", racer.RacerIndex()}, {"result", result}});
+}
 
 ColliderTrigger* RelayOn(vx::Transform* t) {
     ColliderTrigger* relay = t->Object()->GetComponent<ColliderTrigger>();
@@ -110,6 +116,7 @@ void Handrail::Tint(vx::Transform* t, const glm::vec4& colour) {
 void Handrail::PassColliderEnter(vx::SceneObject*, vx::Collider& other) {
     Protagonist* racer = Judge(other);
     if (!racer) return;
+    TraceVerdict(*racer, "pass");
     racer->PassVault();
     if (!racer->IsPlayer()) return;
     Tint(jumpBar.Get(), s_passColour);
@@ -119,6 +126,7 @@ void Handrail::PassColliderEnter(vx::SceneObject*, vx::Collider& other) {
 void Handrail::FailVault(vx::SceneObject*, vx::Collider& other) {
     Protagonist* racer = Judge(other);
     if (!racer) return;
+    TraceVerdict(*racer, "fail");
     racer->DiscardPole();
     if (!racer->IsPlayer()) return;
     if (vx::Transform* bar = jumpBar.Get()) {

@@ -64,6 +64,8 @@ public:
     ProtagonistData& Data() { return data; }
     const ProtagonistData& Data() const { return data; }
     bool IsPlayer() const { return data.aiType == AIType::Player; }
+    /// Index of this racer in the current stage's list (the trace's racer number), -1 when none.
+    int RacerIndex() const;
     /// The skin's bone "Bip001", where a picked-up pole is placed.
     vx::Transform* StickBindPoint() const { return stickBindPoint.Get(); }
     /// The rigid body's velocity (zero without one).
@@ -110,8 +112,6 @@ public:
 protected:
     /// Writes the state field, tracing the change (the setter's last step; springboards use it alone).
     void WriteState(BodyState s);
-    /// Index of this racer in the current stage's list, -1 when none.
-    int RacerIndex() const;
     void Death(const std::string& tag);
     void Revive();
     /// Throws a carried pole away and forgets it (landing, double jump, fail verdict).

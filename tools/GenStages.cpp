@@ -205,15 +205,35 @@ json OwnMaterial(json colour) {
     return {{"shader", "Standard"}, {"color", colour}};
 }
 
+/// Physics layers of the vault bar (assets/Tuning/PhysicsLayers.json): the pickups lie on NoRaycast, so
+/// that a rival's look-ahead ray meets the bar behind them; the bar's sight box lies on Sight, which ray
+/// casts see and nothing collides with.
+constexpr int NoRaycastLayer = 2;
+constexpr int SightLayer = 3;
+
+/// Where a rival's pickup stands across the track: its middle and width.
+struct PickupSpan {
+    float x, width;
+};
+/// The right side takes the rivals of slots 1 and 3 (whoever comes first), the left the rival of slot 2;
+/// neither reaches into the player's lane, so the player's racer meets its own pickup only.
+constexpr PickupSpan RightSide{1.8f, 3.4f};
+constexpr PickupSpan LeftSide{-2.6f, 1.8f};
+
 /// A vault bar ("Handrail") with `pickups` poles in front of it; a racer that plants its pole six units
 /// before the bar clears it. The pass volume stands above the fail volume, so a racer riding over the bar
 /// is judged cleared and one running into it failed.
 json VaultBar(int id, float z, float y, int pickups) {
+    // The bar's own collider is what the rivals look for: a box across the track at the height of their
+    // look-ahead, seen by ray casts and touched by nothing.
     json o = {{"name", "Handrail_" + std::to_string(id)},
+              {"tag", "Handrail"},
+              {"layer", SightLayer},
               {"position", Vec(0, y, z)},
               {"components", json::array({{{"type", "Handrail"},
                                            {"jumpBar", "./JumpBar"},
-                                           {"arrows", json::array({"./Arrow_L", "./Arrow_R"})}}})},
+                                           {"arrows", json::array({"./Arrow_L", "./Arrow_R"})}},
+                                          Collider(Vec(TrackWidth, 2.4f, 0.2f), Vec(0, 1.4f, 0), false)})},
               {"children", json::array()}};
     json& ch = o["children"];
     ch.push_back(
@@ -236,18 +256,20 @@ json VaultBar(int id, float z, float y, int pickups) {
              {"components",
               json::array({{{"type", "MeshFilter"}, {"shape", "Box"}, {"size", Vec(0.8f, 0.05f, 0.8f)}},
                            {{"type", "MeshRenderer"}, {"material", OwnMaterial(Col(1.f, 1.f, 1.f))}}})}});
+    // The first pickup, which shows the player's own pole, stands in the player's lane. The second and third
+    // stand in the rivals' lanes, alternating sides from bar to bar, so that a bar with two pickups serves
+    // either side. A racer in its pole run takes every pickup it meets, so no two pickups share a lane.
+    const PickupSpan sides[2] = {id % 2 == 0 ? RightSide : LeftSide, id % 2 == 0 ? LeftSide : RightSide};
     for (int k = 1; k <= pickups; ++k) {
-        // The first pickup, which shows the player's own pole, stands in the player's lane; the others span
-        // the track, so whoever runs into one first takes it. Each shows a standing pole.
-        const float x = k == 1 ? PlayerLane : 0.f;
-        const float width = k == 1 ? 1.4f : TrackWidth;
+        const PickupSpan span = k == 1 ? PickupSpan{PlayerLane, 1.4f} : sides[k - 2];
         json pole = Visual(json::array({Shape("Cylinder", Vec(1, 1, 1), Vec(0, 0, 0),
                                               Col(0.78f, 0.58f, 0.36f), Vec(0, 0, 0), 0.05f, 2.4f)}),
                            "Materials/Road");
         ch.push_back({{"name", "Stick" + std::to_string(k)},
-                      {"position", Vec(x, 1.2f, -VaultFirstPickup - VaultPickupStep * (k - 1))},
+                      {"layer", NoRaycastLayer},
+                      {"position", Vec(span.x, 1.2f, -VaultFirstPickup - VaultPickupStep * (k - 1))},
                       {"components", json::array({{{"type", "BoxCollider"},
-                                                   {"size", Vec(width, 2.4f, 0.3f)},
+                                                   {"size", Vec(span.width, 2.4f, 0.3f)},
                                                    {"isTrigger", false}}})},
                       {"children", json::array({{{"name", "Shown"}, {"components", pole}}})}});
     }

@@ -19,6 +19,9 @@ TEST_F(PhysicsLayersTest, ShippedSettingsNameTheLayersTheGameUses) {
     EXPECT_TRUE(l.Collide(8, 0));
     EXPECT_FALSE(l.Collide(10, 0));
     EXPECT_TRUE(l.Collide(10, 10));
+    // Vault bars are seen by the rivals' look-ahead and touched by nothing.
+    EXPECT_EQ(l.NameToLayer("Sight"), 3);
+    for (int other : {0, 2, 3, 8, 9}) EXPECT_FALSE(l.Collide(3, other)) << other;
     EXPECT_EQ(l.GetMask({"Default", "Racer"}), (1u << 0) | (1u << 9));
     EXPECT_THROW(l.GetMask({"Nope"}), vx::ContentError);
 }

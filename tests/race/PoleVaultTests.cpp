@@ -1,9 +1,11 @@
 #include "platform/anim/Animator.h"
+#include "platform/app/Trace.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "race/Handrail.h"
 #include "race/Pole.h"
+#include "tests/TraceReader.h"
 #include "tests/race/RaceFixture.h"
 #include "ui/GameUIView.h"
 
@@ -176,6 +178,38 @@ TEST_F(PoleVaultTest, RunningIntoTheBarWithoutVaultingFails) {
     EXPECT_EQ(UserData::Inst().Money(), 0);
     EXPECT_TRUE(In(BodyState::Run) || In(BodyState::Jump));
     EXPECT_FLOAT_EQ(P().trebboRatio, 1.f);
+}
+
+TEST_F(PoleVaultTest, EachVerdictIsTracedOnceWithTheRacerAndItsResult) {
+    struct Case {
+        bool vault;  // plant the pole a second after the pickup, or run on into the bar
+        const char* result;
+        BodyState until;  // after the verdict, run until the racer is back in this state
+    };
+    const Case cases[] = {{true, "pass", BodyState::Run}, {false, "fail", BodyState::Run}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        const auto file = dir / (std::string(c.result) + ".jsonl");
+        ASSERT_TRUE(vx::Trace::Open(file.string()));
+        Start();
+        ASSERT_TRUE(RunUntil([&] { return In(BodyState::PoleRun); }));
+        if (c.vault) {
+            Run(1.0);
+            P().OnPointerClick();
+        }
+        ASSERT_TRUE(RunUntil([&] { return !bar->triggerList.empty(); }, 20));
+        // The other volume, entered afterwards, gives no second verdict.
+        bar->PassColliderEnter(nullptr, *P().GetComponent<vx::Collider>());
+        bar->FailVault(nullptr, *P().GetComponent<vx::Collider>());
+        ASSERT_TRUE(RunUntil([&] { return In(c.until); }));
+        vx::Trace::Close();
+        const auto verdicts = vxtest::TraceReader(file).Of("vault");
+        ASSERT_EQ(verdicts.size(), 1u);
+        EXPECT_EQ(verdicts[0]["racer"], 0);
+        EXPECT_EQ(verdicts[0]["result"], c.result);
+        GameStage::DestroyStage();
+        Step();
+    }
 }
 
 TEST_F(PoleVaultTest, TheFirstPickupShowsAndHandsOutTheEquippedPole) {

@@ -1,5 +1,7 @@
+#include "platform/app/Trace.h"
 #include "platform/core/Random.h"
 #include "race/Handrail.h"
+#include "tests/TraceReader.h"
 #include "tests/race/RaceFixture.h"
 #include "track/AIDecision.h"
 
@@ -247,6 +249,8 @@ TEST_F(RivalTest, ARivalDoesNotJumpWithAVaultBarAhead) {
 }
 
 TEST_F(RivalTest, ARivalTakesAPoleAndVaultsABar) {
+    const auto file = dir / "trace.jsonl";
+    ASSERT_TRUE(vx::Trace::Open(file.string()));
     Start(Bar(20));
     Tune().JumpOdds = 99;    // it would jump at every decision but for the bar
     Tune().doubleJump = -1;  // no double jump: the pole stays with the rival until it lands
@@ -268,6 +272,11 @@ TEST_F(RivalTest, ARivalTakesAPoleAndVaultsABar) {
     ASSERT_GE(FramesUntil([&] { return !bar->triggerList.empty(); }, 4), 0);
     EXPECT_EQ(bar->triggerList[0].Get(), &Rival());
     EXPECT_NE(Rival().curPole.Get(), nullptr);  // cleared: a failed vault takes the pole at once
+    vx::Trace::Close();
+    const auto verdicts = vxtest::TraceReader(file).Of("vault");
+    ASSERT_EQ(verdicts.size(), 1u);  // the player's racer, in the other lane, has not reached the bar yet
+    EXPECT_EQ(verdicts[0]["racer"], 1);
+    EXPECT_EQ(verdicts[0]["result"], "pass");
 }
 
 }  // namespace
