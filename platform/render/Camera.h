@@ -27,6 +27,9 @@ public:
     float depth = 0.f;  ///< drawing order among cameras
     /// Draws into this texture instead of the screen when set.
     Ref<RenderTexture> targetTexture;
+    /// With a target texture: draws only in frames in which a visible raw image shows that texture (3D
+    /// previews in scroll views cost nothing while scrolled away or masked out).
+    bool drawWhenShown = false;
 
     /// Size of what the camera draws into, pixels.
     int PixelWidth() const;

@@ -106,6 +106,8 @@ struct SceneRenderer::Impl {
     UiRenderer ui;
     DrawList list;
     std::vector<Camera*> cameras;
+    int skipped = 0;
+    const UiDrawList* uiList = nullptr;
     RenderStats stats;
     GLuint instanceVbo = 0, effectVbo = 0, effectIbo = 0, effectVao = 0, white = 0;
     size_t instanceCapacity = 0, effectCapacity = 0, effectQuadCapacity = 0;
@@ -591,13 +593,8 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
     glFrontFace(GL_CW);  // the view mirrors Z (see Camera::ViewMatrix)
     glDepthFunc(GL_LEQUAL);
     BlobShadow::UpdateAll();
-    s.cameras.clear();
-    for (Camera* c : Camera::All()) s.cameras.push_back(c);
-    std::sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) {
-        const bool ta = a->targetTexture.Get() != nullptr, tb = b->targetTexture.Get() != nullptr;
-        if (ta != tb) return ta;
-        return a->depth < b->depth;
-    });
+    PlanFrame();
+    s.stats.camerasSkipped = s.skipped;
     bool screenDrawn = false;
     for (const Camera* c : s.cameras) {
         if (const RenderTexture* t = c->targetTexture.Get()) {
@@ -617,7 +614,7 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // The UI goes over the 3D frame of the screen, never into a camera's texture.
-    s.ui.Draw(UiSystem::Get().Build(), framebuffer, width, height, s.stats,
+    s.ui.Draw(*s.uiList, framebuffer, width, height, s.stats,
               [](const RenderTexture& t) -> uint32_t {
                   const auto* g = static_cast<const GlTarget*>(t.gpu.resource.get());
                   return g && g->generation == s_generation ? g->color : 0;
@@ -625,6 +622,33 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
     s.blendOn = s.zwrite = s.cull = s.depthTest = -1;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     s.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::span<Camera* const> SceneRenderer::PlanFrame() {
+    Impl& s = *_impl;
+    // The UI first: which previews are on screen decides which of their cameras draw this frame.
+    s.uiList = &UiSystem::Get().Build();
+    const uint32_t build = UiSystem::Get().BuildStamp();
+    s.cameras.clear();
+    s.skipped = 0;
+    for (Camera* c : Camera::All()) {
+        const RenderTexture* t = c->targetTexture.Get();
+        if (c->drawWhenShown && t && t->ShownBuild() != build) {
+            ++s.skipped;
+            continue;
+        }
+        s.cameras.push_back(c);
+    }
+    std::sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool ta = a->targetTexture.Get() != nullptr, tb = b->targetTexture.Get() != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    return s.cameras;
+}
+
+int SceneRenderer::SkippedCameras() const {
+    return _impl->skipped;
 }
 
 void SceneRenderer::ReadPixels(uint32_t framebuffer, int width, int height,
