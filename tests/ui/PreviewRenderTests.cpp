@@ -17,6 +17,9 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -213,6 +216,78 @@ TEST_F(PreviewGridTest, TheEighteenPreviewsTellApartByTheirColours) {
                 << grid.cells[a].cell->Name() << " and " << grid.cells[b].cell->Name() << " look alike";
         }
     RecordProperty("closest_pair_distance", std::to_string(closest));
+}
+
+}  // namespace
+
+namespace {
+
+class SkinRenderTest : public vxtest::OffscreenTest {
+protected:
+    static constexpr int W = 270, H = 480;
+    SkinRenderTest() : OffscreenTest(W, H) {}
+    void SetUp() override {
+        vx::UiSystem::Get().Reset();
+        vx::RenderTexture::ReleaseAllTemporaries();
+        OffscreenTest::SetUp();
+    }
+    void TearDown() override {
+        OffscreenTest::TearDown();
+        vx::UiSystem::Get().Reset();
+        vx::RenderTexture::ReleaseAllTemporaries();
+    }
+};
+
+// The shop's large preview as the skins screen sets it up: the skin in use on "Point", the pole in use on
+// "PolePoint", the object of each model's first renderer on layer 10, the scene at (200, 0, 0) turned -100.
+TEST_F(SkinRenderTest, TheLargePreviewShowsTheSkinAndThePoleAndNothingOfTheTrack) {
+    vx::SceneObject* ui = Make("UI");
+    ui->AddComponent<vx::RectTransform>();
+    ui->AddComponent<vx::Canvas>();
+    vx::SceneObject* o = Make("RawImage", ui->GetTransform());
+    o->AddComponent<vx::RectTransform>()->sizeDelta = {600, 600};
+    auto* img = o->AddComponent<vx::RawImage>();
+    vx::AssetStore& assets = vx::AssetStore::Get();
+    vx::SceneObject* render = vx::Instantiate(assets.LoadTemplate("Prefabs/SkinRender"));
+    render->GetTransform()->SetPosition({200, 0, 0});
+    render->GetTransform()->SetEulerAngles({0, -100, 0});
+    auto* view = o->AddComponent<RenderWeaponView>();
+    view->InitRenderWeapon(render->GetTransform(), img);
+    ASSERT_NE(render->GetTransform()->Find("Point"), nullptr);
+    ASSERT_NE(render->GetTransform()->Find("PolePoint"), nullptr);
+    for (auto [mount, path] : {std::pair{"Point", "Prefabs/Skins/Character/Character_skin_02"},
+                               std::pair{"PolePoint", "Prefabs/Skins/Stick/Stick_03"}}) {
+        vx::SceneObject* m = vx::Instantiate(assets.LoadTemplate(path), render->GetTransform()->Find(mount));
+        m->GetComponentInChildren<vx::Renderer>()->Object()->SetLayer(RenderTexManager::RenderLayer);
+    }
+    // A track box right in front of the preview camera, on the default layer: the preview leaves it out.
+    vx::SceneObject* track = Make("Track");
+    track->GetTransform()->SetPosition(view->RenderCamera()->GetTransform()->Position() +
+                                       view->RenderCamera()->GetTransform()->Forward() * 3.f);
+    track->AddComponent<vx::MeshFilter>();
+    auto* box = track->AddComponent<vx::MeshRenderer>();
+    auto redMat = std::make_shared<vx::Material>("Unlit");
+    redMat->SetColor({1, 0, 0, 1});
+    box->SetSharedMaterial(redMat);
+    track->GetTransform()->SetLocalScale({2, 2, 2});
+    Draw();
+    const std::vector<uint8_t> tex = TextureOf(img);
+    ASSERT_EQ(tex.size(), 1200u * 1200u * 4u);
+    int blue = 0, red = 0, model = 0;
+    const vec3 bg(view->RenderCamera()->backgroundColor);
+    for (size_t i = 0; i < tex.size() / 4; ++i) {
+        const vec3 c = At(tex, i);
+        blue += PoleBlue(c);
+        red += c.r > 0.5f && c.g < 0.2f && c.b < 0.2f;
+        model += glm::length(c - bg) > 0.03f;
+    }
+    EXPECT_GT(blue, 1000) << "the pole stands in the picture";
+    EXPECT_GT(model, 1200 * 1200 / 20) << "the skin and the pole fill a good part of it";
+    EXPECT_EQ(red, 0) << "no track in the preview";
+    if (const char* shot = std::getenv("VX_SKINRENDER_SHOT")) {
+        std::string error;
+        EXPECT_TRUE(vx::Screenshot::WritePng(shot, 1200, 1200, tex, error)) << error;
+    }
 }
 
 }  // namespace
