@@ -75,7 +75,8 @@ VX_REGISTER_COMPONENT(Camera, "Camera", [](FieldList<Camera>& f) {
         .Field("cullingMask", &Camera::cullingMask)
         .Field("clearFlags", &Camera::clearFlags)
         .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("depth", &Camera::depth);
+        .Field("depth", &Camera::depth)
+        .Field("drawWhenShown", &Camera::drawWhenShown);
 });
 
 }  // namespace vx

@@ -23,10 +23,14 @@ public:
     float farClipPlane = 1000.f;
     int cullingMask = -1;  ///< bit i draws layer i
     CameraClearFlags clearFlags = CameraClearFlags::Color;
+    /// Colour cleared to; its alpha counts only in a target texture (the screen is opaque).
     glm::vec4 backgroundColor{0.55f, 0.75f, 0.95f, 1.f};
     float depth = 0.f;  ///< drawing order among cameras
     /// Draws into this texture instead of the screen when set.
     Ref<RenderTexture> targetTexture;
+    /// With a target texture: draws only in frames in which a visible raw image shows that texture (3D
+    /// previews in scroll views cost nothing while scrolled away or masked out).
+    bool drawWhenShown = false;
 
     /// Size of what the camera draws into, pixels.
     int PixelWidth() const;

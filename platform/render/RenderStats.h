@@ -5,6 +5,7 @@ namespace vx {
 /// Counters of the last rendered frame.
 struct RenderStats {
     int cameras = 0;
+    int camerasSkipped = 0;  ///< preview cameras left out because nothing visible showed their texture
     int drawCalls = 0;
     int triangles = 0;
     int items = 0;       ///< things drawn (a batch draws several)

@@ -34,6 +34,7 @@ RenderTexture* RenderTexture::GetTemporary(int width, int height, int depthBits)
     for (auto it = p.free.begin(); it != p.free.end(); ++it) {
         RenderTexture& t = **it;
         if (t._width == probe._width && t._height == probe._height && t._depthBits == probe._depthBits) {
+            t._shownBuild = 0;  // a new owner starts unseen
             p.used.push_back(std::move(*it));
             p.free.erase(it);
             return p.used.back().get();

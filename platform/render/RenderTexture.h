@@ -33,8 +33,14 @@ public:
     /// Device data and unique id.
     GpuSlot gpu;
 
+    /// Notes that a visible raw image shows this texture in UI build `uiBuild` (render phase bookkeeping).
+    void MarkShown(uint32_t uiBuild) const { _shownBuild = uiBuild; }
+    /// The last UI build that showed this texture on screen (0: never).
+    uint32_t ShownBuild() const { return _shownBuild; }
+
 private:
     int _width, _height, _depthBits;
+    mutable uint32_t _shownBuild = 0;
 };
 
 }  // namespace vx

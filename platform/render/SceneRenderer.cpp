@@ -106,6 +106,8 @@ struct SceneRenderer::Impl {
     UiRenderer ui;
     DrawList list;
     std::vector<Camera*> cameras;
+    int skipped = 0;
+    const UiDrawList* uiList = nullptr;
     RenderStats stats;
     GLuint instanceVbo = 0, effectVbo = 0, effectIbo = 0, effectVao = 0, white = 0;
     size_t instanceCapacity = 0, effectCapacity = 0, effectQuadCapacity = 0;
@@ -113,6 +115,7 @@ struct SceneRenderer::Impl {
     std::vector<uint8_t> scratch;
     std::vector<GpuVertex> upload;
     uint32_t pass = 0;
+    const Light* passLight = nullptr;  // the light of the camera being drawn
     glm::mat4 bones[SkinnedMeshRenderer::MaxBones];
 
     // State of the device as last set, to skip redundant calls.
@@ -344,7 +347,7 @@ void SceneRenderer::Impl::Constants(const GlProgram* p) {
     if (p->horizon >= 0) glUniform1f(p->horizon, l.horizon);
     glm::vec3 toLight = -glm::normalize(glm::vec3(0.35f, -1.f, 0.6f));
     glm::vec3 lightColor(0.75f, 0.72f, 0.68f);
-    if (const Light* light = Light::Main()) {
+    if (const Light* light = passLight) {
         toLight = -light->Direction();
         lightColor = glm::vec3(light->color) * light->intensity;
     }
@@ -438,12 +441,16 @@ void SceneRenderer::Impl::EnsureEffectBuffers(size_t quads) {
 
 void SceneRenderer::Impl::Frame(const Camera& cam, GLuint fbo, int w, int h) {
     ++pass;
+    passLight = Light::ForCamera(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
     if (cam.clearFlags != CameraClearFlags::Nothing) {
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
         if (cam.clearFlags == CameraClearFlags::Color) {
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.f);
+            // A texture keeps the background's alpha, so a preview can float over the art of its cell;
+            // the screen is always opaque.
+            const float a = cam.targetTexture.Get() ? cam.backgroundColor.a : 1.f;
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, a);
             bits |= GL_COLOR_BUFFER_BIT;
         }
         if (zwrite != 1) {
@@ -591,13 +598,8 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
     glFrontFace(GL_CW);  // the view mirrors Z (see Camera::ViewMatrix)
     glDepthFunc(GL_LEQUAL);
     BlobShadow::UpdateAll();
-    s.cameras.clear();
-    for (Camera* c : Camera::All()) s.cameras.push_back(c);
-    std::sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) {
-        const bool ta = a->targetTexture.Get() != nullptr, tb = b->targetTexture.Get() != nullptr;
-        if (ta != tb) return ta;
-        return a->depth < b->depth;
-    });
+    PlanFrame();
+    s.stats.camerasSkipped = s.skipped;
     bool screenDrawn = false;
     for (const Camera* c : s.cameras) {
         if (const RenderTexture* t = c->targetTexture.Get()) {
@@ -617,14 +619,40 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // The UI goes over the 3D frame of the screen, never into a camera's texture.
-    s.ui.Draw(UiSystem::Get().Build(), framebuffer, width, height, s.stats,
-              [](const RenderTexture& t) -> uint32_t {
-                  const auto* g = static_cast<const GlTarget*>(t.gpu.resource.get());
-                  return g && g->generation == s_generation ? g->color : 0;
-              });
+    s.ui.Draw(*s.uiList, framebuffer, width, height, s.stats, [](const RenderTexture& t) -> uint32_t {
+        const auto* g = static_cast<const GlTarget*>(t.gpu.resource.get());
+        return g && g->generation == s_generation ? g->color : 0;
+    });
     s.blendOn = s.zwrite = s.cull = s.depthTest = -1;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     s.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::span<Camera* const> SceneRenderer::PlanFrame() {
+    Impl& s = *_impl;
+    // The UI first: which previews are on screen decides which of their cameras draw this frame.
+    s.uiList = &UiSystem::Get().Build();
+    const uint32_t build = UiSystem::Get().BuildStamp();
+    s.cameras.clear();
+    s.skipped = 0;
+    for (Camera* c : Camera::All()) {
+        const RenderTexture* t = c->targetTexture.Get();
+        if (c->drawWhenShown && t && t->ShownBuild() != build) {
+            ++s.skipped;
+            continue;
+        }
+        s.cameras.push_back(c);
+    }
+    std::sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool ta = a->targetTexture.Get() != nullptr, tb = b->targetTexture.Get() != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    return s.cameras;
+}
+
+int SceneRenderer::SkippedCameras() const {
+    return _impl->skipped;
 }
 
 void SceneRenderer::ReadPixels(uint32_t framebuffer, int width, int height,

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 
 namespace vx {
 
+class Camera;
 class RenderTexture;
+class UiDrawList;
 
 /// Draws the scene with GLES 3.0 into the current context: every active camera, those with a target
 /// texture first, then the screen cameras by depth. Needs a current context between Init and Shutdown;
@@ -23,8 +26,15 @@ public:
     void Shutdown();
     bool Ready() const;
 
-    /// Draws a frame into framebuffer `framebuffer` (0: the window) of `width` x `height` pixels.
+    /// Draws a frame into framebuffer `framebuffer` (0: the window) of `width` x `height` pixels: the
+    /// plan below, then the UI over the screen.
     void Render(uint32_t framebuffer, int width, int height);
+    /// CPU half of a frame, no context needed (Render calls it; headless tests may too): builds the UI
+    /// and lists the cameras Render draws, in order. A camera that draws only when shown is left out
+    /// unless a visible raw image of this UI build shows its target texture; SkippedCameras() counts those.
+    std::span<Camera* const> PlanFrame();
+    /// Cameras the last PlanFrame left out.
+    int SkippedCameras() const;
     /// Reads a framebuffer as RGBA rows, top row first, alpha forced opaque.
     void ReadPixels(uint32_t framebuffer, int width, int height, std::vector<uint8_t>& rgba) const;
     /// Reads what a camera drew into `texture` (empty when it was never drawn).

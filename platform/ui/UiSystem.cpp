@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -160,10 +161,21 @@ bool Overlap(const UiRect& a, const UiRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+/// True when some pixel of `bounds` lies on the screen and inside the masks' clip.
+bool OnScreen(const UiRect& bounds, const glm::ivec4& clip, int width, int height) {
+    UiRect r{{0.f, 0.f}, {float(width), float(height)}};
+    if (clip.z > 0) {
+        r.min = glm::max(r.min, glm::vec2(clip.x, clip.y));
+        r.max = glm::min(r.max, glm::vec2(clip.x + clip.z, clip.y + clip.w));
+    }
+    return Overlap(bounds, r);
+}
+
 }  // namespace
 
 const UiDrawList& UiSystem::Build() {
     Layout(Screen::Width(), Screen::Height());
+    if (++_buildStamp == 0) _buildStamp = 1;
     // Each graphic goes one layer above every earlier graphic it overlaps that draws with another
     // state; within a layer graphics are grouped by state. What overlaps keeps its order, and what does
     // not shares a batch: a HUD of icons and labels costs a few draw calls, not one per widget.
@@ -180,6 +192,10 @@ const UiDrawList& UiSystem::Build() {
             placed = true;
         });
         if (!placed) continue;
+        // A preview camera draws only for a raw image that shows some of its texture on screen.
+        if (d.state.renderTexture && e.graphic->DrawColor(e.alpha).a * 255.f >= 0.5f &&
+            OnScreen(d.bounds, e.clip, Screen::Width(), Screen::Height()))
+            d.state.renderTexture->MarkShown(_buildStamp);
         for (const Drawn& o : _drawn)
             if (Overlap(d.bounds, o.bounds))
                 d.depth = std::max(d.depth, o.depth + (o.state == d.state ? 0u : 1u));

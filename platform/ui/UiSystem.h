@@ -46,6 +46,9 @@ public:
     static bool GroupsInteractable(const Component& c);
     /// The object at a widget path: the first name is a scene root ("UI"), the rest a child path.
     Transform* FindWidget(std::string_view path) const;
+    /// Counter of Build calls (never 0 after the first); a render texture shown by a visible raw image in
+    /// the last Build has RenderTexture::ShownBuild() equal to it.
+    uint32_t BuildStamp() const { return _buildStamp; }
     /// Counter of layout passes (RectTransform::LayoutStamp compares to it).
     uint32_t LayoutStamp() const { return _stamp; }
     /// Graphics placed by the last layout, back to front.
@@ -75,6 +78,7 @@ private:
                  void (PointerHandler::*method)(const PointerEvent&));
 
     uint32_t _stamp = 0;
+    uint32_t _buildStamp = 0;
     std::vector<Ref<Canvas>> _canvases;  // a canvas destroyed without being disabled reads as none
     std::vector<Canvas*> _sorted;
     std::vector<Entry> _entries;
