@@ -18,9 +18,28 @@ AssetStore& AssetStore::Get() {
     return s;
 }
 
+namespace {
+
+// An installed game keeps its assets at PREFIX/share/vexalune/assets, next to PREFIX/bin/vexalune.
+fs::path InstalledAssetDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path dir = exe.parent_path().parent_path() / "share" / "vexalune" / "assets";
+    return fs::is_directory(dir / "Scenes", ec) ? dir : fs::path();
+}
+
+}  // namespace
+
 AssetStore::AssetStore() {
     const char* env = std::getenv("VX_ASSET_DIR");
-    SetRoot(env && *env ? fs::path(env) : fs::path(VX_SOURCE_ASSET_DIR));
+    if (env && *env) {
+        SetRoot(fs::path(env));
+    } else if (fs::path installed = InstalledAssetDir(); !installed.empty()) {
+        SetRoot(installed);
+    } else {
+        SetRoot(fs::path(VX_SOURCE_ASSET_DIR));
+    }
 }
 
 void AssetStore::SetRoot(fs::path root) {
