@@ -23,6 +23,7 @@ public:
     float farClipPlane = 1000.f;
     int cullingMask = -1;  ///< bit i draws layer i
     CameraClearFlags clearFlags = CameraClearFlags::Color;
+    /// Colour cleared to; its alpha counts only in a target texture (the screen is opaque).
     glm::vec4 backgroundColor{0.55f, 0.75f, 0.95f, 1.f};
     float depth = 0.f;  ///< drawing order among cameras
     /// Draws into this texture instead of the screen when set.

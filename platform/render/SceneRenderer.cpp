@@ -445,7 +445,10 @@ void SceneRenderer::Impl::Frame(const Camera& cam, GLuint fbo, int w, int h) {
     if (cam.clearFlags != CameraClearFlags::Nothing) {
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
         if (cam.clearFlags == CameraClearFlags::Color) {
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.f);
+            // A texture keeps the background's alpha, so a preview can float over the art of its cell;
+            // the screen is always opaque.
+            const float a = cam.targetTexture.Get() ? cam.backgroundColor.a : 1.f;
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, a);
             bits |= GL_COLOR_BUFFER_BIT;
         }
         if (zwrite != 1) {
