@@ -19,9 +19,9 @@ glm::vec2 ImageSize(const vx::RawImage& image) {
     const auto* rt = image.Object()->GetComponent<vx::RectTransform>();
     if (!rt) throw vx::ContentError("raw image " + image.Object()->Path() + " has no rectangle");
     if (rt->anchorMin == rt->anchorMax) return rt->sizeDelta;
-    // A stretched image takes its size from its parents: lay the UI out once to know it.
+    // A stretched image takes its size from its parents: lay the UI out afresh to know it (at set-up only).
     vx::UiSystem& ui = vx::UiSystem::Get();
-    if (rt->LayoutStamp() != ui.LayoutStamp()) ui.Layout(vx::Screen::Width(), vx::Screen::Height());
+    ui.Layout(vx::Screen::Width(), vx::Screen::Height());
     return rt->LayoutStamp() == ui.LayoutStamp() ? rt->LocalRect().Size() : rt->sizeDelta;
 }
 

@@ -617,11 +617,10 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // The UI goes over the 3D frame of the screen, never into a camera's texture.
-    s.ui.Draw(*s.uiList, framebuffer, width, height, s.stats,
-              [](const RenderTexture& t) -> uint32_t {
-                  const auto* g = static_cast<const GlTarget*>(t.gpu.resource.get());
-                  return g && g->generation == s_generation ? g->color : 0;
-              });
+    s.ui.Draw(*s.uiList, framebuffer, width, height, s.stats, [](const RenderTexture& t) -> uint32_t {
+        const auto* g = static_cast<const GlTarget*>(t.gpu.resource.get());
+        return g && g->generation == s_generation ? g->color : 0;
+    });
     s.blendOn = s.zwrite = s.cull = s.depthTest = -1;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     s.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
