@@ -115,6 +115,7 @@ struct SceneRenderer::Impl {
     std::vector<uint8_t> scratch;
     std::vector<GpuVertex> upload;
     uint32_t pass = 0;
+    const Light* passLight = nullptr;  // the light of the camera being drawn
     glm::mat4 bones[SkinnedMeshRenderer::MaxBones];
 
     // State of the device as last set, to skip redundant calls.
@@ -346,7 +347,7 @@ void SceneRenderer::Impl::Constants(const GlProgram* p) {
     if (p->horizon >= 0) glUniform1f(p->horizon, l.horizon);
     glm::vec3 toLight = -glm::normalize(glm::vec3(0.35f, -1.f, 0.6f));
     glm::vec3 lightColor(0.75f, 0.72f, 0.68f);
-    if (const Light* light = Light::Main()) {
+    if (const Light* light = passLight) {
         toLight = -light->Direction();
         lightColor = glm::vec3(light->color) * light->intensity;
     }
@@ -440,6 +441,7 @@ void SceneRenderer::Impl::EnsureEffectBuffers(size_t quads) {
 
 void SceneRenderer::Impl::Frame(const Camera& cam, GLuint fbo, int w, int h) {
     ++pass;
+    passLight = Light::ForCamera(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
     if (cam.clearFlags != CameraClearFlags::Nothing) {
