@@ -133,6 +133,27 @@ TEST_F(EndToEnd, AScriptedPlayerWinsAPoleInTheShopAndTheNextRaceCarriesIt) {
     EXPECT_EQ(poles[0]["key"], "104");
 }
 
+TEST_F(EndToEnd, TheAutopilotLeavesAnOpenShopWithoutBuyingAndRaces) {
+    ASSERT_EQ(RunGame("prefs set Money 5000" + Data()), 0);
+    std::ofstream(dir / "shop.input") << "0.2 click UI/#UpLayer/WindowRoot/HomeView/SkinsBtn\n";
+    const auto trace = dir / "t.jsonl";
+    ASSERT_EQ(RunGame("--headless --autoplay --races 1 --seconds 120 --input " +
+                      (dir / "shop.input").string() + Data() + " --trace " + trace.string()),
+              0);
+    const vxtest::TraceReader t(trace);
+    std::vector<std::string> windows;
+    for (const auto& w : t.Of("window"))
+        windows.push_back(w["op"].get<std::string>() + " " + w["class"].get<std::string>());
+    ASSERT_GE(windows.size(), 3u);
+    EXPECT_EQ(windows[0], "open SkinsView");
+    EXPECT_EQ(windows[1], "close SkinsView");
+    EXPECT_EQ(t.Of("finish").size(), 1u);
+    for (const auto& e : t.Of("store")) {
+        const std::string key = e["key"];
+        EXPECT_FALSE(key.starts_with("GoodsName_") || key == "UsedPoleKey" || key == "UsedSkinKey") << key;
+    }
+}
+
 // The fifty levels in shards that run side by side, each from its own first level on its own save. Later
 // levels are longer, so later shards hold fewer of them.
 struct LevelRange {
