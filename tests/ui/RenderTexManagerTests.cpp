@@ -7,6 +7,7 @@
 
 #include "platform/core/ContentError.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
@@ -344,6 +345,29 @@ TEST_F(PreviewTest, OnlyPreviewsVisibleOnScreenDrawTheirCamera) {
     plan();
     EXPECT_NE(std::find(planned.begin(), planned.end(), cameraOf(offScreen)), planned.end());
     EXPECT_EQ(r.SkippedCameras(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PreviewTest, PreviewCamerasAreLitByTheirOwnLightAndTheRaceByTheSun) {
+    vx::SceneObject* sunObj = Make("Directional Light");  // the game scene's sun comes first
+    auto* sun = sunObj->AddComponent<vx::Light>();
+    auto* race = Make("Main Camera")->AddComponent<vx::Camera>();
+    race->cullingMask = ~(1 << RenderTexManager::RenderLayer);
+    vx::Transform* scene = RenderTexManager::GetInstance()->CreateRender();
+    auto* previewLight = scene->Object()->GetComponentInChildren<vx::Light>();
+    ASSERT_NE(previewLight, nullptr) << "the render template brings its own light";
+    EXPECT_EQ(previewLight->Object()->Layer(), RenderTexManager::RenderLayer);
+    vx::Camera* preview = scene->Object()->GetComponentInChildren<vx::Camera>();
+    EXPECT_EQ(preview->cullingMask, 1 << RenderTexManager::RenderLayer);
+    EXPECT_EQ(vx::Light::ForCamera(*preview), previewLight);
+    EXPECT_EQ(vx::Light::ForCamera(*race), sun) << "the preview light never lights the race";
+    auto* all = Make("Everything")->AddComponent<vx::Camera>();
+    EXPECT_EQ(vx::Light::ForCamera(*all), sun) << "no light of its own: the first it sees";
+    sunObj->SetActive(false);
+    EXPECT_EQ(vx::Light::ForCamera(*race), previewLight) << "nothing it sees: the scene's first light";
 }
 
 }  // namespace
