@@ -17,6 +17,7 @@
 #include "race/GameStage.h"
 #include "race/Handrail.h"
 #include "track/Springboard.h"
+#include "ui/SkinsView.h"
 #include "ui/UIManager.h"
 
 namespace vx {
@@ -107,11 +108,20 @@ bool Reachable(Button* b) {
     return ui.HandlerFor(ui.HitTest(rt->ScreenCenter()), PointerHandler::Click) == b;
 }
 
+/// True when the button belongs to the skins shop.
+bool InShop(const Button* b) {
+    for (const Transform* t = b->GetTransform(); t; t = t->Parent())
+        if (t->Object()->GetComponent<SkinsView>()) return true;
+    return false;
+}
+
 /// Buttons the bot leaves alone: on the chest screen it opens chests while it holds keys, never takes the
-/// free refill, and then leaves by the no-thanks button once that shows.
+/// free refill, and then leaves by the no-thanks button once that shows; in the shop it buys and equips
+/// nothing and only leaves.
 bool Passed(const Button* b) {
     const std::string& name = b->Object()->Name();
     if (name == "GetkeysBtn") return true;
+    if (InShop(b)) return name != "CloseBtn";
     return name == "Box" && UserData::Inst().HasBoxKey() <= 0;
 }
 

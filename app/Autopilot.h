@@ -3,9 +3,9 @@
 namespace vx {
 
 /// The bot behind --autoplay: it plays like a good player, only through the input path. On screens it
-/// clicks the first offered button (on the chest screen: chests while keys last, then no thanks); in a race
-/// it taps for the player's racer, looking ahead with ray casts to jump over gaps and hazards and double-jump
-/// when a landing would go wrong.
+/// clicks the first offered button it can reach (on the chest screen: chests while keys last, then no thanks;
+/// in the shop only its close button); in a race it taps for the player's racer, looking ahead with ray casts
+/// to jump over gaps and hazards and double-jump when a landing would go wrong.
 class Autopilot {
 public:
     /// Joins the frame (once); the bot acts from the next frame on.

@@ -442,6 +442,7 @@ void Protagonist::EnterPoleVault() {
     bodyState(BodyState::PoleRun);
     const std::string key = IsPlayer() ? UserData::UsedPoleKey() : std::string("101");
     const SkinsConfig& row = SkinsConfig::Get(key);
+    if (vx::Trace::Enabled()) vx::Trace::Emit("pole", {{"racer", RacerIndex()}, {"key", key}});
     const vx::SceneObject& model = vx::AssetStore::Get().LoadTemplate(row.modePath);
     GameStage* stage = GameStage::curInst.Get();
     vx::SceneObject* copy = vx::Engine::Get().Instantiate(model, stage ? stage->GetTransform() : nullptr);

@@ -860,6 +860,28 @@ json DanceClip() {
     return Clip(1.2, true, c);
 }
 
+json SkinIdleClip() {
+    // The shop's idle: breathing and a look around, with a wave of the right hand in the middle of the loop.
+    std::vector<json> c;
+    c.push_back(HipsAt({{0, 0, 0.8, 0}, {1.2, 0, 0.785, 0}, {2.4, 0, 0.8, 0}}));
+    c.push_back(Rot(Spine1, {{0, 0, 0, 0}, {0.6, 3, 0, 4}, {1.8, 3, 0, -4}, {2.4, 0, 0, 0}}));
+    c.push_back(Rot(Head, {{0, 0, 0, 0}, {0.6, -6, 12, 0}, {1.8, -6, -8, 0}, {2.4, 0, 0, 0}}));
+    c.push_back(Rot(LUpperArm, {{0, 4, 0, -8}, {1.2, 4, 0, -12}, {2.4, 4, 0, -8}}));
+    c.push_back(Rot(LForearm, {{0, -14, 0, 0}, {1.2, -18, 0, 0}, {2.4, -14, 0, 0}}));
+    c.push_back(Rot(RUpperArm, {{0, 4, 0, 8}, {0.5, 0, 0, 140}, {1.9, 0, 0, 140}, {2.4, 4, 0, 8}}));
+    c.push_back(Rot(RForearm, {{0, -14, 0, 0},
+                               {0.5, -40, 0, 0},
+                               {0.75, -75, 0, 0},
+                               {1.0, -40, 0, 0},
+                               {1.25, -75, 0, 0},
+                               {1.5, -40, 0, 0},
+                               {1.75, -75, 0, 0},
+                               {1.9, -40, 0, 0},
+                               {2.4, -14, 0, 0}}));
+    Mirror(c, LThigh, RThigh, {{0, 0, 0, -3}});
+    return Clip(2.4, true, c);
+}
+
 void WriteAnimation(const fs::path& root) {
     struct Named {
         const char* name;
@@ -874,7 +896,8 @@ void WriteAnimation(const fs::path& root) {
                            {"trebboRun", TrebboRunClip()},
                            {"poleJump", PoleJumpClip()},
                            {"slidedown", SlideDownClip()},
-                           {"dance", DanceClip()}};
+                           {"dance", DanceClip()},
+                           {"Skin_idle", SkinIdleClip()}};
     for (const Named& c : clips) Write(root, ClipDir + c.name, c.clip);
 
     auto state = [](const char* name, const char* clip) {
@@ -901,7 +924,8 @@ void WriteAnimation(const fs::path& root) {
         {"parameters", {{"runSpeed", 3}}},
         {"states",
          {state("idle", "idle"), run, jump, state("fall", "fall"), doubleJump, state("dead", "dead"), trebbo,
-          state("poleJump", "poleJump"), state("slidedown", "slidedown"), state("dance", "dance")}}};
+          state("poleJump", "poleJump"), state("slidedown", "slidedown"), state("dance", "dance"),
+          state("Skin_idle", "Skin_idle")}}};
     Write(root, ControllerPath, controller);
 }
 
@@ -1557,15 +1581,26 @@ json StickJumpClip() {
               {{"time", PoleJumpLength - 0.01}, {"function", "JumpAniEventEnd"}}}}};
 }
 
+json StickSkinClip() {
+    // The shop's idle: the pole bobs a little at the grip and its tip flexes slowly.
+    PoleCurves c;
+    c.Add(0, {PoleGrip.y, PoleGrip.z, 0, 0});
+    c.Add(1, {PoleGrip.y + 0.04, PoleGrip.z, -1, 1.5});
+    c.Add(2, {PoleGrip.y, PoleGrip.z, 0, 0});
+    return {{"length", 2}, {"loop", true}, {"curves", c.Curves()}};
+}
+
 void WritePoleAnimation(const fs::path& root) {
     Write(root, PoleClipDir + "StickRun", StickRunClip());
     Write(root, PoleClipDir + "StickJump", StickJumpClip());
+    Write(root, PoleClipDir + "StickSkin", StickSkinClip());
     // "Empty" animates nothing: the bones go back to the straight rest pose.
     const json controller = {{"defaultState", "StickRun"},
                              {"states",
                               {{{"name", "StickRun"}, {"clip", PoleClipDir + "StickRun"}},
                                {{"name", "StickJump"}, {"clip", PoleClipDir + "StickJump"}},
-                               {{"name", "Empty"}}}}};
+                               {{"name", "Empty"}},
+                               {{"name", "StickSkin"}, {"clip", PoleClipDir + "StickSkin"}}}}};
     Write(root, PoleControllerPath, controller);
 }
 

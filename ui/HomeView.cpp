@@ -5,7 +5,6 @@
 #include "audio/Voice.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Toggle.h"
 #include "race/GameStage.h"
 #include "ui/GameUIView.h"
+#include "ui/SkinsView.h"
 #include "ui/TitleView.h"
 #include "ui/UIManager.h"
 
@@ -88,7 +88,11 @@ void HomeView::StartGame() {
 }
 
 void HomeView::OpenSkins() {
-    vx::Log::Info("the skins shop is closed for now");
+    // One shop at a time; this screen stays open under it.
+    UIManager* ui = UIManager::GetInst();
+    if (SkinsView* open = ui->GetOpenWindow<SkinsView>(false); open && !open->Object()->DestroyPending())
+        return;
+    UIManager::OpenWindow<SkinsView>();
 }
 
 void HomeView::SetMusic(bool able) {

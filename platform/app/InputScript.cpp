@@ -45,7 +45,10 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         } else if (kind == "release") {
             t.e.type = PointerType::Release;
         } else if (kind == "click") {
-            if (!(ls >> target)) {
+            // The path is the rest of the line: widget names may hold spaces ("Scroll View").
+            std::getline(ls >> std::ws, target);
+            target.erase(target.find_last_not_of(" \t\r") + 1);
+            if (target.empty()) {
                 error = "input line " + std::to_string(n) + ": click needs a UI path";
                 return false;
             }

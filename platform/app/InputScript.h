@@ -7,7 +7,8 @@
 
 namespace vx {
 
-/// Scripted input from a file, one event a line: "SECONDS tap|press|release" or "SECONDS click UI/PATH".
+/// Scripted input from a file, one event a line: "SECONDS tap|press|release" or "SECONDS click UI/PATH" (the
+/// path is the rest of the line, spaces included).
 class InputScript {
 public:
     /// Parses the script; false with a one-line reason on a bad line.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
@@ -92,6 +93,65 @@ TEST_F(EndToEnd, TheSameSeedReplaysTheSameRace) {
     }
     ASSERT_GT(runs[0].size(), 100u);
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST_F(EndToEnd, AScriptedPlayerWinsAPoleInTheShopAndTheNextRaceCarriesIt) {
+    ASSERT_EQ(RunGame("prefs set Money 5000" + Data()), 0);
+    const auto trace = dir / "t.jsonl";
+    const std::string script = std::string(VX_TEST_DIR) + "/app/fixtures/ShopWinsAPole.input";
+    ASSERT_EQ(RunGame("--headless --seed 7 --seconds 25 --input '" + script + "'" + Data() + " --trace " +
+                      trace.string()),
+              0);
+    const vxtest::TraceReader t(trace);
+    // Every click reached its widget: the left arrow, for one, shows only once the skins page is in.
+    for (const auto& l : t.Of("log")) EXPECT_EQ(l["level"], "info") << l["msg"];
+    std::vector<std::string> windows;
+    for (const auto& w : t.Of("window"))
+        windows.push_back(w["op"].get<std::string>() + " " + w["class"].get<std::string>());
+    const std::vector<std::string> flow = {"open SkinsView", "close SkinsView", "close HomeView"};
+    auto at = windows.begin();
+    for (const std::string& w : flow) {
+        at = std::find(at, windows.end(), w);
+        ASSERT_NE(at, windows.end()) << w;
+    }
+    // One price paid, one pole won, and it is the pole in use when the shop closes.
+    std::vector<nlohmann::json> money, goods, used;
+    for (const auto& e : t.Of("store")) {
+        const std::string key = e["key"];
+        if (key == "Money") money.push_back(e["value"]);
+        if (key.starts_with("GoodsName_")) goods.push_back(key);
+        if (key == "UsedPoleKey") used.push_back(e["value"]);
+    }
+    ASSERT_EQ(money.size(), 1u);
+    EXPECT_EQ(money[0], 4500);
+    ASSERT_EQ(goods, (std::vector<nlohmann::json>{"GoodsName_104"}));
+    EXPECT_EQ(used, (std::vector<nlohmann::json>{"104", "101", "104"}));
+    // The player's racer picks up that pole in the race.
+    const auto poles = t.Of("pole");
+    ASSERT_FALSE(poles.empty());
+    EXPECT_EQ(poles[0]["racer"], 0);
+    EXPECT_EQ(poles[0]["key"], "104");
+}
+
+TEST_F(EndToEnd, TheAutopilotLeavesAnOpenShopWithoutBuyingAndRaces) {
+    ASSERT_EQ(RunGame("prefs set Money 5000" + Data()), 0);
+    std::ofstream(dir / "shop.input") << "0.2 click UI/#UpLayer/WindowRoot/HomeView/SkinsBtn\n";
+    const auto trace = dir / "t.jsonl";
+    ASSERT_EQ(RunGame("--headless --autoplay --races 1 --seconds 120 --input " +
+                      (dir / "shop.input").string() + Data() + " --trace " + trace.string()),
+              0);
+    const vxtest::TraceReader t(trace);
+    std::vector<std::string> windows;
+    for (const auto& w : t.Of("window"))
+        windows.push_back(w["op"].get<std::string>() + " " + w["class"].get<std::string>());
+    ASSERT_GE(windows.size(), 3u);
+    EXPECT_EQ(windows[0], "open SkinsView");
+    EXPECT_EQ(windows[1], "close SkinsView");
+    EXPECT_EQ(t.Of("finish").size(), 1u);
+    for (const auto& e : t.Of("store")) {
+        const std::string key = e["key"];
+        EXPECT_FALSE(key.starts_with("GoodsName_") || key == "UsedPoleKey" || key == "UsedSkinKey") << key;
+    }
 }
 
 // The fifty levels in shards that run side by side, each from its own first level on its own save. Later

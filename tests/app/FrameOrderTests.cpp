@@ -75,6 +75,17 @@ TEST_F(FrameOrderTest, ScriptedInputArrivesInTheInputPhase) {
     EXPECT_FALSE(script.Parse("abc tap", error));
     EXPECT_NE(error.find("line 1"), std::string::npos);
     EXPECT_FALSE(script.Parse("1 jump", error));
+    EXPECT_FALSE(script.Parse("1 click   \r", error));
+    // A widget path runs to the end of the line, spaces inside names included.
+    ASSERT_TRUE(script.Parse("0 click UI/Shop/Scroll View/Viewport/101 \r\n", error)) << error;
+    got.clear();
+    vx::Input::Get().OnPointer.Add([&](const vx::PointerEvent& e) {
+        got.push_back(std::to_string(static_cast<int>(e.type)) + e.target);
+    });
+    script.Pump(0);
+    vx::Input::Get().Dispatch();
+    EXPECT_EQ(got, (std::vector<std::string>{"2UI/Shop/Scroll View/Viewport/101"}));
+    vx::Input::Get().Reset();
 }
 
 }  // namespace

@@ -459,9 +459,9 @@ TEST(RacerContentGenerator, RewritesTheCommittedFilesByteForByte) {
         EXPECT_TRUE(vxtest::ReadBytes(e.path()) == vxtest::ReadBytes(committed))
             << rel << " differs from the generator's output";
     }
-    // Player, dead body, 9 skins, 9 poles, 8 effects, the chest key, the racer controller and its 10 clips,
-    // the pole controller and its 2 clips.
-    EXPECT_EQ(files, 43);
+    // Player, dead body, 9 skins, 9 poles, 8 effects, the chest key, the racer controller and its 11 clips,
+    // the pole controller and its 3 clips.
+    EXPECT_EQ(files, 45);
 }
 
 }  // namespace
