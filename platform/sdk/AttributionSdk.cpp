@@ -1,5 +1,6 @@
 #include "platform/sdk/AttributionSdk.h"
 
+#include "platform/core/Log.h"
 #include "platform/sdk/SdkReport.h"
 
 namespace vx {
@@ -13,7 +14,9 @@ bool s_started = false, s_stopped = false;
 }  // namespace
 
 void AttributionSdk::SetDevKey(std::string devKey) {
-    if (devKey.empty()) SdkReport::Warn(s_sdk, "no developer key configured");
+    // Only store builds are given the key (it is a secret, kept out of the repository), so a desktop run
+    // without one is normal: a note, not a warning in every run.
+    if (devKey.empty()) Log::Info("{}: no developer key configured", s_sdk);
     s_devKey = std::move(devKey);
     SdkReport::Call(s_sdk, "setDevKey");
 }

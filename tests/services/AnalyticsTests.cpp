@@ -124,11 +124,12 @@ TEST_F(AnalyticsTest, AttributionStartsInOrderWithTheKeyAndAppIdButNeverShowsThe
     EXPECT_EQ(log.Count(vx::LogLevel::Warn), 0);
 }
 
-TEST_F(AnalyticsTest, AnUnconfiguredKeyIsAWarningNotACrash) {
+TEST_F(AnalyticsTest, AnUnconfiguredKeyIsANoteAndAMissingAppIdAWarning) {
     vx::LogCapture log;
     AppsFlyerEventHelper::Init("", "");
     EXPECT_TRUE(vx::AttributionSdk::IsStarted());
-    EXPECT_EQ(log.Count(vx::LogLevel::Warn, "no developer key configured"), 1);
+    EXPECT_EQ(log.Count(vx::LogLevel::Info, "no developer key configured"), 1);
+    EXPECT_EQ(log.Count(vx::LogLevel::Warn, "no developer key configured"), 0);
     EXPECT_EQ(log.Count(vx::LogLevel::Warn, "no app id configured"), 1);
 }
 
