@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -29,7 +30,9 @@ struct AudioDevice::Impl {
     bool paused = false;
     uint32_t generation = 1;
     LPALCRENDERSAMPLESSOFT render = nullptr;
-    std::vector<int16_t> buffer = std::vector<int16_t>(static_cast<size_t>(s_renderChunk) * 2);
+    // Mixed as floats: 16-bit output would add dither noise and a limiter, and the mix must be exact.
+    std::vector<float> buffer = std::vector<float>(static_cast<size_t>(s_renderChunk) * 2);
+    std::vector<int16_t> pcm = std::vector<int16_t>(static_cast<size_t>(s_renderChunk) * 2);
     double pendingFrames = 0;  // fraction of a frame carried to the next audio phase
     int64_t rendered = 0;
     int peak = 0;
@@ -54,7 +57,7 @@ struct AudioDevice::Impl {
         const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                                 ALC_STEREO_SOFT,
                                 ALC_FORMAT_TYPE_SOFT,
-                                ALC_SHORT_SOFT,
+                                ALC_FLOAT_SOFT,
                                 ALC_FREQUENCY,
                                 LoopbackRate,
                                 ALC_HRTF_SOFT,
@@ -88,8 +91,12 @@ struct AudioDevice::Impl {
         while (frames > 0) {
             const int n = static_cast<int>(std::min<int64_t>(frames, s_renderChunk));
             render(device, buffer.data(), n);
-            for (int i = 0; i < n * 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(buffer[i])));
-            if (capture) sf_writef_short(capture, buffer.data(), n);
+            for (int i = 0; i < n * 2; ++i) {
+                const float v = std::clamp(buffer[static_cast<size_t>(i)], -1.f, 1.f) * 32767.f;
+                pcm[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(v));
+                peak = std::max(peak, std::abs(static_cast<int>(pcm[static_cast<size_t>(i)])));
+            }
+            if (capture) sf_writef_short(capture, pcm.data(), n);
             frames -= n;
             rendered += n;
         }
