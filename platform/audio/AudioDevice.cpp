@@ -111,6 +111,8 @@ AudioDevice& AudioDevice::Get() {
 
 AudioDevice::AudioDevice() : _impl(std::make_unique<Impl>()) {
     Frame::Get().AddHook(FramePhase::Audio, [this] { Tick(Time::UnscaledDeltaTime()); });
+    // A device left open at exit (tests, tools) is closed cleanly; later frees see a new generation.
+    std::atexit([] { Get().Close(); });
 }
 
 AudioDevice::~AudioDevice() {
