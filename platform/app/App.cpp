@@ -9,6 +9,7 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -99,6 +100,9 @@ bool App::Boot(const AppOptions& options, std::string& error) {
             Input::Get().Dispatch();
         });
     }
+    // A window plays through the speakers; every other run mixes its sound on the virtual clock.
+    AudioDevice::Get().Open(!options.headless && WindowBackend() ? AudioDeviceMode::Speakers
+                                                                 : AudioDeviceMode::Loopback);
     Trace::Emit("boot", {{"seed", options.seed}});
     Engine& e = Engine::Get();
     e.SetSceneBuilder([](const std::string& name) { AssetStore::Get().BuildScene(name); });
@@ -176,6 +180,7 @@ void App::Shutdown() {
     }
     Engine::Get().Reset();
     Timers::Get().Reset();
+    AudioDevice::Get().Close();
     KeyValueStore::CloseMain();
     // A trace cut short (a full disk) is not a record of the run: say so and fail the run.
     if (!Trace::Close()) {

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Time.h"
+#include "tests/audio/AudioFixture.h"
+
+namespace {
+
+using vx::AudioClip;
+using vx::AudioDevice;
+using vx::AudioSource;
+
+class AudioSourceTest : public vxtest::AudioTest {
+protected:
+    AudioSource* MakeSource(const std::string& clip) {
+        AudioSource* s = Make("Speaker")->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        s->SetClip(AudioClip::Load("Audio/" + clip));
+        return s;
+    }
+};
+
+TEST_F(AudioSourceTest, LoopbackRendersExactlyTheRealTimeOfEachFrame) {
+    const int64_t before = AudioDevice::Get().RenderedFrames();
+    Step(60);
+    EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 44100);
+    Step(3, 1.0 / 30);
+    EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 44100 + 3 * 1470);
+    vx::Time::SetTimeScale(0.f);  // the game's freeze does not hold the sound
+    Step(60);
+    vx::Time::SetTimeScale(1.f);
+    EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 2 * 44100 + 3 * 1470);
+}
+
+TEST_F(AudioSourceTest, AClipPlaysForItsLengthTimesPitchAndIsHeard) {
+    WriteTone("tone", 0.5);
+    struct Case {
+        float pitch;
+        int framesPlaying;  // 1/60 s frames it is still heard in
+    };
+    for (const Case c : {Case{1.f, 30}, Case{2.f, 15}, Case{0.5f, 60}}) {
+        AudioSource* s = MakeSource("tone");
+        s->pitch = c.pitch;
+        s->Play();
+        EXPECT_TRUE(s->IsPlaying());
+        Step(1);
+        EXPECT_GT(AudioDevice::Get().LastPeak(), 1000) << c.pitch;
+        Step(c.framesPlaying - 2);
+        EXPECT_TRUE(s->IsPlaying()) << c.pitch;
+        Step(2);
+        EXPECT_FALSE(s->IsPlaying()) << c.pitch;
+        Step(1);
+        EXPECT_EQ(AudioDevice::Get().LastPeak(), 0) << c.pitch;
+        vx::Engine::Get().Destroy(s->Object());
+        Step(1);
+    }
+}
+
+TEST_F(AudioSourceTest, LoopPauseResumeStopAndDelay) {
+    WriteTone("tone", 0.25);
+    AudioSource* s = MakeSource("tone");
+    s->loop = true;
+    s->Play();
+    Step(60);
+    EXPECT_TRUE(s->IsPlaying());  // looped four times over
+    s->Pause();
+    const float at = s->Time();
+    Step(10);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(AudioDevice::Get().LastPeak(), 0);
+    EXPECT_FLOAT_EQ(s->Time(), at);
+    s->UnPause();
+    Step(1);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_GT(s->Time(), at);
+    s->Stop();
+    Step(1);
+    EXPECT_FALSE(s->IsPlaying());
+    s->loop = false;
+    s->UnPause();  // after a stop: from the beginning
+    EXPECT_TRUE(s->IsPlaying());
+    Step(16);
+    EXPECT_FALSE(s->IsPlaying());
+
+    s->PlayDelayed(0.5f);
+    EXPECT_TRUE(s->IsPlaying());  // it will play
+    Step(25);
+    EXPECT_EQ(AudioDevice::Get().LastPeak(), 0);
+    Step(6);
+    EXPECT_GT(AudioDevice::Get().LastPeak(), 1000);
+    s->SetEnabled(false);  // disabling stops it
+    EXPECT_FALSE(s->IsPlaying());
+    Step(1);
+    EXPECT_EQ(AudioDevice::Get().LastPeak(), 0);
+}
+
+TEST_F(AudioSourceTest, ThreeDSourceToTheRightIsLouderOnTheRight) {
+    WriteTone("tone", 0.5);
+    vx::SceneObject* ears = Make("Ears");
+    ears->AddComponent<vx::AudioListener>();
+    AudioSource* s = MakeSource("tone");
+    s->spatialBlend = 1.f;
+    s->GetTransform()->SetLocalPosition({5.f, 0.f, 0.f});  // +x is the listener's right (it looks down +z)
+    const std::filesystem::path wav = dir / "out.wav";
+    ASSERT_TRUE(AudioDevice::Get().SetCaptureFile(wav));
+    s->Play();
+    Step(10);
+    AudioDevice::Get().SetCaptureFile({});
+    vx::AudioFile::Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(vx::AudioFile::Read(wav, pcm, error)) << error;
+    ASSERT_EQ(pcm.channels, 2);
+    EXPECT_EQ(pcm.samples.size(), 10u * 735u * 2u);
+    double left = 0, right = 0;
+    for (size_t i = 0; i + 1 < pcm.samples.size(); i += 2) {
+        left += std::abs(pcm.samples[i]);
+        right += std::abs(pcm.samples[i + 1]);
+    }
+    EXPECT_GT(right, 2 * left);
+}
+
+TEST_F(AudioSourceTest, TheSameRunRendersTheSameSamples) {
+    WriteTone("tone", 0.3);
+    WriteTone("wide", 0.2, 2, 22050, ".wav");
+    auto run = [&](const std::string& file) {
+        AudioSource* a = MakeSource("tone");
+        AudioSource* b = MakeSource("wide");
+        EXPECT_TRUE(AudioDevice::Get().SetCaptureFile(dir / file));
+        a->Play();
+        Step(7);
+        b->PlayOneShot(AudioClip::Load("Audio/tone"), 0.5f);
+        b->Play();
+        Step(20);
+        AudioDevice::Get().SetCaptureFile({});
+        vx::Engine::Get().Reset();
+        vx::AudioFile::Pcm pcm;
+        std::string error;
+        EXPECT_TRUE(vx::AudioFile::Read(dir / file, pcm, error)) << error;
+        return pcm.samples;
+    };
+    const std::vector<int16_t> first = run("a.wav");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, run("b.wav"));
+}
+
+TEST_F(AudioSourceTest, MissingOrBrokenClipsAreContentErrorsOrNone) {
+    WriteFile("Audio/broken.ogg", "not a sound");
+    vx::LogCapture log;
+    for (const char* path : {"Audio/none", "Audio/broken", "../Audio/none", "/etc/passwd"}) {
+        EXPECT_THROW(AudioClip::Load(path), vx::ContentError) << path;
+        EXPECT_EQ(AudioClip::TryLoad(path), nullptr) << path;
+    }
+    EXPECT_EQ(log.Count(vx::LogLevel::Error, "broken"), 1);  // a missing file is not an error of its own
+}
+
+TEST_F(AudioSourceTest, LongClipsStreamAndLoopWithoutEnd) {
+    WriteTone("music", AudioClip::StreamAbove + 1.0, 2, 22050);
+    AudioSource* s = MakeSource("music");
+    ASSERT_TRUE(s->Clip()->Streamed());
+    s->loop = true;
+    s->Play();
+    StepSeconds(AudioClip::StreamAbove + 2.0);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_GT(AudioDevice::Get().LastPeak(), 1000);
+    EXPECT_LT(s->Time(), 1.5f);  // wrapped around once
+    s->loop = false;
+    StepSeconds(AudioClip::StreamAbove + 1.0);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(AudioDevice::Get().LastPeak(), 0);
+    s->Play();  // the same stream starts over
+    Step(2);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_LT(s->Time(), 0.1f);
+}
+
+}  // namespace
