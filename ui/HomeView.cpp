@@ -7,6 +7,7 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/sdk/VibrationBridge.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -103,6 +104,7 @@ void HomeView::SetVoice(bool able) {
 
 void HomeView::SetBration(bool able) {
     ShowOff(vibOff.Get(), able);
+    if (able) vx::VibrationBridge::DeviceVibrate();
     Voice::SetVibration(able);
 }
 
