@@ -133,7 +133,8 @@ public:
     void StopAllEffectImmediate();
     /// Stops every effect but `id`; sources outside the pool are destroyed.
     void StopAllEffectImmediateExcept(int id);
-    /// Periodic clean-up (every game second): destroys free sources outside the pool once >= 3 are registered.
+    /// Periodic clean-up (every game second): destroys free sources outside the pool once >= 3 are
+    /// registered.
     void CheckEffectAudioSource();
 
     void OnCreate() override;

@@ -9,6 +9,7 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -96,6 +97,9 @@ bool App::Boot(const AppOptions& options, std::string& error) {
             Input::Get().Dispatch();
         });
     }
+    // A window plays through the speakers; every other run mixes its sound on the virtual clock.
+    AudioDevice::Get().Open(!options.headless && WindowBackend() ? AudioDeviceMode::Speakers
+                                                                 : AudioDeviceMode::Loopback);
     Trace::Emit("boot", {{"seed", options.seed}});
     Engine& e = Engine::Get();
     e.SetSceneBuilder([](const std::string& name) { AssetStore::Get().BuildScene(name); });
@@ -147,6 +151,7 @@ void App::Shutdown() {
     if (_booted) Trace::Emit("quit", {{"reason", _quitReason.empty() ? "closed" : _quitReason}});
     Engine::Get().Reset();
     Timers::Get().Reset();
+    AudioDevice::Get().Close();
     KeyValueStore::CloseMain();
     Trace::Close();
     _booted = false;

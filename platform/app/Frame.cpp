@@ -52,6 +52,7 @@ void Frame::Run(double realDelta) {
     RunPhase(FramePhase::Tweens);
     RunPhase(FramePhase::Animation);
     engine.LateFrameStep();
+    RunPhase(FramePhase::Audio);
     RunPhase(FramePhase::Render);
     Timers::Get().RunEndOfFrame();
     engine.ProcessDestroys();

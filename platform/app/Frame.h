@@ -10,13 +10,14 @@ enum class FramePhase {
     Simulate,   ///< one physics step of Time::FixedDelta, then contact and trigger callbacks
     Tweens,     ///< tween update
     Animation,  ///< animators advance; animation events fire
+    Audio,      ///< after the late frame step: sources follow their objects, the frame's sound is mixed
     Render,     ///< draw the frame
     Count
 };
 
 /// One frame of the game, in the one order the game relies on:
 /// input events -> physics steps (physics-step callbacks, simulation, contact callbacks) -> frame step ->
-/// timed calls -> tweens -> animation -> late frame step -> render -> end-of-frame calls -> deferred
+/// timed calls -> tweens -> animation -> late frame step -> audio -> render -> end-of-frame calls -> deferred
 /// destruction (and a pending scene load).
 class Frame {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/Input.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 
 namespace vx {
@@ -88,6 +89,7 @@ void WindowInput::Focus(bool gained) {
     if (_paused == !gained) return;
     _paused = !gained;
     Engine::Get().AppPause(_paused);
+    AudioDevice::Get().SetPaused(_paused);
 }
 
 }  // namespace vx

@@ -50,8 +50,11 @@ public:
     /// Not assignable, for the same reason.
     AudioClip& operator=(const AudioClip&) = delete;
 
-    /// Device buffer of a whole clip (0 for a streamed clip or without a device); engine use.
-    unsigned Buffer() const { return _buffer; }
+    /// Device buffer of a whole clip, uploaded on first use after each device open (0 for a streamed clip
+    /// or without a device); engine use.
+    unsigned DeviceBuffer() const;
+    /// Frees the device buffer of every clip (device closing); they upload again on next use.
+    static void ReleaseDeviceBuffers();
     /// Encoded file bytes of a streamed clip (null otherwise); engine use.
     const std::shared_ptr<const std::vector<uint8_t>>& Encoded() const { return _encoded; }
 
@@ -62,7 +65,9 @@ private:
     int64_t _frames = 0;
     int _channels = 0;
     int _sampleRate = 0;
-    unsigned _buffer = 0;
+    std::vector<int16_t> _pcm;  // decoded samples of a whole clip, kept to upload again after a device change
+    mutable unsigned _buffer = 0;
+    mutable uint32_t _bufferGeneration = 0;
     std::shared_ptr<const std::vector<uint8_t>> _encoded;
 };
 

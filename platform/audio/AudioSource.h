@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/ListedComponent.h"
@@ -65,6 +66,8 @@ public:
 
     /// Audio phase: follows fields and the object's position, starts due delayed plays, refills streams.
     void AudioUpdate(double realTime);
+    /// Stops and frees this source's device voices (device closing).
+    void ReleaseVoices();
     /// Every active and enabled source (audio phase).
     static std::span<AudioSource* const> All() { return Listed(); }
 
@@ -74,8 +77,9 @@ public:
 
 private:
     std::shared_ptr<const AudioClip> _clip;
-    std::unique_ptr<AudioVoice> _voice;  // main voice, made on first play
+    std::unique_ptr<AudioVoice> _voice;     // main voice, made on first play
     std::unique_ptr<AudioVoice> _shots[4];  // one-shot voices, made on demand, reused
+    float _shotScale[4] = {1.f, 1.f, 1.f, 1.f};
     double _startAt = -1;  // real time of a pending delayed start, < 0 for none
     bool _paused = false;
 };

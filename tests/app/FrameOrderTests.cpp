@@ -27,11 +27,9 @@ protected:
         EngineTest::SetUp();
         g_order.clear();
         using P = vx::FramePhase;
-        const std::pair<P, const char*> phases[] = {{P::Input, "input"},
-                                                    {P::Simulate, "simulate"},
-                                                    {P::Tweens, "tweens"},
-                                                    {P::Animation, "animation"},
-                                                    {P::Render, "render"}};
+        const std::pair<P, const char*> phases[] = {{P::Input, "input"},   {P::Simulate, "simulate"},
+                                                    {P::Tweens, "tweens"}, {P::Animation, "animation"},
+                                                    {P::Audio, "audio"},   {P::Render, "render"}};
         for (auto [p, name] : phases)
             hooks.push_back(vx::Frame::Get().AddHook(p, [n = std::string(name)] { g_order.push_back(n); }));
     }
@@ -51,9 +49,9 @@ TEST_F(FrameOrderTest, OneFrameRunsThePhasesInTheirFixedOrder) {
     StaticUtils::DelayEndOfFrame(o->GetComponent<Probe>(), [] { g_order.push_back("end-of-frame"); });
     vx::Engine::Get().Destroy(o);
     vx::Frame::Get().Run(0.02);
-    const std::vector<std::string> expected = {"input",  "physics-step", "simulate",  "frame",
-                                               "timed",  "tweens",       "animation", "late",
-                                               "render", "end-of-frame", "destroyed"};
+    const std::vector<std::string> expected = {"input", "physics-step", "simulate",     "frame",
+                                               "timed", "tweens",       "animation",    "late",
+                                               "audio", "render",       "end-of-frame", "destroyed"};
     EXPECT_EQ(g_order, expected);
 }
 

@@ -1,0 +1,5 @@
+// Private to vx_platform.
+#pragma once
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>

@@ -1,0 +1,156 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "platform/assets/AssetStore.h"
+#include "platform/audio/Al.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/MemorySoundFile.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Log.h"
+
+namespace vx {
+
+/// Makes clips from files and keeps the cache and the list of live clips.
+class AudioClipLoader {
+public:
+    static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& Cache() {
+        // Never destroyed, like the list below: clips held by other statics go away after both.
+        static auto* s_cache = new std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>;
+        return *s_cache;
+    }
+    static std::vector<const AudioClip*>& Live() {
+        static auto* s_live = new std::vector<const AudioClip*>;
+        return *s_live;
+    }
+    static std::shared_ptr<AudioClip> Make() {
+        std::shared_ptr<AudioClip> c(new AudioClip);
+        Live().push_back(c.get());
+        return c;
+    }
+
+    // The clip's file: ".ogg", else ".wav"; empty when neither exists. Throws for a refused path.
+    static std::filesystem::path FileOf(std::string_view path) {
+        const AssetStore& store = AssetStore::Get();
+        for (const char* ext : {".ogg", ".wav"}) {
+            std::filesystem::path f = store.FileFor(path, ext);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(f, ec)) return f;
+        }
+        return {};
+    }
+
+    // Decodes `file`; a ContentError naming it when it cannot.
+    static std::shared_ptr<const AudioClip> FromFile(std::string_view path,
+                                                     const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) throw ContentError("cannot read audio clip " + file.string());
+        MemorySoundFile sound(bytes->data(), bytes->size());
+        if (!sound.Valid())
+            throw ContentError("cannot decode audio clip " + file.string() + ": " + sound.Error());
+        const SF_INFO& info = sound.Info();
+        if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)
+            throw ContentError("audio clip " + file.string() + " must be mono or stereo");
+        std::shared_ptr<AudioClip> clip = Make();
+        clip->_name = std::string(path);
+        clip->_channels = info.channels;
+        clip->_sampleRate = info.samplerate;
+        clip->_frames = info.frames;
+        if (static_cast<double>(info.frames) / info.samplerate > AudioClip::StreamAbove) {
+            clip->_encoded = std::move(bytes);
+            return clip;
+        }
+        clip->_pcm.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+        const int64_t got = sound.Read(clip->_pcm.data(), info.frames);
+        if (got <= 0 && info.frames > 0)
+            throw ContentError("cannot decode audio clip " + file.string() + ": " + sound.Error());
+        clip->_frames = got;
+        clip->_pcm.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
+        return clip;
+    }
+};
+
+std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
+    auto& cache = AudioClipLoader::Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    const std::filesystem::path file = AudioClipLoader::FileOf(path);
+    if (file.empty()) throw ContentError("audio clip not found: " + std::string(path));
+    std::shared_ptr<const AudioClip> clip = AudioClipLoader::FromFile(path, file);
+    cache.emplace(std::string(path), clip);
+    return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::TryLoad(std::string_view path) {
+    auto& cache = AudioClipLoader::Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    try {
+        if (AudioClipLoader::FileOf(path).empty()) return nullptr;
+        return Load(path);
+    } catch (const ContentError& e) {
+        Log::Error("{}", e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::span<const int16_t> samples,
+                                                        int channels, int sampleRate) {
+    channels = std::clamp(channels, 1, 2);
+    std::shared_ptr<AudioClip> clip = AudioClipLoader::Make();
+    clip->_name = std::move(name);
+    clip->_channels = channels;
+    clip->_sampleRate = std::max(sampleRate, 1);
+    clip->_frames = static_cast<int64_t>(samples.size()) / channels;
+    clip->_pcm.assign(samples.begin(), samples.begin() + clip->_frames * channels);
+    return clip;
+}
+
+void AudioClip::ClearCache() {
+    AudioClipLoader::Cache().clear();
+}
+
+AudioClip::~AudioClip() {
+    auto& live = AudioClipLoader::Live();
+    if (auto it = std::find(live.begin(), live.end(), this); it != live.end()) {
+        *it = live.back();
+        live.pop_back();
+    }
+    if (_buffer && _bufferGeneration == AudioDevice::Get().Generation()) alDeleteBuffers(1, &_buffer);
+}
+
+unsigned AudioClip::DeviceBuffer() const {
+    if (_encoded) return 0;
+    AudioDevice& device = AudioDevice::Get();
+    if (!device.EnsureOpen()) return 0;
+    if (_buffer && _bufferGeneration == device.Generation()) return _buffer;
+    alGetError();
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    // An empty clip still gets one silent frame: a device source cannot hold an empty buffer everywhere.
+    static const int16_t s_silence[2] = {0, 0};
+    const bool empty = _pcm.empty();
+    alBufferData(b, _channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, empty ? s_silence : _pcm.data(),
+                 static_cast<ALsizei>(empty ? _channels * 2 : _pcm.size() * sizeof(int16_t)), _sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        if (b) alDeleteBuffers(1, &b);
+        Log::Error("cannot upload audio clip {}", _name);
+        return 0;
+    }
+    _buffer = b;
+    _bufferGeneration = device.Generation();
+    return _buffer;
+}
+
+void AudioClip::ReleaseDeviceBuffers() {
+    const uint32_t gen = AudioDevice::Get().Generation();
+    for (const AudioClip* c : AudioClipLoader::Live()) {
+        if (c->_buffer && c->_bufferGeneration == gen) alDeleteBuffers(1, &c->_buffer);
+        c->_buffer = 0;
+    }
+}
+
+}  // namespace vx

@@ -1,0 +1,235 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/app/Frame.h"
+#include "platform/audio/Al.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace vx {
+namespace {
+// Render in pieces of this many frames, so one buffer serves any frame length.
+constexpr int s_renderChunk = 2048;
+}  // namespace
+
+struct AudioDevice::Impl {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    AudioDeviceMode mode = AudioDeviceMode::Loopback;
+    bool failed = false;  // an open failed: run silent, warned once
+    bool paused = false;
+    uint32_t generation = 1;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+    std::vector<int16_t> buffer = std::vector<int16_t>(static_cast<size_t>(s_renderChunk) * 2);
+    double pendingFrames = 0;  // fraction of a frame carried to the next audio phase
+    int64_t rendered = 0;
+    int peak = 0;
+    SNDFILE* capture = nullptr;
+
+    bool OpenSpeakers() {
+        device = alcOpenDevice(nullptr);
+        if (!device) return false;
+        context = alcCreateContext(device, nullptr);
+        return context != nullptr;
+    }
+
+    bool OpenLoopback() {
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (!open || !render) return false;
+        device = open(nullptr);
+        if (!device) return false;
+        // Plain stereo, no head-related filtering: the same mix on every machine.
+        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                ALC_STEREO_SOFT,
+                                ALC_FORMAT_TYPE_SOFT,
+                                ALC_SHORT_SOFT,
+                                ALC_FREQUENCY,
+                                LoopbackRate,
+                                ALC_HRTF_SOFT,
+                                ALC_FALSE,
+                                0};
+        context = alcCreateContext(device, attrs);
+        return context != nullptr;
+    }
+
+    void Drop() {
+        if (context) {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+        }
+        if (device) alcCloseDevice(device);
+        context = nullptr;
+        device = nullptr;
+    }
+
+    void FinishCapture() {
+        if (capture) sf_close(capture);
+        capture = nullptr;
+    }
+
+    void Render(double seconds) {
+        peak = 0;
+        if (!context || paused || mode != AudioDeviceMode::Loopback || seconds <= 0) return;
+        pendingFrames += seconds * LoopbackRate;
+        auto frames = static_cast<int64_t>(pendingFrames);
+        pendingFrames -= static_cast<double>(frames);
+        while (frames > 0) {
+            const int n = static_cast<int>(std::min<int64_t>(frames, s_renderChunk));
+            render(device, buffer.data(), n);
+            for (int i = 0; i < n * 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(buffer[i])));
+            if (capture) sf_writef_short(capture, buffer.data(), n);
+            frames -= n;
+            rendered += n;
+        }
+    }
+};
+
+AudioDevice& AudioDevice::Get() {
+    // Never destroyed: sources and clips may let go of device objects during static destruction.
+    static AudioDevice* s_device = new AudioDevice;
+    return *s_device;
+}
+
+AudioDevice::AudioDevice() : _impl(std::make_unique<Impl>()) {
+    Frame::Get().AddHook(FramePhase::Audio, [this] { Tick(Time::UnscaledDeltaTime()); });
+}
+
+AudioDevice::~AudioDevice() {
+    Close();
+}
+
+bool AudioDevice::Open(AudioDeviceMode mode) {
+    Impl& d = *_impl;
+    if (d.context && d.mode == mode) return true;
+    Close();
+    d.mode = mode;
+    bool ok = mode == AudioDeviceMode::Speakers ? d.OpenSpeakers() : d.OpenLoopback();
+    if (!ok && mode == AudioDeviceMode::Speakers) {
+        // No sound card: keep the sound's timing by mixing on the clock into nowhere.
+        d.Drop();
+        d.mode = AudioDeviceMode::Loopback;
+        ok = d.OpenLoopback();
+        if (ok) Log::Warn("no audio output device; the game runs silent");
+        d.failed = !ok;
+    }
+    if (!ok) {
+        d.Drop();
+        if (!d.failed) Log::Warn("cannot open an audio device; the game runs silent");
+        d.failed = true;
+        return false;
+    }
+    alcMakeContextCurrent(d.context);
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    ++d.generation;
+    d.pendingFrames = 0;
+    d.rendered = 0;
+    d.paused = false;
+    if (const char* wav = std::getenv("VX_AUDIO_WAV"); wav && *wav && d.mode == AudioDeviceMode::Loopback)
+        SetCaptureFile(wav);
+    return true;
+}
+
+bool AudioDevice::EnsureOpen() {
+    if (_impl->context) return true;
+    if (_impl->failed) return false;
+    return Open(AudioDeviceMode::Loopback);
+}
+
+void AudioDevice::Close() {
+    Impl& d = *_impl;
+    if (!d.context) return;
+    for (AudioSource* s : AudioSource::All()) s->ReleaseVoices();
+    AudioClip::ReleaseDeviceBuffers();
+    d.FinishCapture();
+    d.Drop();
+    ++d.generation;
+}
+
+bool AudioDevice::IsOpen() const {
+    return _impl->context != nullptr;
+}
+
+AudioDeviceMode AudioDevice::Mode() const {
+    return _impl->mode;
+}
+
+uint32_t AudioDevice::Generation() const {
+    return _impl->generation;
+}
+
+int64_t AudioDevice::RenderedFrames() const {
+    return _impl->rendered;
+}
+
+int AudioDevice::LastPeak() const {
+    return _impl->peak;
+}
+
+bool AudioDevice::SetCaptureFile(const std::filesystem::path& file) {
+    Impl& d = *_impl;
+    d.FinishCapture();
+    if (file.empty()) return true;
+    SF_INFO info{};
+    info.samplerate = LoopbackRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    d.capture = sf_open(file.string().c_str(), SFM_WRITE, &info);
+    if (!d.capture) {
+        Log::Error("cannot write the sound capture {}: {}", file.string(), sf_strerror(nullptr));
+        return false;
+    }
+    return true;
+}
+
+void AudioDevice::SetPaused(bool paused) {
+    Impl& d = *_impl;
+    if (d.paused == paused) return;
+    d.paused = paused;
+    if (!d.device || d.mode != AudioDeviceMode::Speakers) return;
+    if (!alcIsExtensionPresent(d.device, "ALC_SOFT_pause_device")) return;
+    if (paused) {
+        if (auto f =
+                reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(d.device, "alcDevicePauseSOFT")))
+            f(d.device);
+    } else if (auto f = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+                   alcGetProcAddress(d.device, "alcDeviceResumeSOFT"))) {
+        f(d.device);
+    }
+}
+
+void AudioDevice::Tick(double realDelta) {
+    Impl& d = *_impl;
+    if (!d.context) return;
+    if (AudioListener* l = AudioListener::Main()) {
+        const Transform* t = l->GetTransform();
+        const glm::vec3 p = t->Position();
+        const glm::vec3 f = t->Forward();
+        const glm::vec3 u = t->Up();
+        // The game looks down +Z; the device's listener looks down -Z, so z flips (a mirror-free turn).
+        alListener3f(AL_POSITION, p.x, p.y, -p.z);
+        const ALfloat orientation[] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
+        alListenerfv(AL_ORIENTATION, orientation);
+    } else {
+        alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
+        const ALfloat orientation[] = {0.f, 0.f, -1.f, 0.f, 1.f, 0.f};
+        alListenerfv(AL_ORIENTATION, orientation);
+    }
+    alListenerf(AL_GAIN, AudioListener::Volume());
+    const double now = Time::RealTime();
+    for (AudioSource* s : AudioSource::All()) s->AudioUpdate(now);
+    d.Render(realDelta);
+}
+
+}  // namespace vx
