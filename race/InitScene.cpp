@@ -14,7 +14,7 @@ void InitScene::OnCreate() {
     vx::Engine::Get().KeepAlive(Object());
     Object()->AddComponent<SoundEntity>();
     vx::Engine::Get().LoadScene("GameScene");
-    AppsFlyerEventHelper::Init(CommonString::THIS_APP_ID, CommonString::PACKAGE_NAME);
+    AppsFlyerEventHelper::Init(CommonString::THIS_APP_ID(), CommonString::PACKAGE_NAME());
     Object()->AddComponent<ADSManager>();
     vx::Input::Get().multiTouch = false;
 }

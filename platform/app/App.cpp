@@ -105,6 +105,9 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     e.SetSceneBuilder([](const std::string& name) { AssetStore::Get().BuildScene(name); });
     e.LoadScene(options.firstScene);
     e.ApplySceneLoad();
+    // A phone reports the app in the foreground once it has launched; the window's focus changes
+    // report every later return from the background.
+    e.AppPause(false);
     _booted = true;
     return true;
 }
