@@ -11,6 +11,7 @@
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/VibrationBridge.h"
@@ -39,6 +40,8 @@ protected:
         vx::KeyValueStore::OpenMain(dir / "data");
         player = vxtest::SoundFixture::Start(dir / "assets");
         ASSERT_TRUE(vx::Trace::Open((dir / "trace.jsonl").string()));
+        // The mixer fades out what an earlier test left playing over its next render; let that pass.
+        Step(2);
     }
     void TearDown() override {
         vx::Trace::Close();
@@ -113,14 +116,19 @@ TEST_F(VoiceTest, EveryEffectCueOfTheTablePlaysItsClipThroughTheSoundPlayer) {
         EXPECT_EQ(info->Source->loop, row.IsLoop) << row.key;
         EXPECT_TRUE(Voice::IsPlaySoundEffect(row.key)) << row.key;
         Step();
+        EXPECT_GT(vx::AudioDevice::Get().LastPeak(), 1000) << row.key;  // the loopback device mixed it
     }
     EXPECT_EQ(played.size(), 14u);  // the thirteen effects and the button click
     EXPECT_EQ(Keys(Trace().Of("sound")), played);
 }
 
 TEST_F(VoiceTest, AOneShotRidesOnTheMusicSourceWithoutAnId) {
+    Step();
+    EXPECT_LT(vx::AudioDevice::Get().LastPeak(), 64);  // silence before (the mixer dithers)
     Voice::PlaySoundEffectOneShot("SFX:coin");
-    EXPECT_TRUE(MusicPlays());  // the one-shot plays on the background source
+    Step();
+    EXPECT_GT(vx::AudioDevice::Get().LastPeak(), 1000);  // heard, on the background source
+    EXPECT_FALSE(MusicPlays());                          // the music itself was not started
     EXPECT_TRUE(player->m_allEffectDict.empty());
     EXPECT_EQ(Keys(Trace().Of("sound")), std::vector<std::string>{"SFX:coin"});
 }
@@ -133,6 +141,8 @@ TEST_F(VoiceTest, AMutedCategoryStartsNothingAndTracesNothing) {
     Voice::PlaySoundEffectOneShot("SFX:coin");
     EXPECT_TRUE(player->m_allEffectDict.empty());
     EXPECT_FALSE(MusicPlays());
+    Step();
+    EXPECT_LT(vx::AudioDevice::Get().LastPeak(), 64);
 
     Voice::SetVoice(true);
     Voice::SetMusic(false, true);
@@ -143,6 +153,7 @@ TEST_F(VoiceTest, AMutedCategoryStartsNothingAndTracesNothing) {
     EXPECT_EQ(MusicClip(), "");
     EXPECT_FALSE(Voice::IsPlayedBackMusic);
     Step(3);
+    EXPECT_LT(vx::AudioDevice::Get().LastPeak(), 64);
 
     EXPECT_EQ(log.Count(vx::LogLevel::Warn), 0);
     const vxtest::TraceReader trace = Trace();
