@@ -66,7 +66,7 @@ void GameResultView::OnCreate() {
 }
 
 void GameResultView::Fill() {
-    Voice::StopBgMusic();
+    Voice::StopBackgroundMusic();
     Voice::PlaySoundEffect("SFX:finish");
     Need<vx::Text>(GetTransform(), "Top/LevelNum/Text")->text = std::to_string(UserData::latelyLevel() - 1);
 

@@ -6,6 +6,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/SceneObject.h"
+#include "platform/sdk/VibrationBridge.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -107,6 +108,7 @@ void HomeView::SetVoice(bool able) {
 
 void HomeView::SetBration(bool able) {
     ShowOff(vibOff.Get(), able);
+    if (able) vx::VibrationBridge::DeviceVibrate();
     Voice::SetVibration(able);
 }
 

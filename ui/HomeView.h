@@ -43,7 +43,7 @@ public:
     void SetMusic(bool able);
     /// Sound-effect toggle: off-mark, then the saved setting.
     void SetVoice(bool able);
-    /// Vibration toggle: off-mark, then the saved setting (switching it on vibrates once).
+    /// Vibration toggle: off-mark; switching it on vibrates the device once; then the saved setting.
     void SetBration(bool able);
     /// Settings toggle: slides the button column in or out, turns the gear, grows or shrinks the panel.
     void SettingAnim(bool open);

@@ -2,11 +2,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Trace.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/ContentError.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "tests/TraceReader.h"
+#include "tests/audio/SoundFixture.h"
 #include "tests/race/RaceFixture.h"
 #include "track/BoxKey.h"
 #include "ui/GameResultView.h"
@@ -111,18 +113,24 @@ TEST_F(RaceTest, CreateDestroysTheOldStageWithItsRacersFirst) {
 TEST_F(RaceTest, StartTracesTheStageAndPlaysTheLevelMusic) {
     const auto file = dir / "trace.jsonl";
     ASSERT_TRUE(vx::Trace::Open(file.string()));
+    vxtest::SoundFixture::Start(dir / "assets");
     const std::pair<int, const char*> cases[] = {
         {1, "BGM:bg2"}, {4, "BGM:bg1"}, {8, "BGM:bg1"}, {9, "BGM:bg2"}};
     for (auto [level, music] : cases) {
         UserData::latelyLevel(level);
         WriteStage(std::to_string(1000 + level));
         MakeStage()->StartGame();
+        const vx::Ref<vx::AudioSource> bg = SoundEntity::BgAudioSource();
+        ASSERT_TRUE(bg && bg->Clip()) << level;
+        EXPECT_EQ(bg->Clip()->Name(), "Audio/" + SoundConfig::Get(music).Name) << level;
+        EXPECT_TRUE(bg->IsPlaying()) << level;
     }
     vx::Trace::Close();
     const vxtest::TraceReader trace(file);
+    // Level 8 asks for the music that is playing already: the sound player goes on with it, nothing starts.
     const auto musics = trace.Of("music");
-    ASSERT_EQ(musics.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(musics[i]["key"], cases[i].second);
+    ASSERT_EQ(musics.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(musics[i]["key"], cases[i < 2 ? i : 3].second);
     const auto stages = trace.Of("stage");
     ASSERT_EQ(stages.size(), 4u);
     EXPECT_EQ(stages[0]["key"], "1001");

@@ -18,6 +18,7 @@
 #include "race/Protagonist.h"
 #include "tests/EngineFixture.h"
 #include "tests/TempDir.h"
+#include "tests/audio/SoundFixture.h"
 #include "ui/UIManager.h"
 
 namespace vxtest {
@@ -70,6 +71,7 @@ protected:
             {"name":"StickJump","clip":"Anim/StickJump"},{"name":"Empty"}]})");
     }
     void WriteCommonAssets() {
+        vxtest::SoundFixture::WriteClips(dir / "assets");  // the cues' clips: a missing one is a warning
         Write("Prefabs/Player.json", R"({"name":"Player","tag":"Player","components":[
             {"type":"Protagonist"},
             {"type":"Rigidbody","mass":1,"freezeRotation":true},

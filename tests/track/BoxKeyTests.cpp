@@ -3,6 +3,7 @@
 
 #include "platform/app/Trace.h"
 #include "tests/TraceReader.h"
+#include "tests/audio/SoundFixture.h"
 #include "tests/race/RaceFixture.h"
 #include "track/BoxKey.h"
 
@@ -46,6 +47,7 @@ TEST_F(RaceTest, OnlyThePlayerTakesTheKeyOfAKeyLevelAndOnlyOnce) {
 TEST_F(RaceTest, TheKeyFliesIntoThePlayersHeadAndSparklesThereForATime) {
     const auto file = dir / "trace.jsonl";
     ASSERT_TRUE(vx::Trace::Open(file.string()));
+    vxtest::SoundFixture::Start(dir / "assets");
     UserData::latelyLevel(3);
     WriteStage("1003");
     GameStage* s = MakeStage();

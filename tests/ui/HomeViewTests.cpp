@@ -2,14 +2,20 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "audio/SoundEntity.h"
 #include "audio/Voice.h"
+#include "platform/app/Trace.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/TraceReader.h"
+#include "tests/audio/SoundFixture.h"
 #include "tests/race/RaceFixture.h"
 #include "ui/GameUIView.h"
 #include "ui/HomeView.h"
@@ -122,6 +128,45 @@ TEST_F(HomeViewTest, TogglesShowTheSavedSettingsAndWriteEachChange) {
             EXPECT_EQ(vx::KeyValueStore::Main().GetInt(c.key, -1), was ? 0 : 1) << c.key;
             EXPECT_EQ(c.offMark->Object()->ActiveSelf(), was) << c.key;
         }
+}
+
+TEST_F(HomeViewTest, TheSettingsTogglesDriveTheMusicTheClickAndTheVibrationAtOnce) {
+    const auto file = dir / "trace.jsonl";
+    ASSERT_TRUE(vx::Trace::Open(file.string()));
+    vxtest::SoundFixture::Start(dir / "assets");
+    HomeView* home = OpenHome();
+    Tap(home->settingBtn.Get());
+    Run(0.7);
+    const auto music = [] {
+        const vx::Ref<vx::AudioSource> bg = SoundEntity::BgAudioSource();
+        return bg && bg->IsPlaying();
+    };
+    EXPECT_FALSE(music());      // nothing plays before a race or a switch
+    Tap(home->musicBtn.Get());  // off: nothing to pause
+    Tap(home->musicBtn.Get());  // on before any race music: the default music
+    EXPECT_TRUE(music());
+    Tap(home->musicBtn.Get());
+    EXPECT_FALSE(music());
+    EXPECT_TRUE(SoundEntity::BgAudioSource()->IsPaused());
+    Tap(home->musicBtn.Get());
+    EXPECT_TRUE(music());
+
+    Tap(home->vibBtn.Get());    // off: no vibration
+    Tap(home->vibBtn.Get());    // on: the device once, then the feedback request to the bridge
+    Tap(home->soundBtn.Get());  // off: silent, so its own click is not heard
+    Tap(home->soundBtn.Get());
+    vx::Trace::Close();
+    const vxtest::TraceReader trace(file);
+    std::vector<std::string> sounds, musics;
+    for (const auto& e : trace.Of("sound")) sounds.push_back(e["key"]);
+    for (const auto& e : trace.Of("music")) musics.push_back(e["key"]);
+    // The gear, four music taps, two vibration taps and the sound switched back on click.
+    EXPECT_EQ(sounds, std::vector<std::string>(8, "Common:button"));
+    EXPECT_EQ(musics, (std::vector<std::string>{"BGM:bg", "BGM:bg"}));
+    const auto vibrations = trace.Of("vibrate");
+    ASSERT_EQ(vibrations.size(), 2u);
+    EXPECT_EQ(vibrations[0]["args"], nlohmann::json::array());
+    EXPECT_EQ(vibrations[1]["args"], nlohmann::json::array({40, 1}));
 }
 
 }  // namespace
