@@ -173,7 +173,6 @@ public:
         for (long long i = 0; i < count; ++i) Add(first + i, f(static_cast<double>(i) / Rate));
     }
     Buffer& Samples() { return _s; }
-    size_t Size() const { return _s.size(); }
 
 private:
     Buffer _s;
