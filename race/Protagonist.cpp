@@ -80,6 +80,8 @@ void Protagonist::Reskin() {
 }
 
 void Protagonist::StartGame() {
+    _laneX = GetTransform()->Position().x;
+    _hasLane = true;
     bodyState(BodyState::Run);
 }
 
@@ -182,6 +184,12 @@ void Protagonist::bodyState(BodyState s) {
 
 void Protagonist::OnFrame() {
     const PlayerBaseSetting& tune = PlayerBaseSetting::inst();
+    if (_bodyState != BodyState::Ready && _bodyState != BodyState::Revive &&
+        GetTransform()->Position().y < FallOutHeight) {
+        // Below every fall zone: nothing would ever stop the fall, and the race would never end.
+        Death("Death_Fall");
+        return;
+    }
     if (rig) {
         const glm::vec3 v = rig->Velocity();
         if ((_bodyState == BodyState::Run || _bodyState == BodyState::PoleRun) && !passEndPoint) {
@@ -323,8 +331,23 @@ void Protagonist::Death(const std::string& tag) {
 void Protagonist::Revive() {
     const float back = PlayerBaseSetting::inst().ReviveDistance;
     const glm::vec3 p = GetTransform()->Position();
-    const auto hit = vx::PhysicsWorld::Get().Raycast({p.x, 50.f, p.z + back}, {0, -1, 0});
-    if (hit) GetTransform()->SetPosition({p.x, hit->point.y + 3.f, p.z + back});
+    const auto ground = [&](float x) {
+        return vx::PhysicsWorld::Get().Raycast({x, 50.f, p.z + back}, {0, -1, 0});
+    };
+    const auto deadly = [](const std::optional<vx::RaycastHit>& h) {
+        return !h || (h->object && h->object->Tag().starts_with("Death"));
+    };
+    float x = p.x;
+    auto hit = ground(x);
+    // Knocked sideways off the track, the racer would come back over the pit it fell into and die there
+    // again and again: it comes back on its own lane instead.
+    if (deadly(hit) && _hasLane && x != _laneX) {
+        if (auto lane = ground(_laneX); !deadly(lane)) {
+            hit = lane;
+            x = _laneX;
+        }
+    }
+    if (hit) GetTransform()->SetPosition({x, hit->point.y + 3.f, p.z + back});
 }
 
 void Protagonist::BeatBack(const glm::vec3& collisionPoint) {

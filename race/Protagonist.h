@@ -54,8 +54,10 @@ public:
     void InitData(const ProtagonistData& data);
     /// Dresses the racer in its skin (rivals "201", the player the equipped skin).
     void Reskin();
-    /// Puts the racer into Run (race start).
+    /// Puts the racer into Run (race start) and takes its place across the track as its lane.
     void StartGame();
+    /// Height under which a racer has fallen out of the world and dies as in a fall zone.
+    static constexpr float FallOutHeight = -60.f;
     BodyState bodyState() const { return _bodyState; }
     /// Runs the state entry for `s`, then stores it.
     void bodyState(BodyState s);
@@ -125,6 +127,9 @@ protected:
 
     BodyState _bodyState = BodyState::Ready;
     float _decelerateRatio = 1.f;
+    /// Sideways position of the racer's lane, taken at the race start.
+    float _laneX = 0.f;
+    bool _hasLane = false;
     ProtagonistData data;
     vx::Ref<vx::Transform> stickBindPoint;
     ProtagonistEffects _effects{*this};

@@ -210,6 +210,37 @@ TEST_F(RacerTest, DeathByTagAndRevivalBehindThePlaceOfDeath) {
     }
 }
 
+TEST_F(RacerTest, ARacerKnockedOffTheTrackComesBackOnItsLane) {
+    // Beside the 8-wide ground: over a wide fall zone, and over nothing at all (a fall with no end).
+    struct Case {
+        const char* extra;
+        bool touchZone;
+    };
+    const std::string zone = R"({"name":"FallZone","tag":"Death_Fall","position":[0,-11,190],
+        "components":[{"type":"BoxCollider","size":[200,2,420]}]})";
+    for (const Case& c : {Case{zone.c_str(), true}, Case{"", false}}) {
+        Start(false, c.extra);
+        Run(0.3);
+        P().GetTransform()->SetPosition({-9.8f, -9.f, 100});
+        if (c.touchZone) {
+            Touch(P(), "Death_Fall", {0, 1, 0});
+        } else {
+            P().GetTransform()->SetPosition({-9.8f, Protagonist::FallOutHeight + 1.f, 100});
+            Run(0.5);
+        }
+        ASSERT_EQ(P().bodyState(), BodyState::Revive) << c.touchZone;
+        const float z = P().GetTransform()->Position().z;
+        Run(2.1);
+        const glm::vec3 p = P().GetTransform()->Position();
+        EXPECT_FLOAT_EQ(p.x, -2.4f) << c.touchZone;  // the player's slot
+        EXPECT_NEAR(p.z, z - 10.f, 0.5f) << c.touchZone;
+        Run(1.5);
+        EXPECT_EQ(P().bodyState(), BodyState::Run) << c.touchZone;  // back on the ground and racing
+        GameStage::DestroyStage();
+        Step();
+    }
+}
+
 TEST_F(RacerTest, TheGhostFadeTurnsTheSkinTransparentAndBack) {
     Start();
     Touch(P(), "Death_Fall", {0, 1, 0});
