@@ -9,7 +9,7 @@
 
 void ThrowPaletteIndex(const char* name, int i, size_t count) {
     throw vx::ContentError("LevelColorSetting." + std::string(name) + " has no entry " + std::to_string(i) +
-                           " (" + std::to_string(count) + " entries)");
+                           " (" + std::to_string(count) + " entries in Tuning/LevelColorSetting)");
 }
 
 namespace {

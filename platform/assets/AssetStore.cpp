@@ -117,6 +117,11 @@ std::unique_ptr<SceneObject> AssetStore::BuildTree(const FieldValue& value, cons
             ctx.field.clear();
             ctx.Fail("object entry must be a JSON object");
         }
+        if (o.contains("name") && !o["name"].is_string()) {
+            ctx.objectPath = parentPath;
+            ctx.field = "name";
+            ctx.Fail("wrong value type (string expected)");
+        }
         const std::string name = o.value("name", std::string("Object"));
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx.objectPath = path;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsLayers.h"
 
 #include "platform/assets/AssetJson.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 
@@ -106,6 +107,11 @@ void PhysicsLayers::Load(const FieldValue& value) {
 }
 
 void PhysicsLayers::LoadFromAssets() {
+    // The game ships its layer settings: without them raycasts and contacts would change without a word.
+    if (!AssetStore::Get().Exists("Tuning/PhysicsLayers")) {
+        Log::Error("Tuning/PhysicsLayers: missing; every layer collides with every other");
+        return;
+    }
     nlohmann::json j;
     if (!AssetJson::LoadTuning("PhysicsLayers", j)) return;
     try {

@@ -39,7 +39,7 @@ public:
 
     /// Replaces names and matrix from a parsed settings object; throws ContentError naming the problem.
     void Load(const FieldValue& j);
-    /// Loads "Tuning/PhysicsLayers" when it exists; a broken asset is logged once and the defaults stay.
+    /// Loads "Tuning/PhysicsLayers"; a missing or broken asset is logged once and the defaults stay.
     void LoadFromAssets();
     /// Unnamed layers (but 0 "Default"), everything colliding.
     void Reset();

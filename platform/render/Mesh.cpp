@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <map>
 
 #include "platform/assets/AssetCache.h"
@@ -328,10 +330,20 @@ void ReadArray(std::vector<V>& out, const nlohmann::json& j, const char* name, c
             const nlohmann::json& x = a[i * N + static_cast<size_t>(k)];
             if (!x.is_number())
                 throw ContentError(file + ": \"" + name + "\" holds a value that is not a number");
-            if constexpr (N == 1)
-                out[i] = x.get<V>();
-            else
+            if constexpr (N == 1) {
+                // Indices and bone numbers: whole numbers the element type holds, never a cast of a float.
+                constexpr uint64_t kMax = std::numeric_limits<V>::max();
+                const bool whole = x.is_number_unsigned() ? x.get<uint64_t>() <= kMax
+                                                          : x.is_number_integer() && x.get<int64_t>() >= 0 &&
+                                                                uint64_t(x.get<int64_t>()) <= kMax;
+                if (!whole)
+                    throw ContentError(file + ": \"" + name +
+                                       "\" holds a value that is not a whole number from 0 to " +
+                                       std::to_string(kMax));
+                out[i] = static_cast<V>(x.get<uint64_t>());
+            } else {
                 out[i][k] = x.get<float>();
+            }
         }
 }
 

@@ -94,6 +94,8 @@ TEST_F(AssetTest, ErrorsNameFileObjectAndField) {
         {R"({"name":"A","components":[{"type":"TestSpinner","target":"Nope"}]})",
          "broken reference \"Nope\""},
         {R"({"name":"A","colour":1})", "field \"colour\": unknown object key"},
+        {R"({"name":"A","children":[{"name":7777777777777777777777777777777}]})",
+         "object \"A\", field \"name\": wrong value type"},
         {R"({"name":"A",)", "malformed JSON"},
     };
     int i = 0;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/assets/AssetJson.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Log.h"
+#include "tests/TempDir.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace {
@@ -53,6 +56,16 @@ TEST_F(PhysicsLayersTest, BrokenSettingsAreContentErrorsAndLeaveTheMatrixAlone) 
         EXPECT_THROW(l.Load(vx::AssetJson::View(nlohmann::json::parse(text))), vx::ContentError) << text;
         EXPECT_FALSE(l.Collide(8, 9)) << text;  // the shipped settings are still in force
     }
+}
+
+TEST_F(PhysicsLayersTest, MissingSettingsAreAnErrorNamingTheirPath) {
+    const vxtest::TempDir empty("vx_layers");
+    const std::filesystem::path shipped = vx::AssetStore::Get().Root();
+    vx::AssetStore::Get().SetRoot(empty.Path());
+    const vx::LogCapture log;
+    vx::PhysicsLayers::Get().LoadFromAssets();
+    vx::AssetStore::Get().SetRoot(shipped);
+    EXPECT_EQ(log.Count(vx::LogLevel::Error, "Tuning/PhysicsLayers"), 1);
 }
 
 TEST_F(PhysicsLayersTest, AMatrixChangeTakesEffectForPairsAlreadyTouching) {

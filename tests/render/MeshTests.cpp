@@ -5,8 +5,10 @@
 #include <map>
 #include <tuple>
 
+#include "platform/core/ContentError.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshPart.h"
+#include "tests/AssetDirFixture.h"
 
 namespace {
 
@@ -137,6 +139,55 @@ TEST(Mesh, EqualPartListsShareOneMesh) {
     EXPECT_EQ(m1.get(), m2.get());
     EXPECT_NE(m1.get(), m3.get());
     EXPECT_EQ(m1->VertexCount(), 2 * m3->VertexCount());
+}
+
+class MeshAsset : public vxtest::AssetDirTest {
+protected:
+    MeshAsset() : AssetDirTest("vx_mesh") {}
+    void TearDown() override {
+        Mesh::ClearCache();
+        AssetDirTest::TearDown();
+    }
+    // The error of loading a triangle whose "indices" and "bones" lists are given, or "" when it loads.
+    std::string ErrorOf(const std::string& indices, const std::string& bones) {
+        const std::string path = "Meshes/M" + std::to_string(_n++);
+        WriteFile(path + ".json", R"({"positions":[0,0,0, 1,0,0, 0,1,0],"normals":[0,0,1, 0,0,1, 0,0,1],)"
+                                  R"("bones":)" +
+                                      bones + R"(,"indices":)" + indices + "}");
+        try {
+            const auto m = Mesh::Load(path);
+            EXPECT_EQ(m->TriangleCount(), 1);
+        } catch (const vx::ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    int _n = 0;
+};
+
+TEST_F(MeshAsset, IndicesAndBonesAreWholeNumbersInRange) {
+    struct Case {
+        const char* indices;
+        const char* bones;
+        const char* expect;  // in the error; "" when the mesh loads
+    };
+    const Case cases[] = {
+        {"[0,1,2]", "[0,1,255]", ""},
+        {"[0,1,1e42]", "[0,0,0]", "\"indices\" holds a value that is not a whole number"},
+        {"[0,1,-1]", "[0,0,0]", "\"indices\" holds a value that is not a whole number"},
+        {"[0,1,1.5]", "[0,0,0]", "\"indices\" holds a value that is not a whole number"},
+        {"[0,1,4294967296]", "[0,0,0]", "\"indices\" holds a value that is not a whole number"},
+        {"[0,1,3]", "[0,0,0]", "an index points past the last vertex"},
+        {"[0,1,2]", "[0,0,256]", "\"bones\" holds a value that is not a whole number from 0 to 255"},
+        {"[0,1,2]", "[0,0,-3]", "\"bones\" holds a value that is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        const std::string err = ErrorOf(c.indices, c.bones);
+        if (*c.expect == '\0')
+            EXPECT_EQ(err, "") << c.indices << " " << c.bones;
+        else
+            EXPECT_NE(err.find(c.expect), std::string::npos) << c.indices << " " << c.bones << ": " << err;
+    }
 }
 
 }  // namespace
