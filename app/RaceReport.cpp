@@ -298,8 +298,8 @@ std::string RaceReport::Csv() const {
                ",";
         // A level without a finished race has no rank or length: empty cells, never a made-up zero.
         if (l.finished)
-            csv += Fixed(l.meanRank, 2) + "," + std::to_string(l.bestRank) + "," + std::to_string(l.worstRank) +
-                   "," + Fixed(l.meanLength, 2);
+            csv += Fixed(l.meanRank, 2) + "," + std::to_string(l.bestRank) + "," +
+                   std::to_string(l.worstRank) + "," + Fixed(l.meanLength, 2);
         else
             csv += ",,,";
         for (int c : cells) csv += "," + std::to_string(c);

@@ -56,11 +56,11 @@ struct LevelRow {
 struct RaceSummary {
     int finished = 0;
     int unfinished = 0;
-    double meanLength = 0;              ///< s
-    double medianLength = 0;            ///< s
-    std::map<int, int> ranks;           ///< finish rank -> finished races with it
-    std::vector<LevelRow> mostDeaths;   ///< at most 5 levels, most player deaths first; none without deaths
-    std::vector<int> tutorialRaces;     ///< race numbers of the tutorial races (finished or not)
+    double meanLength = 0;             ///< s
+    double medianLength = 0;           ///< s
+    std::map<int, int> ranks;          ///< finish rank -> finished races with it
+    std::vector<LevelRow> mostDeaths;  ///< at most 5 levels, most player deaths first; none without deaths
+    std::vector<int> tutorialRaces;    ///< race numbers of the tutorial races (finished or not)
 };
 
 /// Builds the balance report of a run from its trace events alone, fed live by a trace observer or from

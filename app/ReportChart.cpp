@@ -145,9 +145,11 @@ double Frame(Canvas& c, const Panel& p, const std::string& title, double top) {
     return max;
 }
 
-void Key(Canvas& c, float x, float y, Rgb colour, std::string_view label) {
+// One legend entry at `x`; returns where the next one starts.
+float Key(Canvas& c, float x, float y, Rgb colour, std::string_view label) {
     c.Fill(int(x), int(y - 11), int(x + 14), int(y + 1), colour);
     c.Text(label, x + 20, y, 14, s_ink);
+    return x + 20 + c.TextWidth(label, 14) + 28;
 }
 
 }  // namespace
@@ -184,13 +186,14 @@ bool ReportChart::Write(const RaceReport& report, const std::filesystem::path& f
     title += ", " + std::to_string(sum.finished) + " finished";
     if (sum.unfinished) title += ", " + std::to_string(sum.unfinished) + " unfinished";
     c.Text(title, 90, 34, 22, s_ink);
-    Key(c, 90, 62, s_finished, "finished");
-    Key(c, 200, 62, s_tutorial, "tutorial");
-    Key(c, 310, 62, s_unfinished, "unfinished (cut off)");
-    Key(c, 520, 62, s_playerDeaths, "player deaths");
-    Key(c, 670, 62, s_rivalDeaths, "rival deaths (all rivals)");
-    c.HLine(880, 900, 57, s_ink, 6);
-    c.Text("mean length", 906, 62, 14, s_ink);
+    float key = 90;
+    key = Key(c, key, 62, s_finished, "finished");
+    key = Key(c, key, 62, s_tutorial, "tutorial");
+    key = Key(c, key, 62, s_unfinished, "unfinished (cut off)");
+    key = Key(c, key, 62, s_playerDeaths, "player deaths");
+    key = Key(c, key, 62, s_rivalDeaths, "rival deaths (all rivals)");
+    c.HLine(int(key), int(key) + 20, 57, s_ink, 6);
+    c.Text("mean length of all races", key + 26, 62, 14, s_ink);
 
     auto panel = [](int i) {
         const Area a = PanelArea(i);
@@ -261,16 +264,19 @@ bool ReportChart::Write(const RaceReport& report, const std::filesystem::path& f
                    s_axis, 1.5f);
     for (size_t i = 0; i < levels.size(); ++i)
         if (levels[i].finished)
-            c.Disc(ColumnX(i, n), rankY(levels[i].meanRank), dot, levels[i].tutorial ? s_tutorial : s_finished);
+            c.Disc(ColumnX(i, n), rankY(levels[i].meanRank), dot,
+                   levels[i].tutorial ? s_tutorial : s_finished);
 
     // Level labels under the last panel, thinned out so that neighbours never touch.
     int widest = 1;
-    for (const LevelRow& l : levels) widest = std::max(widest, int(c.TextWidth(std::to_string(l.level), 13)) + 6);
+    for (const LevelRow& l : levels)
+        widest = std::max(widest, int(c.TextWidth(std::to_string(l.level), 13)) + 6);
     const size_t every = std::max<size_t>(1, size_t(std::ceil(widest / slot)));
     const float labelY = float(rankPanel.bottom + 28);
     for (size_t i = 0; i < levels.size(); i += every)
         c.Text(std::to_string(levels[i].level), ColumnX(i, n), labelY, 13, s_ink, Canvas::Align::Centre);
-    c.Text("level", float((rankPanel.left + rankPanel.right) / 2), labelY + 26, 14, s_ink, Canvas::Align::Centre);
+    c.Text("level", float((rankPanel.left + rankPanel.right) / 2), labelY + 26, 14, s_ink,
+           Canvas::Align::Centre);
 
     return vx::Screenshot::WritePng(file, Width, Height, c.Pixels(), error);
 }

@@ -1,6 +1,4 @@
 // `--report FILE`: a headless run writes the balance report of its races and its chart, or fails.
-#include "app/BalanceReport.h"
-
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/BalanceReport.h"
 #include "app/RaceReport.h"
 #include "platform/app/TraceLine.h"
 #include "tests/FileBytes.h"
@@ -81,12 +80,9 @@ TEST_F(BalanceReportRun, AReportThatCannotBeWrittenFailsTheRun) {
     };
     // Names the command line can refuse at once give exit 2; the rest fail at the end of the run.
     const Case cases[] = {
-        {(dir / "r.txt").string(), 2},
-        {(dir / "no" / "r.md").string(), 2},
-        {(dir / "file" / "r.md").string(), 2},
-        {(dir / "folder.md").string(), 2},
-        {(dir / "full.md").string(), 1},
-        {(dir / "chart.csv").string(), 1},
+        {(dir / "r.txt").string(), 2},         {(dir / "no" / "r.md").string(), 2},
+        {(dir / "file" / "r.md").string(), 2}, {(dir / "folder.md").string(), 2},
+        {(dir / "full.md").string(), 1},       {(dir / "chart.csv").string(), 1},
     };
     for (const Case& c : cases) {
         FreshSave();

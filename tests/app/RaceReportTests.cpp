@@ -1,5 +1,3 @@
-#include "app/RaceReport.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "TestPaths.h"
+#include "app/RaceReport.h"
 #include "platform/app/TraceLine.h"
 #include "tests/FileBytes.h"
 #include "tests/TempDir.h"
@@ -121,14 +120,17 @@ TEST(RaceReportTest, LevelsAddUpTheirFinishedRacesOnly) {
 TEST(RaceReportTest, MarkdownHasTheSummaryAndARowALevel) {
     const std::string md = FixtureReport().Markdown();
     for (const char* line : {
-             "Run with seed 9: 4 races started, 3 finished, 1 unfinished (the run ended; counted in no figure).",
+             "Run with seed 9: 4 races started, 3 finished, 1 unfinished (the run ended; counted in no "
+             "figure).",
              "- Race length: mean 43.33 s, median 40.00 s",
              "- Finish rank: 1st 1 (33%), 2nd 1 (33%), 3rd 1 (33%)",
-             "- Levels where the player died most: level 2 (1002) 2 deaths in 2 races, level 1 (1001) 1 death",
+             "- Levels where the player died most: level 2 (1002) 2 deaths in 2 races, level 1 (1001) 1 "
+             "death",
              "- Tutorial: race 1 (level 1)",
              "| 1 | 1001 | 1 | 3 | 2 | 40.00 | 1 | 1 | 1/0 | 0/1 | 1 | 2 | tutorial |",
              "| 2 | 1002 | 2 | 3 | 2.0 (1-3) | 45.00 | 2 | 0 | 0/1 | 1/0 | 0 | 1 |  |",
-             "| 3 | 1003 | 1 | 3 | - | - | 0 | 0 | 0/0 | 0/0 | 0 | 0 | unfinished: the run ended 10.00 s into the "
+             "| 3 | 1003 | 1 | 3 | - | - | 0 | 0 | 0/0 | 0/0 | 0 | 0 | unfinished: the run ended 10.00 s "
+             "into the "
              "race |",
          })
         EXPECT_TRUE(HasLine(md, line)) << line << "\nin:\n" << md;
@@ -145,7 +147,8 @@ TEST(RaceReportTest, CsvHasAHeaderAndALineALevelWithEmptyCellsForNoFigure) {
     const std::vector<std::string> lines = Lines(FixtureReport().Csv());
     const std::vector<std::string> want = {
         "level,key,races,finished,racers,tutorial,rank_mean,rank_best,rank_worst,length_mean_s,player_deaths,"
-        "rival_deaths,player_vault_pass,player_vault_fail,rival_vault_pass,rival_vault_fail,player_poles,coins,"
+        "rival_deaths,player_vault_pass,player_vault_fail,rival_vault_pass,rival_vault_fail,player_poles,"
+        "coins,"
         "note",
         "1,1001,1,1,3,1,2.00,2,2,40.00,1,1,1,0,0,1,1,2,tutorial",
         "2,1002,2,2,3,0,2.00,1,3,45.00,2,0,0,1,1,0,0,1,",
@@ -189,7 +192,8 @@ TEST(RaceReportTest, TraceLinesThatAreNotEventsAreRefused) {
         EXPECT_FALSE(vx::TraceLine::Parse(bad, line, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
-    ASSERT_TRUE(vx::TraceLine::Parse(R"({"ev":"finish","f":3,"rank":2,"racer":0,"rt":0.1,"t":4.5})", line, error));
+    ASSERT_TRUE(
+        vx::TraceLine::Parse(R"({"ev":"finish","f":3,"rank":2,"racer":0,"rt":0.1,"t":4.5})", line, error));
     EXPECT_EQ(line.ev, "finish");
     EXPECT_DOUBLE_EQ(line.t, 4.5);
     ASSERT_EQ(line.fields.Fields().size(), 2u);  // the frame and the clocks are not the event's own

@@ -1,5 +1,3 @@
-#include "app/ReportChart.h"
-
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "app/RaceReport.h"
+#include "app/ReportChart.h"
 #include "tests/FileBytes.h"
 #include "tests/TempDir.h"
 
@@ -27,14 +26,17 @@ RaceReport Report(std::initializer_list<Race> races) {
     double t = 0;
     for (const Race& r : races) {
         t += 100;
-        report.Feed("stage", t - 1, {{"level", r.level}, {"key", std::to_string(1000 + r.level)}, {"racers", 4}});
+        report.Feed("stage", t - 1,
+                    {{"level", r.level}, {"key", std::to_string(1000 + r.level)}, {"racers", 4}});
         report.Feed("state", t, {{"racer", 0}, {"from", "Ready"}, {"to", "Run"}});
         for (int i = 0; i < r.playerDeaths; ++i)
             report.Feed("state", t + 1, {{"racer", 0}, {"from", "Run"}, {"to", "Revive"}});
         for (int i = 0; i < r.rivalDeaths; ++i)
             report.Feed("state", t + 1, {{"racer", 1 + i % 3}, {"from", "Run"}, {"to", "Revive"}});
-        if (r.rank) report.Feed("finish", t + r.length, {{"racer", 0}, {"rank", r.rank}});
-        else report.End(t + r.length);
+        if (r.rank)
+            report.Feed("finish", t + r.length, {{"racer", 0}, {"rank", r.rank}});
+        else
+            report.End(t + r.length);
     }
     return report;
 }
@@ -69,7 +71,8 @@ Picture Draw(const RaceReport& report, const vxtest::TempDir& dir) {
 TEST(ReportChartTest, BarsAreAsTallAsTheLevelsFigures) {
     const vxtest::TempDir dir("vx_report_chart");
     // Level 2 is raced twice: its bar is the mean (40 s) and its deaths the totals (4 and 2).
-    const RaceReport report = Report({{1, 20, 1, 1, 3}, {2, 30, 2, 1, 0}, {2, 50, 1, 3, 2}, {3, 10, 0, 5, 5}});
+    const RaceReport report =
+        Report({{1, 20, 1, 1, 3}, {2, 30, 2, 1, 0}, {2, 50, 1, 3, 2}, {3, 10, 0, 5, 5}});
     const Picture p = Draw(report, dir);
     ASSERT_TRUE(p.px);
     ASSERT_EQ(p.w, ReportChart::Width);
