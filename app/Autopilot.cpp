@@ -24,6 +24,7 @@ namespace vx {
 namespace {
 
 bool s_installed = false;
+int s_hook = -1;
 double s_screenSince = -1;  // real time the current screen was first seen with a button
 double s_lastTap = -1;      // game time of the last race tap
 std::string s_lastButton;
@@ -276,7 +277,13 @@ void Race(GameStage* stage, Protagonist* p) {
 void Autopilot::Install() {
     if (s_installed) return;
     s_installed = true;
-    Frame::Get().AddHook(FramePhase::Input, &Autopilot::Step);
+    s_hook = Frame::Get().AddHook(FramePhase::Input, &Autopilot::Step);
+}
+
+void Autopilot::Uninstall() {
+    if (!s_installed) return;
+    s_installed = false;
+    Frame::Get().RemoveHook(s_hook);
 }
 
 void Autopilot::Step() {

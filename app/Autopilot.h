@@ -10,6 +10,8 @@ class Autopilot {
 public:
     /// Joins the frame (once); the bot acts from the next frame on.
     static void Install();
+    /// Leaves the frame again (nothing when not installed).
+    static void Uninstall();
     /// One decision step (the frame hook); public for tests.
     static void Step();
 };

@@ -13,6 +13,7 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/sdk/VibrationBridge.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -189,6 +190,16 @@ int Voice::PlaySoundEffect(const std::string& soundKey, float delay, bool isLoop
         }
         return -1;
     }
+    // The same cue asked for again a moment after it started (a jump and a double jump in consecutive
+    // frames) sounds once: two copies of a clip a frame apart add up past full scale and clip.
+    if (!isLoop && delay <= 0.f)
+        if (auto it = s_soundIds.find(soundKey); it != s_soundIds.end())
+            if (const PlayingEffectInfo* e = SoundEntity::FindEffect(it->second))
+                if (e->Source && e->Source->IsPlaying() && e->Source->Clip() == clip &&
+                    vx::Time::RealTime() - e->StartTime < CueRetriggerTime) {
+                    TraceCue("sound", soundKey);
+                    return it->second;
+                }
     const int id = SoundEntity::PlayEffect(clip, isLoop, volume, delay);
     if (id < 0) return -1;
     s_soundIds[soundKey] = id;

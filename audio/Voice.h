@@ -18,6 +18,8 @@ public:
     static inline bool IsPlayedBackMusic = false;
     /// Raised with the new value each time the sound-effects setting is written (inside SetVoice).
     static inline vx::Event<bool> VoiceSettingChange;
+    /// Real seconds after a cue's start within which the same cue asked for again keeps the one playing.
+    static constexpr double CueRetriggerTime = 0.05;
 
     /// Sound effects on (store "GameSetting_voice"); read from the store on every call.
     static bool GetVoice();

@@ -121,6 +121,7 @@ void BM_HeadlessRace(benchmark::State& state) {
         UIManager::Inst = nullptr;
         vx::Time::Reset();
     }
+    vx::Autopilot::Uninstall();  // the benchmarks after this one drive their own screens
     state.counters["x_real_time"] = game / wall;
     state.counters["race_seconds"] = game / static_cast<double>(state.iterations());
 }

@@ -186,9 +186,20 @@ TEST_F(VoiceTest, ACueWhoseClipIsMissingWarnsWithBothPathsTried) {
     EXPECT_TRUE(Trace().Of("sound").empty());
 }
 
+TEST_F(VoiceTest, ACueAskedForAgainAFrameLaterSoundsOnceAndIsTracedTwice) {
+    const int first = Voice::PlaySoundEffect("SFX:jump");
+    Step();  // 1/60 s: the jump still plays
+    EXPECT_EQ(Voice::PlaySoundEffect("SFX:jump"), first);
+    EXPECT_EQ(player->m_allEffectDict.size(), 1u);
+    Step(3);  // past the 0.05 s that count as the same moment
+    EXPECT_EQ(Voice::PlaySoundEffect("SFX:jump"), first + 1);
+    EXPECT_EQ(player->m_allEffectDict.size(), 2u);
+    EXPECT_EQ(Keys(Trace().Of("sound")), (std::vector<std::string>{"SFX:jump", "SFX:jump", "SFX:jump"}));
+}
+
 TEST_F(VoiceTest, PlayingACueAgainReplacesItsStoredId) {
     const int first = Voice::PlaySoundEffect("SFX:jump");
-    Step();
+    Step(4);
     const int second = Voice::PlaySoundEffect("SFX:jump");
     ASSERT_GT(first, 0);
     ASSERT_EQ(second, first + 1);
