@@ -2,10 +2,13 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Autopilot.h"
+#include "app/BalanceReport.h"
 #include "app/Prefs.h"
+#include "app/RaceReport.h"
 #include "platform/app/App.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +44,21 @@ int main(int argc, char** argv) {
                                           : std::string("expected WxH with sides from 64 to 8192");
         });
 
+    std::string report;
+    cli.add_option(
+           "--report", report,
+           "write a balance report of the races (FILE.md Markdown or FILE.csv) and its chart (FILE.png)")
+        ->check([](const std::string& s) {
+            const std::filesystem::path p(s);
+            if (!RaceReport::IsReportFile(p))
+                return std::string("expected a file name ending in .md or .csv");
+            std::error_code ec;
+            if (!p.parent_path().empty() && !std::filesystem::is_directory(p.parent_path(), ec))
+                return "no folder " + p.parent_path().string() + " to write the report into";
+            if (std::filesystem::is_directory(p, ec)) return s + " is a folder";
+            return std::string();
+        });
+
     auto* prefs = cli.add_subcommand("prefs", "read and edit the saved progress in --data-dir");
     std::vector<std::string> prefsArgs;
     prefs->add_option("args", prefsArgs, "list | get KEY | set KEY VALUE | delete KEY")->required();
@@ -59,5 +77,6 @@ int main(int argc, char** argv) {
     if (*prefs) return vx::RunPrefs(o.dataDir, prefsArgs);
     if (!size.empty()) vx::ParseSize(size, o.width, o.height);
     if (o.autoplay) vx::Autopilot::Install();
+    if (!report.empty()) BalanceReport::Install(report);
     return vx::App::Get().Run(o);
 }

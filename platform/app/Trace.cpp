@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -10,6 +12,8 @@ namespace vx {
 namespace {
 std::chrono::steady_clock::time_point s_start = std::chrono::steady_clock::now();
 int s_logSink = 0;
+std::vector<std::pair<int, Trace::Observer>> s_observers;
+int s_lastObserver = 0;
 
 // The lines are written by nlohmann so that keys stay sorted and numbers and escapes read as they always
 // have.
@@ -69,8 +73,13 @@ bool Trace::Close() {
 }
 
 void Trace::Emit(const char* ev, const TraceValue& fields) {
-    if (!_file || _writing) return;
+    if (!Enabled() || _writing) return;
     _writing = true;
+    if (_observed) Notify(ev, fields);
+    if (!_file) {
+        _writing = false;
+        return;
+    }
     const double rt = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_start).count();
     nlohmann::json line = {{"f", Time::FrameCount()}, {"t", Time::GameTime()}, {"rt", rt}, {"ev", ev}};
     if (fields.GetKind() == TraceValue::Kind::Object) {
@@ -81,6 +90,22 @@ void Trace::Emit(const char* ev, const TraceValue& fields) {
     std::fputs(text.c_str(), _file);
     std::fputc('\n', _file);
     _writing = false;
+}
+
+int Trace::AddObserver(Observer observer) {
+    s_observers.emplace_back(++s_lastObserver, std::move(observer));
+    _observed = true;
+    return s_lastObserver;
+}
+
+void Trace::RemoveObserver(int id) {
+    std::erase_if(s_observers, [id](const auto& o) { return o.first == id; });
+    _observed = !s_observers.empty();
+}
+
+void Trace::Notify(const char* ev, const TraceValue& fields) {
+    const double t = Time::GameTime();
+    for (const auto& o : s_observers) o.second(ev, t, fields);
 }
 
 }  // namespace vx

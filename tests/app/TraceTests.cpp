@@ -66,4 +66,26 @@ TEST(TraceTest, ValuesAreWrittenAsCompactJsonWithSortedKeys) {
     EXPECT_EQ(lines.back(), R"({"ev":"log","level":"warn","msg":"lap 2"})");
 }
 
+// Observers see what a trace file would hold, with or without one; their own events go nowhere.
+TEST(TraceTest, ObserversSeeEveryEventUntilRemovedAndCannotAddTheirOwn) {
+    const vxtest::TempDir dir("vx_trace");
+    std::vector<std::string> seen;
+    EXPECT_FALSE(vx::Trace::Enabled());
+    const int id = vx::Trace::AddObserver([&](std::string_view ev, double, const vx::TraceValue& fields) {
+        seen.push_back(std::string(ev) + ":" + std::to_string(fields.Fields().size()));
+        vx::Trace::Emit("echo");
+    });
+    EXPECT_TRUE(vx::Trace::Enabled());
+    vx::Trace::Emit("alone", {{"level", 1}});
+    ASSERT_TRUE(vx::Trace::Open((dir / "t.jsonl").string()));
+    vx::Trace::Emit("filed");
+    vx::Trace::Close();
+    vx::Trace::RemoveObserver(id);
+    vx::Trace::RemoveObserver(id + 100);
+    EXPECT_FALSE(vx::Trace::Enabled());
+    vx::Trace::Emit("unseen");
+    EXPECT_EQ(seen, (std::vector<std::string>{"alone:1", "filed:0"}));
+    EXPECT_EQ(EventText(dir / "t.jsonl"), std::vector<std::string>{R"({"ev":"filed"})"});
+}
+
 }  // namespace
