@@ -58,7 +58,7 @@ void BM_RaceHudFrame(benchmark::State& state) {
             p->Data().rank = int((size_t(frame) + i) % racers.size()) + 1;
         }
         camObj->GetTransform()->SetPosition({0.f, 3.f, z - 10.f});
-        hud->OnPhysicsStep();
+        hud->OnLateFrame();
         hud->OnFrame();
         const vx::UiDrawList& list = ui.Build();
         benchmark::DoNotOptimize(list.Vertices().data());

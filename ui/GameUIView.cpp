@@ -12,10 +12,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiCamera.h"
+#include "platform/ui/UiSystem.h"
 #include "race/GameStage.h"
 #include "ui/TitleView.h"
 #include "ui/UIManager.h"
@@ -38,6 +40,29 @@ void ShowNumber(vx::Text& label, int& shown, int value) {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     label.text.assign(digits, end);
+}
+
+/// The shift that brings `popup`, with its pivot at `at` in its parent's frame, whole inside the frame
+/// less GameUIView::PopupMargin on each side; a popup wider or taller than that is centred on that axis.
+glm::vec2 KeepInside(const vx::RectTransform& popup, const vx::RectTransform& frame, const glm::vec2& at) {
+    const vx::UiRect area = frame.LocalRect();
+    const glm::vec2 lo = area.min + GameUIView::PopupMargin;
+    const glm::vec2 hi = area.max - GameUIView::PopupMargin;
+    const glm::vec3 scale = popup.GetTransform()->LocalScale();
+    const glm::vec2 size = (area.Size() * (popup.anchorMax - popup.anchorMin) + popup.sizeDelta) *
+                           glm::abs(glm::vec2(scale.x, scale.y));
+    const glm::vec2 below = size * popup.pivot;  // from the pivot to the lower-left corner
+    const glm::vec2 above = size - below;        // from the pivot to the upper-right corner
+    glm::vec2 shift(0.f);
+    for (int a = 0; a < 2; ++a) {
+        if (size[a] > hi[a] - lo[a])
+            shift[a] = (lo[a] + hi[a]) * 0.5f - (at[a] - below[a] + size[a] * 0.5f);
+        else if (at[a] - below[a] < lo[a])
+            shift[a] = lo[a] - (at[a] - below[a]);
+        else if (at[a] + above[a] > hi[a])
+            shift[a] = hi[a] - (at[a] + above[a]);
+    }
+    return shift;
 }
 
 }  // namespace
@@ -120,12 +145,8 @@ void GameUIView::OnFrame() {
     for (size_t k = 1; k < racers.size() && k <= _tags.size(); ++k) {
         NameTag& tag = _tags[k - 1];
         if (!tag.rect) continue;
-        const Protagonist* rival = racers[k].Get();
-        if (rival) ShowNumber(*tag.lvText, tag.shownRank, rival->Data().rank);
-        // A switched-off rival loses its tag; one behind the camera or off screen hides it too.
-        const bool shown = rival && rival->Object()->ActiveSelf() && tag.onScreen;
-        vx::SceneObject* o = tag.rect->Object();
-        if (o->ActiveSelf() != shown) o->SetActive(shown);
+        if (const Protagonist* rival = racers[k].Get())
+            ShowNumber(*tag.lvText, tag.shownRank, rival->Data().rank);
     }
     if (const Protagonist* player = racers[0].Get()) {
         ShowPlayerRank(player->Data().rank);
@@ -146,23 +167,32 @@ bool GameUIView::UpdatePos(vx::RectTransform& popup, const glm::vec3& world) con
     const glm::vec3 screen = cam->WorldToScreenPoint(world);
     glm::vec2 local;
     if (!ui->m_UICamera->ScreenToLocal(*_frame, glm::vec2(screen), local)) return false;
-    popup.anchoredPosition = local;
+    popup.anchoredPosition = local + KeepInside(popup, *_frame, local);
     return screen.z > 0.f && screen.x >= 0.f && screen.y >= 0.f &&
            screen.x <= static_cast<float>(cam->PixelWidth()) &&
            screen.y <= static_cast<float>(cam->PixelHeight());
 }
 
-void GameUIView::OnPhysicsStep() {
+void GameUIView::OnLateFrame() {
     if (!_bound) return;
     GameStage* stage = GameStage::curInst.Get();
     if (!stage || stage->pList.empty()) return;
+    // The frame's rectangle as this frame's screen has it: the last layout may be a frame old, or, in a
+    // run that draws nothing, from before this HUD opened.
+    vx::UiSystem::Get().Layout(vx::Screen::Width(), vx::Screen::Height());
     const auto& racers = stage->pList;
-    for (size_t i = 0; i < _tags.size() && i + 1 < racers.size(); ++i) {
+    for (size_t i = 0; i < _tags.size(); ++i) {
         NameTag& tag = _tags[i];
-        const Protagonist* rival = racers[i + 1].Get();
-        if (!tag.rect || !rival) continue;
-        const glm::vec3 head = rival->GetTransform()->Position() + glm::vec3(0.f, NameTagHeight, 0.f);
-        tag.onScreen = UpdatePos(*tag.rect, head);
+        if (!tag.rect) continue;
+        const Protagonist* rival = i + 1 < racers.size() ? racers[i + 1].Get() : nullptr;
+        bool shown = false;
+        if (rival && rival->Object()->ActiveSelf()) {
+            const glm::vec3 head = rival->GetTransform()->Position() + glm::vec3(0.f, NameTagHeight, 0.f);
+            // A rival behind the camera or off screen hides its tag too.
+            shown = UpdatePos(*tag.rect, head);
+        }
+        vx::SceneObject* o = tag.rect->Object();
+        if (o->ActiveSelf() != shown) o->SetActive(shown);
     }
     if (addMoneyTrans->Object()->ActiveSelf())
         if (const Protagonist* player = racers[0].Get())

@@ -27,6 +27,8 @@ public:
     static constexpr float NameTagHeight = 2.6f;
     /// World offset of the coin popup from the player's origin, units.
     static constexpr glm::vec3 AddMoneyOffset{4.f, 2.f, 0.f};
+    /// Canvas units kept between a placed popup and the edge of the HUD's area (inside the notch cut).
+    static constexpr float PopupMargin = 16.f;
 
     vx::Ref<vx::Text> levelNum;                 ///< "LevelNum/Text"
     vx::Ref<vx::Text> rankNum;                  ///< "RankNum": the player's rank
@@ -47,18 +49,21 @@ public:
     void ShowAddMoney();
     /// The player's racer lost its pole: the streak starts again at 0; nothing changes on screen.
     void FailVault();
-    /// Puts the UI rectangle `popup` over a world point as the race camera sees it, in the frame of
-    /// playerNameList; false when the point is behind the camera or off screen (or there is no camera).
+    /// Puts the UI rectangle `popup` over a world point as the race camera sees it now, in the frame of
+    /// playerNameList, slid just enough to lie whole inside that frame less PopupMargin; false when the
+    /// point is behind the camera or off screen (or there is no camera). Uses the last UI layout.
     bool UpdatePos(vx::RectTransform& popup, const glm::vec3& world) const;
 
     /// Binds the widgets, empties the bar, writes the coin popup's amount, clears the tall-screen notch.
     void OnCreate() override;
     /// Level number, one name tag per rival, the start position.
     void OnFirstFrame() override;
-    /// Ranks, tag visibility, progress, the streak popup's countdown; allocates nothing when steady.
+    /// Ranks, progress, the streak popup's countdown; allocates nothing when steady.
     void OnFrame() override;
-    /// Places the name tags and the coin popup over their racers.
-    void OnPhysicsStep() override;
+    /// Places the name tags and the coin popup over their racers from this frame's camera (the camera's
+    /// blender, made before any HUD, has posed it earlier in this late step) and shows a tag only while
+    /// its rival is switched on and its head is on screen.
+    void OnLateFrame() override;
 
 private:
     /// What a name tag needs every frame, looked up once when the tag is made.
@@ -66,7 +71,6 @@ private:
         vx::Ref<vx::RectTransform> rect;
         vx::Ref<vx::Text> lvText;
         int shownRank = -1;
-        bool onScreen = false;
     };
     void ShowPlayerRank(int rank);
     const std::string& RankSuffix(int rank);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiCamera.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vcam/CameraBlender.h"
+#include "platform/vcam/VirtualCamera.h"
 #include "tests/race/RaceFixture.h"
 #include "ui/GameUIView.h"
 
@@ -95,7 +98,7 @@ TEST_F(GameUIViewTest, TheBarFollowsThePlayersDistanceAndStaysFullPastTheFinish)
 TEST_F(GameUIViewTest, EachRivalsTagSitsOverItsHeadOnScreen) {
     GameUIView* hud = StartRace(true);
     ASSERT_EQ(hud->playerNames.size(), stage->pList.size() - 1);
-    hud->OnPhysicsStep();
+    hud->OnLateFrame();
     hud->OnFrame();
     vx::UiSystem::Get().Layout(540, 960);
     for (size_t i = 0; i < hud->playerNames.size(); ++i) {
@@ -108,6 +111,74 @@ TEST_F(GameUIViewTest, EachRivalsTagSitsOverItsHeadOnScreen) {
         const glm::vec2 at = PivotOnScreen(*tag->Object()->GetComponent<vx::RectTransform>());
         EXPECT_NEAR(at.x, head.x, 0.01f);
         EXPECT_NEAR(at.y, head.y, 0.01f);
+    }
+}
+
+TEST_F(GameUIViewTest, ATagOverARivalAtTheScreenEdgeStaysWholeInsideTheSafeArea) {
+    struct Case {
+        int width, height;
+        glm::vec2 head;  ///< where the rival's head point is on screen, pixels from the top left
+        const char* what;
+    };
+    const Case cases[] = {
+        // the tall screens last: a window clears the notch for good
+        {540, 960, {3.f, 480.f}, "left edge"},
+        {540, 960, {537.f, 480.f}, "right edge"},
+        {540, 960, {270.f, 2.f}, "top edge"},
+        {540, 1170, {3.f, 585.f}, "left edge, tall"},
+        {540, 1170, {537.f, 585.f}, "right edge, tall"},
+        {540, 1170, {270.f, 20.f}, "under the notch"},
+        {540, 1170, {535.f, 1168.f}, "bottom corner"},
+    };
+    vx::Screen::SetSize(540, 960);
+    GameUIView* hud = StartRace(true);
+    for (const Case& c : cases) {
+        vx::Screen::SetSize(c.width, c.height);
+        hud->OpeniPhoneX();  // the window clears the notch of the screen it opens on
+        glm::vec3 origin, dir;
+        cam->ScreenPointToRay(c.head.x, c.head.y, origin, dir);
+        Racer(stage, 1).GetTransform()->SetPosition(origin + dir * 12.f - glm::vec3(0, 2.6f, 0));
+        hud->OnLateFrame();
+        vx::UiSystem::Get().Layout(c.width, c.height);
+        auto* tag = hud->playerNames[0]->Object()->GetComponent<vx::RectTransform>();
+        ASSERT_TRUE(tag->Object()->ActiveSelf()) << c.what << ": the head is on screen";
+        // Canvas units are half a pixel at 540 wide; a tall screen loses 88 units at the top to the notch.
+        const float margin = GameUIView::PopupMargin * 0.5f;
+        const float top = (c.height * 1.f / c.width > 2.1f ? 44.f : 0.f) + margin;
+        const vx::UiRect r = tag->ScreenRect();
+        EXPECT_GE(r.min.x, margin - 0.01f) << c.what;
+        EXPECT_LE(r.max.x, c.width - margin + 0.01f) << c.what;
+        EXPECT_GE(r.min.y, top - 0.01f) << c.what;
+        EXPECT_LE(r.max.y, c.height - margin + 0.01f) << c.what;
+        // Slid no further than it takes: it still touches the edge it was pushed off.
+        const float gap = std::min(
+            {r.min.x - margin, c.width - margin - r.max.x, r.min.y - top, c.height - margin - r.max.y});
+        EXPECT_NEAR(gap, 0.f, 0.01f) << c.what;
+    }
+}
+
+TEST_F(GameUIViewTest, TagsFollowTheCameraOfTheFrameTheyAreDrawnIn) {
+    // The race camera as the game has it: a blender on the main camera shows a virtual camera that moves.
+    cam->Object()->AddComponent<vx::CameraBlender>()->defaultBlend = vx::BlendStyle::Cut;
+    vx::SceneObject* v = Make("Follow Camera");
+    v->GetTransform()->SetPosition({0.f, 3.f, -14.f});
+    v->AddComponent<vx::VirtualCamera>();
+    GameUIView* hud = StartRace(true);
+    for (int frame = 0; frame < 8; ++frame) {
+        // Sideways and back, a different amount each frame, so a tag a frame late is off; the rivals stay
+        // clear of the screen's edges.
+        v->GetTransform()->SetPosition({0.3f * float(frame % 3 - 1), 3.f, -14.f - 0.25f * float(frame)});
+        Step();
+        ASSERT_EQ(cam->GetTransform()->Position(), v->GetTransform()->Position()) << "the blender cut to it";
+        vx::UiSystem::Get().Layout(540, 960);
+        for (size_t i = 0; i < hud->playerNames.size(); ++i) {
+            const glm::vec2 head =
+                Screen(Racer(stage, int(i) + 1).GetTransform()->Position() + glm::vec3(0, 2.6f, 0));
+            const glm::vec2 at =
+                PivotOnScreen(*hud->playerNames[i]->Object()->GetComponent<vx::RectTransform>());
+            EXPECT_NEAR(at.x, head.x, 0.01f) << "frame " << frame << " tag " << i;
+            EXPECT_NEAR(at.y, head.y, 0.01f) << "frame " << frame << " tag " << i;
+        }
     }
 }
 
@@ -128,7 +199,7 @@ TEST_F(GameUIViewTest, ATagHidesBehindTheCameraAndWithItsRivalAndComesBack) {
     for (const Case& c : cases) {
         for (bool hidden : {true, false}) {
             c.hide(cam->GetTransform(), Racer(stage, 1).Object(), hidden);
-            hud->OnPhysicsStep();
+            hud->OnLateFrame();
             hud->OnFrame();
             EXPECT_EQ(hud->playerNames[0]->Object()->ActiveSelf(), !hidden) << c.what;
         }

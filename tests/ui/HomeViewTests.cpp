@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundEntity.h"
 #include "audio/Voice.h"
 #include "platform/app/Trace.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vcam/CameraBlender.h"
+#include "platform/vcam/VirtualCamera.h"
+#include "tests/FileBytes.h"
 #include "tests/TraceReader.h"
 #include "tests/audio/SoundFixture.h"
 #include "tests/race/RaceFixture.h"
@@ -167,6 +175,105 @@ TEST_F(HomeViewTest, TheSettingsTogglesDriveTheMusicTheClickAndTheVibrationAtOnc
     ASSERT_EQ(vibrations.size(), 2u);
     EXPECT_EQ(vibrations[0]["args"], nlohmann::json::array());
     EXPECT_EQ(vibrations[1]["args"], nlohmann::json::array({40, 1}));
+}
+
+/// The first object named `name` in a tree of template or scene objects ("children" below each).
+const nlohmann::json* FindNamed(const nlohmann::json& objects, std::string_view name) {
+    for (const nlohmann::json& o : objects) {
+        if (o.value("name", "") == name) return &o;
+        if (o.contains("children"))
+            if (const nlohmann::json* found = FindNamed(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+/// The first component of `type` on a template or scene object.
+const nlohmann::json& ComponentOf(const nlohmann::json& object, std::string_view type) {
+    for (const nlohmann::json& c : object["components"])
+        if (c["type"] == type) return c;
+    throw std::runtime_error("no " + std::string(type) + " on " + object.value("name", ""));
+}
+
+/// A JSON array of three numbers as a vector.
+glm::vec3 Vec3(const nlohmann::json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+TEST_F(HomeViewTest, TheButtonsLeaveTheRacersAndEachOtherClearOnPhonesAndTablets) {
+    UserData::Tutorials(true);  // four racers on the start line
+    // The shipped overview camera as the home screen has it (aimed at nobody until a race starts) and the
+    // shipped first stage's slots.
+    const nlohmann::json scene = nlohmann::json::parse(vxtest::ReadBytes(oldRoot / "Scenes/GameScene.json"));
+    const nlohmann::json* overview = FindNamed(scene["objects"], "CM_Overview");
+    const nlohmann::json stageJson =
+        nlohmann::json::parse(vxtest::ReadBytes(oldRoot / "Prefabs/Stage/Stage_1001.json"));
+    const nlohmann::json* slots = FindNamed(stageJson["children"], "StartPoint");
+    ASSERT_TRUE(overview && slots);
+    const nlohmann::json& lens = ComponentOf(*overview, "VirtualCamera");
+    vx::SceneObject* main = Make("Main Camera");
+    main->SetTag("MainCamera");
+    main->AddComponent<vx::Camera>();
+    main->AddComponent<vx::CameraBlender>()->defaultBlend = vx::BlendStyle::Cut;
+    vx::SceneObject* v = Make("CM_Overview");
+    v->GetTransform()->SetPosition(Vec3((*overview)["position"]));
+    v->GetTransform()->SetEulerAngles(Vec3((*overview)["rotation"]));
+    auto* vcam = v->AddComponent<vx::VirtualCamera>();
+    vcam->fieldOfView = lens["fieldOfView"].get<float>();
+
+    // Clearance a finger and the eye want between a button and a racer or another button: canvas units.
+    constexpr float Clear = 24.f;
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{540, 1170}, std::pair{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        vx::Screen::SetSize(w, h);
+        HomeView* home = OpenHome();
+        GameStage* stage = GameStage::curInst.Get();
+        ASSERT_EQ(stage->pList.size(), (*slots)["children"].size());
+        for (size_t i = 0; i < stage->pList.size(); ++i)
+            Racer(stage, int(i)).GetTransform()->SetPosition(Vec3((*slots)["children"][i]["position"]));
+        Step();
+        vx::UiSystem::Get().Layout(w, h);
+        const float unit = float(w) / 1080.f;  // pixels per canvas unit: the canvas matches the width
+        auto grown = [&](vx::UiRect r) {
+            r.min -= Clear * unit;
+            r.max += Clear * unit;
+            return r;
+        };
+        auto overlap = [](const vx::UiRect& a, const vx::UiRect& b) {
+            return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+        };
+        const vx::UiRect start =
+            grown(home->startBtn->Object()->GetComponent<vx::RectTransform>()->ScreenRect());
+        const vx::UiRect skins = home->skinsBtn->Object()->GetComponent<vx::RectTransform>()->ScreenRect();
+        // The settings panel's whole rectangle: where it reaches when unfolded.
+        const vx::UiRect panel =
+            BaseView::Find<vx::RectTransform>(home->GetTransform(), "SettingBtns")->ScreenRect();
+        EXPECT_FALSE(overlap(start, skins)) << "start and skins buttons";
+        // A thumb's width, about 44 points, is some 120 canvas units on a phone 1080 units wide.
+        const vx::Component* buttons[] = {home->startBtn.Get(), home->skinsBtn.Get(), home->settingBtn.Get(),
+                                          home->musicBtn.Get(), home->soundBtn.Get(), home->vibBtn.Get()};
+        for (const vx::Component* b : buttons) {
+            const glm::vec2 size = b->Object()->GetComponent<vx::RectTransform>()->ScreenRect().Size() / unit;
+            EXPECT_GE(std::min(size.x, size.y), 120.f) << b->Object()->Name();
+        }
+        EXPECT_FALSE(overlap(grown(panel), skins)) << "settings panel and skins button";
+        for (size_t i = 0; i < stage->pList.size(); ++i) {
+            // A racer and its shadow: a box a unit wide and deep, two units tall, on the ground.
+            const glm::vec3 p = Racer(stage, int(i)).GetTransform()->Position();
+            vx::UiRect body{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner =
+                    p + glm::vec3(c & 1 ? 0.5f : -0.5f, c & 2 ? 2.f : -p.y, c & 4 ? 0.5f : -0.5f);
+                const glm::vec2 s(vx::Camera::Main()->WorldToScreenPoint(corner));
+                body.min = glm::min(body.min, s);
+                body.max = glm::max(body.max, s);
+            }
+            EXPECT_FALSE(overlap(start, body))
+                << "start button and racer " << i << " (" << body.max.y << " px)";
+            EXPECT_FALSE(overlap(grown(skins), body)) << "skins button and racer " << i;
+        }
+        home->Close();
+        Step();
+    }
 }
 
 }  // namespace
