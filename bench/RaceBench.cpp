@@ -136,8 +136,8 @@ void BM_RaceFrame(benchmark::State& state) {
     RacerSnapshot was, now;
     was.Take(*s);
     for (auto _ : state) {
-        // Arguments: level, then 1 for the autopilot or 0 for taps on a beat of 0.75 s with a second tap 0.25 s
-        // later on every third beat (jumps, double jumps and, where the beat is wrong, deaths).
+        // Arguments: level, then 1 for the autopilot or 0 for taps on a beat of 0.75 s with a second tap 0.25
+        // s later on every third beat (jumps, double jumps and, where the beat is wrong, deaths).
         ++raceFrame;
         if (state.range(1) == 1)
             vx::Autopilot::Step();  // the bot: coins, vaults, few deaths
@@ -155,7 +155,8 @@ void BM_RaceFrame(benchmark::State& state) {
         if (e.Total() > 0) {
             eventAllocs += n;
             ++eventFrames;
-            const int counts[6] = {e.landings, e.doubleJumps, e.coins, e.playerDeaths, e.rivalDeaths, e.revivals};
+            const int counts[6] = {e.landings,     e.doubleJumps, e.coins,
+                                   e.playerDeaths, e.rivalDeaths, e.revivals};
             for (int k = 0; k < 6; ++k)
                 if (counts[k] > 0) {
                     kindAllocs[k] += n;
@@ -168,7 +169,8 @@ void BM_RaceFrame(benchmark::State& state) {
             seen.rivalDeaths += e.rivalDeaths;
             seen.revivals += e.revivals;
             if (std::getenv("VX_BENCH_EVENTS") && n > 0)
-                std::fprintf(stderr, "frame %lld: %zu allocs (land %d dj %d coin %d pdeath %d rdeath %d rev %d)\n",
+                std::fprintf(stderr,
+                             "frame %lld: %zu allocs (land %d dj %d coin %d pdeath %d rdeath %d rev %d)\n",
                              static_cast<long long>(raceFrame), n, e.landings, e.doubleJumps, e.coins,
                              e.playerDeaths, e.rivalDeaths, e.revivals);
         }
@@ -193,7 +195,13 @@ void BM_RaceFrame(benchmark::State& state) {
     }
     Teardown();
 }
-BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(3600)->Args({25, 0})->Args({43, 0})->Args({50, 1})->Args({43, 1});
+BENCHMARK(BM_RaceFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3600)
+    ->Args({25, 0})
+    ->Args({43, 0})
+    ->Args({50, 1})
+    ->Args({43, 1});
 
 // A whole race of level 25, headless, played by the autopilot: the multiple of real time.
 void BM_HeadlessRace(benchmark::State& state) {
