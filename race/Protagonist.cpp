@@ -362,7 +362,7 @@ void Protagonist::OnTriggerEnter(vx::Collider& other) {
     } else if (o->CompareTag("Coin")) {
         if (!IsPlayer()) return;
         vx::Engine::Get().Destroy(o);
-        UserData::Inst().Money(UserData::Inst().Money() + 1);
+        UserData::Inst().EarnInRace(1);
         Voice::PlaySoundEffect("SFX:coin");
     } else if (o->CompareTag("Success")) {
         PlayerSuccess();
@@ -479,7 +479,7 @@ void Protagonist::EndPoleJump() {
 void Protagonist::PassVault() {
     if (!IsPlayer()) return;
     if (GameUIView* hud = OpenHud()) hud->ShowAddMoney();
-    UserData::Inst().Money(UserData::Inst().Money() + GameSetting::inst().PassVaultAddMoney);
+    UserData::Inst().EarnInRace(GameSetting::inst().PassVaultAddMoney);
     Voice::PlaySoundEffect("SFX:poleEnd");
 }
 
