@@ -53,6 +53,8 @@ void Protagonist::InitData(const ProtagonistData& d) {
         _subscribed = true;
     }
     Reskin();
+    GameStage* stage = GameStage::curInst.Get();
+    _effects.Prepare(stage ? stage->GetTransform() : nullptr);
 }
 
 void Protagonist::Reskin() {
@@ -77,6 +79,7 @@ void Protagonist::Reskin() {
     if (!stickBindPoint || !left || !right)
         throw vx::ContentError(row.modePath + ": the skin lacks the hand bones");
     _effects.AttachTrails(left, right);
+    _ghost.Prepare(skinTrans.Get());
 }
 
 void Protagonist::StartGame() {
@@ -204,6 +207,7 @@ void Protagonist::OnFrame() {
         GetTransform()->SetPosition({p.x, bind.y - 0.9f, bind.z + 0.22f});
     }
     noClickDetlaTime -= vx::Time::DeltaTime();
+    _effects.Step();
     if (animator && _runSpeedId >= 0) animator->SetFloat(_runSpeedId, Velocity().z);
 }
 
