@@ -38,7 +38,8 @@ void EffectPool::Add(int count) {
         std::vector<vx::ParticleSystem*> systems;
         o->GetComponentsInChildren(systems, true);
         for (vx::ParticleSystem* p : systems)
-            if (p->stopAction == vx::ParticleStopAction::Destroy) p->stopAction = vx::ParticleStopAction::Disable;
+            if (p->stopAction == vx::ParticleStopAction::Destroy)
+                p->stopAction = vx::ParticleStopAction::Disable;
         CollectParts(*o, s.parts);
         for (vx::Transform* t : s.parts) {
             s.partPositions.push_back(t->LocalPosition());

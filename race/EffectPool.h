@@ -14,7 +14,7 @@ class Transform;
 /// A few inactive copies of one effect template, made at stage set-up under the stage, that one racer
 /// plays again and again without making objects during the race. A copy is free again once it switched
 /// itself off (a particle effect that finished) or its lifetime ran out (StepLifetimes); when every copy
-/// is busy the one played longest ago starts over.
+/// is busy the one played longest ago starts over, or, in a pool that grows, one more copy is made.
 class EffectPool {
 public:
     EffectPool() = default;
@@ -37,7 +37,7 @@ public:
     const std::vector<vx::Rigidbody*>& LastBodies() const;
     /// Switches off the copies whose lifetime ran out (once a frame).
     void StepLifetimes();
-    /// Copies made by Fill.
+    /// Copies made (by Fill, and by Play in a pool that grows).
     int Size() const { return static_cast<int>(_slots.size()); }
     /// Copies shown now.
     int Busy() const;
@@ -58,9 +58,9 @@ private:
     const vx::SceneObject* _template = nullptr;
     vx::Ref<vx::Transform> _parent;
     bool _grow = false;
-    int _bodyCount = 0, _colliderCount = 0;            // physics pieces of this pool's copies
+    int _bodyCount = 0, _colliderCount = 0;           // physics pieces of this pool's copies
     static inline int s_bodies = 0, s_colliders = 0;  // of every pool alive
-    glm::quat _rotation{1, 0, 0, 0};  // the template root's rotation, shown as world rotation
+    glm::quat _rotation{1, 0, 0, 0};                  // the template root's rotation, shown as world rotation
     std::vector<Slot> _slots;
     long _plays = 0;
     int _last = -1;
