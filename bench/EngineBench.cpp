@@ -6,6 +6,7 @@
 #include "platform/app/App.h"
 #include "platform/app/Frame.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
 
@@ -62,5 +63,22 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeadlessStartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Raising an event with eight handlers, member and free ones with captures too large to sit inline.
+void BM_EventRaise(benchmark::State& state) {
+    struct Listener {
+        int hits = 0;
+        void OnHit(int n) { hits += n; }
+    };
+    Listener listeners[4];
+    vx::Event<int> ev;
+    for (Listener& l : listeners) ev.Add(&l, &Listener::OnHit);
+    double big[4] = {1, 2, 3, 4};
+    double total = 0;
+    for (int i = 0; i < 4; ++i) ev.Add([&total, big](int n) { total += big[0] * n; });
+    vxbench::MeasureSteadyFrames(state, [&] { ev.Raise(1); });
+    benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_EventRaise);
 
 }  // namespace

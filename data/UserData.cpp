@@ -34,6 +34,7 @@ void UserData::ResetForTests() {
 UserData::UserData() : money(Store().GetInt("Money", 0)), hasBoxKey(Store().GetInt("HasBoxKey", 0)) {}
 
 int UserData::Money() {
+    if (moneyPending) return money;
     money = Store().GetInt("Money", 0);
     return money;
 }
@@ -41,9 +42,25 @@ int UserData::Money() {
 void UserData::Money(int value) {
     const int previous = money;
     money = value;
+    moneyPending = false;
     Store().SetInt("Money", value);
     if (!OnMoneyChange.Empty())
         OnMoneyChange.Raise(static_cast<int>(static_cast<int64_t>(value) - static_cast<int64_t>(previous)));
+}
+
+void UserData::EarnInRace(int coins) {
+    const int previous = Money();
+    // A store write per coin would cost the frame it is taken in; the finish writes them all at once.
+    money =
+        static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(previous) + coins, INT32_MIN, INT32_MAX));
+    moneyPending = true;
+    if (!OnMoneyChange.Empty()) OnMoneyChange.Raise(money - previous);
+}
+
+void UserData::FlushMoney() {
+    if (!_inst || !_inst->moneyPending) return;
+    _inst->moneyPending = false;
+    Store().SetInt("Money", _inst->money);
 }
 
 int UserData::HasBoxKey() {

@@ -6,8 +6,9 @@
 #include "platform/core/Event.h"
 
 /// The player's saved progress: coins, chest keys, level counter, tutorial flag, skin progress, owned and
-/// equipped items, no-ads flag. Every value is read from and written to the persistent store at once;
-/// only the coin and key counts are cached, for the change events. Main thread only.
+/// equipped items, no-ads flag. Every value is read from and written to the persistent store at once, but
+/// for the coins earned during a race: they are kept in memory until FlushMoney (the finish, an app pause,
+/// the end of the run). Only the coin and key counts are cached, for the change events. Main thread only.
 class UserData {
 public:
     /// The single instance, created on first use.
@@ -15,10 +16,16 @@ public:
     /// Drops the instance, its event handlers and the tutorial cache (tests).
     static void ResetForTests();
 
-    /// Coins owned (store "Money", default 0).
+    /// Coins owned (store "Money", default 0), race coins not yet written included.
     int Money();
     /// Stores the coin count and raises OnMoneyChange with the change against the last known count.
     void Money(int value);
+    /// Race earnings (coins, vault passes): adds `coins` in memory only and raises OnMoneyChange with them.
+    void EarnInRace(int coins);
+    /// Writes race earnings kept in memory to the store; nothing when there are none (or no instance).
+    static void FlushMoney();
+    /// True while race earnings wait for FlushMoney.
+    bool MoneyPending() const { return moneyPending; }
     /// Chest keys held (store "HasBoxKey", default 0).
     int HasBoxKey();
     /// Stores the key count clamped to 0..GameSetting::MaxKeyCount and raises OnBoxKeyChange with it.
@@ -73,8 +80,9 @@ public:
 
 private:
     UserData();
-    int money = 0;      // coin count last read or written through this instance
-    int hasBoxKey = 0;  // key count last read or written through this instance
+    int money = 0;              // coin count last read or written through this instance
+    bool moneyPending = false;  // `money` holds race earnings the store has not seen yet
+    int hasBoxKey = 0;          // key count last read or written through this instance
     static inline std::unique_ptr<UserData> _inst;
     static inline bool tutorials = false;  // only ever goes from false to true
 };

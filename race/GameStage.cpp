@@ -25,6 +25,14 @@
 #include "ui/TutorialsView.h"
 #include "ui/UIManager.h"
 
+namespace {
+// A window closed or a run ended mid-race still keeps the coins taken so far.
+[[maybe_unused]] const bool s_flushAtRunEnd = [] {
+    vx::App::AddRunEndHook([](vx::App&) { UserData::FlushMoney(); });
+    return true;
+}();
+}  // namespace
+
 GameStage* GameStage::Create() {
     DestroyStage();
     try {
@@ -215,6 +223,7 @@ void GameStage::PlayerPassEndPoint(Protagonist* p) {
 }
 
 void GameStage::GameSuccess() {
+    UserData::FlushMoney();  // the race's coins, in one write
     if (!UIManager::GetInst()->CloseOpenedWindow<GameUIView>()) return;
     StaticUtils::DelayToDo(this, 2.f, [] {
         if (UserData::Inst().HasBoxKey() < GameSetting::inst().MaxKeyCount)
@@ -231,6 +240,12 @@ void GameStage::ChagePole() {
     if (!RePoleSkinEvent.Empty()) RePoleSkinEvent.Raise();
 }
 
+void GameStage::OnAppPause(bool paused) {
+    // A phone may end a paused app without another word: the coins of the race so far go to the store now.
+    if (paused) UserData::FlushMoney();
+}
+
 void GameStage::OnDestroyed() {
+    UserData::FlushMoney();
     if (curInst.Get() == this) curInst = nullptr;
 }

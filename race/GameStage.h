@@ -48,6 +48,9 @@ public:
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
+    /// Going to the background writes the race's coins so far to the store.
+    void OnAppPause(bool paused) override;
+    /// Writes the race's coins so far to the store (a race left or a run ending mid-race).
     void OnDestroyed() override;
 
 private:

@@ -8,33 +8,43 @@
 #include "platform/tween/Tweens.h"
 #include "race/LUtils.h"
 
-void GhostFade::Begin(vx::Transform* skin) {
+void GhostFade::Prepare(vx::Transform* skin) {
+    _skin = skin;
     _renderer = nullptr;
-    _color = glm::vec4(1.f);
+    _opaque = _ghost = nullptr;
     if (!skin) return;
     std::vector<vx::SkinnedMeshRenderer*> renderers;
     skin->Object()->GetComponentsInChildren(renderers);
     for (vx::SkinnedMeshRenderer* r : renderers) {
-        if (!r->IsActiveAndEnabled()) continue;
+        if (!r->IsActiveAndEnabled() || !r->GetMaterial()) continue;
         _renderer = r;
-        vx::Material* m = r->GetMaterial();
-        LUtils::SetMaterialRenderingMode(m, LUtils::RenderingMode::Transparent);
-        const glm::vec4 c = m->GetColor();
-        _color = c;
-        vx::Renderer* owner = r;
-        vx::Tweens::Color([owner] { return owner->GetMaterial()->GetColor(); },
-                          [owner](const glm::vec4& v) { owner->GetMaterial()->SetColor(v); },
-                          {c.r, c.g, c.b, 0.4f}, 0.3f, owner)
-            .SetDelay(1.f);
+        _opaque = r->material;
+        _ghost = std::make_shared<vx::Material>(*_opaque);
+        _ghost->name = _opaque->name + " (Ghost)";
+        LUtils::SetMaterialRenderingMode(_ghost.get(), LUtils::RenderingMode::Transparent);
         return;
     }
+}
+
+void GhostFade::Begin(vx::Transform* skin) {
+    if (!skin) return;
+    if (_skin.Get() != skin || !_renderer) Prepare(skin);
+    vx::Renderer* r = _renderer.Get();
+    if (!r) return;
+    _color = _opaque->GetColor();
+    _ghost->SetColor(_color);
+    r->material = _ghost;  // still the renderer's own: GetMaterial hands out the ghost while dead
+    const glm::vec4 c = _color;
+    vx::Tweens::Color([r] { return r->GetMaterial()->GetColor(); },
+                      [r](const glm::vec4& v) { r->GetMaterial()->SetColor(v); }, {c.r, c.g, c.b, 0.4f}, 0.3f,
+                      r)
+        .SetDelay(1.f);
 }
 
 void GhostFade::End() {
     vx::Renderer* r = _renderer.Get();
     if (!r) return;
     vx::Tweens::KillAll(r);
-    vx::Material* m = r->GetMaterial();
-    LUtils::SetMaterialRenderingMode(m, LUtils::RenderingMode::Opaque);
-    m->SetColor({_color.r, _color.g, _color.b, 1.f});
+    r->material = _opaque;
+    _opaque->SetColor({_color.r, _color.g, _color.b, 1.f});
 }

@@ -53,6 +53,8 @@ void Protagonist::InitData(const ProtagonistData& d) {
         _subscribed = true;
     }
     Reskin();
+    GameStage* stage = GameStage::curInst.Get();
+    _effects.Prepare(stage ? stage->GetTransform() : nullptr);
 }
 
 void Protagonist::Reskin() {
@@ -77,6 +79,7 @@ void Protagonist::Reskin() {
     if (!stickBindPoint || !left || !right)
         throw vx::ContentError(row.modePath + ": the skin lacks the hand bones");
     _effects.AttachTrails(left, right);
+    _ghost.Prepare(skinTrans.Get());
 }
 
 void Protagonist::StartGame() {
@@ -212,6 +215,7 @@ void Protagonist::OnFrame() {
         GetTransform()->SetPosition({p.x, bind.y - 0.9f, bind.z + 0.22f});
     }
     noClickDetlaTime -= vx::Time::DeltaTime();
+    _effects.Step();
     if (animator && _runSpeedId >= 0) animator->SetFloat(_runSpeedId, Velocity().z);
 }
 
@@ -385,7 +389,7 @@ void Protagonist::OnTriggerEnter(vx::Collider& other) {
     } else if (o->CompareTag("Coin")) {
         if (!IsPlayer()) return;
         vx::Engine::Get().Destroy(o);
-        UserData::Inst().Money(UserData::Inst().Money() + 1);
+        UserData::Inst().EarnInRace(1);
         Voice::PlaySoundEffect("SFX:coin");
     } else if (o->CompareTag("Success")) {
         PlayerSuccess();
@@ -502,7 +506,7 @@ void Protagonist::EndPoleJump() {
 void Protagonist::PassVault() {
     if (!IsPlayer()) return;
     if (GameUIView* hud = OpenHud()) hud->ShowAddMoney();
-    UserData::Inst().Money(UserData::Inst().Money() + GameSetting::inst().PassVaultAddMoney);
+    UserData::Inst().EarnInRace(GameSetting::inst().PassVaultAddMoney);
     Voice::PlaySoundEffect("SFX:poleEnd");
 }
 

@@ -111,6 +111,9 @@ public:
     void OnCollisionEnd(const vx::Collision& c) override;
     void OnTriggerEnter(vx::Collider& other) override;
 
+    /// The racer's effects and their pools (tests).
+    const ProtagonistEffects& Effects() const { return _effects; }
+
 protected:
     /// Writes the state field, tracing the change (the setter's last step; springboards use it alone).
     void WriteState(BodyState s);

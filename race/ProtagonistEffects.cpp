@@ -1,7 +1,5 @@
 #include "race/ProtagonistEffects.h"
 
-#include <vector>
-
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -12,7 +10,16 @@
 
 namespace {
 
-constexpr const char* ToGround = "Particles/NewEffect/Vfx/vfx_toground";
+/// Copies per racer: enough for the effects one racer can have on show at once (a puff lasts 0.7 s, a
+/// death burst 1 s, a shock 1.2 s, a dead body 10 s with a death at most every 2 s).
+constexpr int PuffCopies = 3, HitCopies = 2, BurstCopies = 2, ShockCopies = 1, BodyCopies = 3;
+/// Seconds a dead body lies on the track.
+constexpr float BodyLifetime = 10.f;
+
+void FillPool(EffectPool& pool, const char* path, vx::Transform* stage, int copies, bool grow = false) {
+    if (const vx::SceneObject* t = vx::AssetStore::Get().TryLoadTemplate(path))
+        pool.Fill(*t, stage, copies, grow);
+}
 
 bool IsGroundState(BodyState s) {
     return s == BodyState::Run || s == BodyState::PoleRun || s == BodyState::SlideDown;
@@ -31,6 +38,17 @@ void ProtagonistEffects::FindChildren() {
     vx::SceneObject* o = _racer.Object();
     if (vx::SceneObject* r = o->Child("vfx_move_trailing")) _racer.runEffect = r->GetTransform();
     if (vx::SceneObject* b = o->Child("vfx_mc_boost")) _racer.boostEffect = b->GetTransform();
+}
+
+void ProtagonistEffects::Prepare(vx::Transform* stage) {
+    FillPool(_puffs, "Particles/NewEffect/Vfx/vfx_toground", stage, PuffCopies);
+    FillPool(_hits, "Particles/NewEffect/Vfx/vfx_tohit", stage, HitCopies);
+    FillPool(_bursts, "Particles/NewEffect/Vfx/vfx_death", stage, BurstCopies);
+    FillPool(_shocks, "Particles/NewEffect/Vfx/vfx_electricshock", stage, ShockCopies);
+    // The pieces of a dead body push racers about: a new body for every death, as many as are lying about.
+    FillPool(_bodies, "Prefabs/Death_body", stage, BodyCopies, true);
+    PoleJumpEffect()->Object()->SetActive(false);
+    WindSpeedObj()->SetActive(false);
 }
 
 void ProtagonistEffects::ForgetTrails() {
@@ -99,33 +117,23 @@ vx::SceneObject* ProtagonistEffects::WindSpeedObj() {
     return _windSpeedObj.Get();
 }
 
-vx::SceneObject* ProtagonistEffects::Place(const char* path, const glm::vec3& at) {
-    GameStage* stage = GameStage::curInst.Get();
-    const vx::SceneObject& t = vx::AssetStore::Get().LoadTemplate(path);
-    return vx::Engine::Get().Instantiate(t, at, t.GetTransform()->LocalRotation(),
-                                         stage ? stage->GetTransform() : nullptr);
-}
-
 void ProtagonistEffects::GroundPuff() {
-    Place(ToGround, _racer.GetTransform()->Position());
+    _puffs.Play(_racer.GetTransform()->Position());
 }
 
 void ProtagonistEffects::Hit(const glm::vec3& at) {
-    Place("Particles/NewEffect/Vfx/vfx_tohit", at);
+    _hits.Play(at);
 }
 
 void ProtagonistEffects::DeathBurst(const glm::vec3& at) {
-    Place("Particles/NewEffect/Vfx/vfx_death", at);
-    vx::SceneObject* body = Place("Prefabs/Death_body", at);
-    std::vector<vx::Rigidbody*> bodies;
-    body->GetComponentsInChildren(bodies, true);
-    for (vx::Rigidbody* b : bodies)
+    _bursts.Play(at);
+    if (!_bodies.Play(at, BodyLifetime)) return;
+    for (vx::Rigidbody* b : _bodies.LastBodies())
         b->AddImpulse({static_cast<float>(vx::Random::Range(-2, 2)), 1.f, vx::Random::Range(-1.f, 1.f)});
-    vx::Engine::Get().Destroy(body, 10.f);
 }
 
 void ProtagonistEffects::ElectricShock(const glm::vec3& at) {
-    Place("Particles/NewEffect/Vfx/vfx_electricshock", at);
+    _shocks.Play(at);
 }
 
 void ProtagonistEffects::BoostOn() {

@@ -3,6 +3,7 @@
 
 #include "platform/core/Ref.h"
 #include "race/BodyState.h"
+#include "race/EffectPool.h"
 
 namespace vx {
 class SceneObject;
@@ -20,6 +21,18 @@ public:
 
     /// Creation: takes the racer's direct children "vfx_move_trailing" (dust) and "vfx_mc_boost" (flames).
     void FindChildren();
+    /// Stage set-up: loads the one-shot effects and makes this racer's pools of them under `stage` (may be
+    /// null: the scene root), its vault effect and the run's wind, so that the race makes no objects. An
+    /// effect template that cannot be loaded is logged and that effect stays away.
+    void Prepare(vx::Transform* stage);
+    /// Frame step: dead bodies whose time is up go back to their pool.
+    void Step() { _bodies.StepLifetimes(); }
+    /// The pools of ground puffs, hits, death bursts, electric shocks and dead bodies (tests).
+    const EffectPool& Puffs() const { return _puffs; }
+    const EffectPool& Hits() const { return _hits; }
+    const EffectPool& Bursts() const { return _bursts; }
+    const EffectPool& Shocks() const { return _shocks; }
+    const EffectPool& Bodies() const { return _bodies; }
     /// Forgets the hand trails of a skin that is going away.
     void ForgetTrails();
     /// Hangs one inactive copy of the jump trail under each hand bone of a new skin.
@@ -54,10 +67,8 @@ public:
     void StopRunDust();
 
 private:
-    /// A copy of an effect template under the current stage at a world position.
-    static vx::SceneObject* Place(const char* path, const glm::vec3& at);
-
     Protagonist& _racer;
+    EffectPool _puffs, _hits, _bursts, _shocks, _bodies;
     vx::Ref<vx::Transform> _poleJumpEffect;
     static inline vx::Ref<vx::SceneObject> _windSpeedObj;
 };

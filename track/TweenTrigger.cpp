@@ -41,11 +41,11 @@ void TweenTrigger::OnFirstFrame() {
 }
 
 void TweenTrigger::RestAfterCycle() {
-    vx::Ref<vx::TweenAnimation> a = needIntervalAni;
-    if (!a) return;
-    a->Pause();
-    StaticUtils::DelayToDo(this, loopInterval, [a] {
-        if (vx::TweenAnimation* t = a.Get()) t->Play();
+    if (!needIntervalAni) return;
+    needIntervalAni->Pause();
+    // Only `this`: small enough for the call to be stored without an allocation; the call is dropped with us.
+    StaticUtils::DelayToDo(this, loopInterval, [this] {
+        if (vx::TweenAnimation* t = needIntervalAni.Get()) t->Play();
     });
 }
 

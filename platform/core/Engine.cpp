@@ -239,17 +239,27 @@ void Engine::KeepAlive(SceneObject* obj) {
 }
 
 namespace {
-void CollectTree(SceneObject* o, std::vector<SceneObject*>& out) {
-    out.push_back(o);
+void CollectTree(SceneObject* o, std::vector<Ref<SceneObject>>& out) {
+    out.emplace_back(o);
     for (auto& ch : o->Children()) CollectTree(ch.get(), out);
 }
 }  // namespace
 
 void Engine::DestroyTree(SceneObject* obj) {
     Ref<SceneObject> guard(obj);
-    std::vector<SceneObject*> tree;
-    CollectTree(obj, tree);
-    std::vector<Ref<SceneObject>> refs(tree.begin(), tree.end());
+    // One list per nesting level (a hook may destroy another tree at once), kept with its capacity.
+    if (_treeLists.size() <= _treeDepth)
+        _treeLists.push_back(std::make_unique<std::vector<Ref<SceneObject>>>());
+    std::vector<Ref<SceneObject>>& refs = *_treeLists[_treeDepth];
+    struct Level {
+        std::vector<Ref<SceneObject>>& refs;
+        size_t& depth;
+        ~Level() {
+            refs.clear();
+            --depth;
+        }
+    } level{refs, ++_treeDepth};
+    CollectTree(obj, refs);
     // Hooks first, while every object of the tree still exists.
     for (auto& r : refs) {
         SceneObject* o = r.Get();

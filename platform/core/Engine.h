@@ -147,6 +147,8 @@ private:
     std::vector<Ref<Component>> _pendingComponentDestroy;
     std::vector<std::pair<int, DestroyListener>> _destroyListeners;
     std::vector<Ref<Component>> _startQueue;  // became active, first frame not run yet
+    std::vector<std::unique_ptr<std::vector<Ref<SceneObject>>>> _treeLists;  // DestroyTree's, per level
+    size_t _treeDepth = 0;
     int _objectCount = 0;
     unsigned _destroyRequests = 0;
     std::string _sceneName;

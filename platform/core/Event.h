@@ -1,6 +1,7 @@
 #pragma once
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -10,11 +11,13 @@ namespace vx {
 /// Multicast callback list. A handler is identified by its owner and method (or by the id Add returns);
 /// removing matches the same handler added by the same owner. Raising an empty list does nothing. Handlers
 /// added while the event is raised run from the next raise on; handlers removed while it is raised and not
-/// reached yet do not run. A handler whose owner was destroyed is skipped and dropped. Main thread only.
+/// reached yet do not run. A handler whose owner was destroyed is skipped and dropped. Raising allocates
+/// nothing: each handler lives in its own entry, which stays put while the list grows or is pruned, and
+/// removed entries are pruned only after the outermost raise. Main thread only.
 template <class... Args>
 class Event {
 public:
-    /// A free handler; it is copied before each call, so it may remove itself.
+    /// A free handler; it may add or remove handlers (itself too) while it runs.
     using Handler = std::function<void(Args...)>;
 
     /// Adds a member function of `owner`; the pair identifies the handler for Remove.
@@ -33,9 +36,10 @@ public:
     void Remove(O* owner, void (O::*method)(Args...)) {
         Entry probe;
         SetKey(probe, method);
-        for (Entry& e : _entries)
-            if (!e.dead && e.owner == owner && e.hasKey && std::memcmp(e.key, probe.key, sizeof e.key) == 0) {
-                e.dead = true;
+        for (auto& e : _entries)
+            if (!e->dead && e->owner == owner && e->hasKey &&
+                std::memcmp(e->key, probe.key, sizeof e->key) == 0) {
+                e->dead = true;
                 break;  // one removal per call, like one addition per call
             }
         Compact();
@@ -56,19 +60,19 @@ public:
     }
     /// Removes the free handler with this id from Add; nothing for an unknown id.
     void Remove(int id) {
-        for (Entry& e : _entries)
-            if (e.id == id) e.dead = true;
+        for (auto& e : _entries)
+            if (e->id == id) e->dead = true;
         Compact();
     }
     /// Removes every handler of `owner`.
     void RemoveAll(const void* owner) {
-        for (Entry& e : _entries)
-            if (e.owner == owner) e.dead = true;
+        for (auto& e : _entries)
+            if (e->owner == owner) e->dead = true;
         Compact();
     }
     /// Removes every handler; those not reached yet by a running Raise do not run.
     void Clear() {
-        for (Entry& e : _entries) e.dead = true;
+        for (auto& e : _entries) e->dead = true;
         Compact();
     }
     /// Calls every live handler in the order added, in this call. An exception from a handler is not caught:
@@ -86,19 +90,21 @@ public:
         Depth depth{*this};
         const size_t n = _entries.size();
         for (size_t i = 0; i < n; ++i) {
-            if (_entries[i].dead) continue;
-            if (_entries[i].tracked && !_entries[i].life) {
-                _entries[i].dead = true;
+            // The entry itself, not the slot: a handler that adds handlers may move the slots, never the
+            // entries, and no entry is freed before the outermost raise ends.
+            Entry& e = *_entries[i];
+            if (e.dead) continue;
+            if (e.tracked && !e.life) {
+                e.dead = true;
                 continue;
             }
-            Handler fn = _entries[i].fn;  // the list may change while it runs
-            fn(args...);
+            e.fn(args...);
         }
     }
     /// Number of handlers not removed (owners destroyed since the last Raise still count).
     int Count() const {
         int n = 0;
-        for (const Entry& e : _entries) n += e.dead ? 0 : 1;
+        for (const auto& e : _entries) n += e->dead ? 0 : 1;
         return n;
     }
     /// No handler is left.
@@ -123,11 +129,12 @@ private:
         std::memcpy(e.key, &method, sizeof(M));
         e.hasKey = true;
     }
-    void Push(Entry e) { _entries.push_back(std::move(e)); }
+    void Push(Entry e) { _entries.push_back(std::make_unique<Entry>(std::move(e))); }
+    // Pruning keeps the list's capacity, so adding after a removal allocates only the new entry.
     void Compact() {
-        if (_depth == 0) std::erase_if(_entries, [](const Entry& e) { return e.dead; });
+        if (_depth == 0) std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return e->dead; });
     }
-    std::vector<Entry> _entries;
+    std::vector<std::unique_ptr<Entry>> _entries;
     int _depth = 0;
     int _nextId = 1;
 };

@@ -19,6 +19,12 @@ Timers& Timers::Get() {
     return t;
 }
 
+Timers::Timers() {
+    _calls.reserve(ReservedCalls);
+    _endOfFrame.reserve(ReservedCalls);
+    _scratch.reserve(ReservedCalls);
+}
+
 bool Timers::HostGone(const Call& c) const {
     const Component* h = c.host.Get();
     return !h || !h->IsActiveAndEnabled() || h->ActivationEpoch() != c.epoch;

@@ -59,6 +59,9 @@ public:
     size_t Count() const { return _calls.size() + _endOfFrame.size(); }
 
 private:
+    /// Room for the calls of a busy race from the start, so that scheduling one seldom allocates.
+    static constexpr size_t ReservedCalls = 64;
+    Timers();
     struct Call {
         unsigned id;
         Ref<Component> host;

@@ -40,4 +40,8 @@ int PhysicsWorld::BodyCount() const {
     return _impl->BodyCount();
 }
 
+void PhysicsWorld::Reserve(int bodies, int colliders) {
+    _impl->Reserve(bodies, colliders);
+}
+
 }  // namespace vx

@@ -42,6 +42,9 @@ public:
     /// Colliders and bodies in the world (queued ones not counted until they join).
     int ColliderCount() const;
     int BodyCount() const;
+    /// Set-up of objects that will join and leave the world again and again (pooled effects): keeps at least
+    /// `bodies` body records and `colliders` collider records spare, so that joining makes none.
+    void Reserve(int bodies, int colliders);
 
     /// The implementation, for the physics sources only.
     PhysicsWorldImpl& Impl() { return *_impl; }

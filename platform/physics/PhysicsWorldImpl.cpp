@@ -109,25 +109,70 @@ BodyRec* PhysicsWorldImpl::FindBody(const Collider& c) const {
 void PhysicsWorldImpl::Flush() {
     if (_queuedBodies.empty() && _queuedColliders.empty()) return;
     // Bodies first, so that the colliders below them join them.
-    std::vector<Rigidbody*> bodies;
-    bodies.swap(_queuedBodies);
-    for (Rigidbody* rb : bodies) {
+    _flushBodies.swap(_queuedBodies);
+    for (Rigidbody* rb : _flushBodies) {
         rb->_pending = false;
         if (rb->IsActiveAndEnabled() && !Leaving(rb->Object())) AddBody(*rb);
     }
-    std::vector<Collider*> colliders;
-    colliders.swap(_queuedColliders);
-    for (Collider* c : colliders) {
+    _flushBodies.clear();
+    _flushColliders.swap(_queuedColliders);
+    for (Collider* c : _flushColliders) {
         c->_pending = false;
         if (c->IsActiveAndEnabled() && !Leaving(c->Object())) AddCollider(*c);
     }
-    std::vector<BodyRec*> dirty;
-    dirty.swap(_dirtyBodies);
-    for (BodyRec* b : dirty) _sync.Configure(*b);
+    _flushColliders.clear();
+    _flushDirty.swap(_dirtyBodies);
+    for (BodyRec* b : _flushDirty) _sync.Configure(*b);
+    _flushDirty.clear();
+}
+
+void PhysicsWorldImpl::Reserve(int bodies, int colliders) {
+    // Room in the lists they pass through as well: the queues swap with the flush lists, so both.
+    const auto room = [](auto& list, size_t more) {
+        if (list.capacity() < list.size() + more) list.reserve(list.size() + more);
+    };
+    const auto b = static_cast<size_t>(std::max(bodies, 0)), c = static_cast<size_t>(std::max(colliders, 0));
+    room(_bodies, b);
+    room(_dirtyBodies, b);
+    room(_flushDirty, b);
+    room(_queuedBodies, b);
+    room(_flushBodies, b);
+    room(_queuedColliders, c);
+    room(_flushColliders, c);
+    while (static_cast<int>(_spareBodies.size()) < bodies) {
+        auto b = std::make_unique<BodyRec>();
+        b->solids.reserve(4);
+        b->triggers.reserve(2);
+        _spareBodies.push_back(std::move(b));
+    }
+    while (static_cast<int>(_spareColliders.size()) < colliders)
+        _spareColliders.push_back(std::make_unique<ColliderRec>());
+}
+
+BodyRec* PhysicsWorldImpl::NewBodyRec() {
+    if (_spareBodies.empty()) return new BodyRec;
+    BodyRec* b = _spareBodies.back().release();
+    _spareBodies.pop_back();
+    // A fresh record that keeps the capacity of its lists.
+    std::vector<ColliderRec*> solids = std::move(b->solids), triggers = std::move(b->triggers);
+    *b = BodyRec{};
+    solids.clear();
+    triggers.clear();
+    b->solids = std::move(solids);
+    b->triggers = std::move(triggers);
+    return b;
+}
+
+ColliderRec* PhysicsWorldImpl::NewColliderRec() {
+    if (_spareColliders.empty()) return new ColliderRec;
+    ColliderRec* r = _spareColliders.back().release();
+    _spareColliders.pop_back();
+    *r = ColliderRec{};
+    return r;
 }
 
 void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
-    auto* b = new BodyRec;
+    BodyRec* b = NewBodyRec();
     b->id = _nextId++;
     b->rb = &rb;
     b->object = rb.Object();
@@ -151,9 +196,9 @@ void PhysicsWorldImpl::RemoveBody(BodyRec* b) {
     _sync.DetachBody(*b);
     std::erase(_dirtyBodies, b);
     // Its colliders become static, or join an ancestor's body, at the next flush.
-    std::vector<ColliderRec*> parts = b->solids;
-    parts.insert(parts.end(), b->triggers.begin(), b->triggers.end());
-    for (ColliderRec* r : parts) {
+    _removedParts.assign(b->solids.begin(), b->solids.end());
+    _removedParts.insert(_removedParts.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderRec* r : _removedParts) {
         Collider* c = r->collider;
         RemoveCollider(r, false);
         if (c->IsActiveAndEnabled()) Queue(*c);
@@ -163,11 +208,17 @@ void PhysicsWorldImpl::RemoveBody(BodyRec* b) {
     _bodies[b->slot] = last;
     last->slot = b->slot;
     _bodies.pop_back();
-    delete b;
+    _removedParts.clear();
+    // The record's Bullet objects go now; the record itself waits for the next body.
+    std::vector<ColliderRec*> solids = std::move(b->solids), triggers = std::move(b->triggers);
+    *b = BodyRec{};
+    b->solids = std::move(solids);
+    b->triggers = std::move(triggers);
+    _spareBodies.emplace_back(b);
 }
 
 void PhysicsWorldImpl::AddCollider(Collider& c) {
-    auto* r = new ColliderRec;
+    ColliderRec* r = NewColliderRec();
     r->id = _nextId++;
     r->collider = &c;
     r->object = c.Object();
@@ -208,7 +259,8 @@ void PhysicsWorldImpl::RemoveCollider(ColliderRec* r, bool reconfigureBody) {
         if (r->body) std::erase(r->body->triggers, r);
     }
     r->collider->_rec = nullptr;
-    delete r;
+    *r = ColliderRec{};  // its Bullet objects go now; the record waits for the next collider
+    _spareColliders.emplace_back(r);
 }
 
 void PhysicsWorldImpl::ColliderChanged(Collider& c) {

@@ -53,6 +53,8 @@ public:
     int ColliderCount() const;
     /// Bodies in the world (queued ones not counted).
     int BodyCount() const { return static_cast<int>(_bodies.size()); }
+    /// Tops the spare records up to `bodies` and `colliders` (PhysicsWorld::Reserve).
+    void Reserve(int bodies, int colliders);
     /// The pairs touching after the last step.
     const ContactTracker& Contacts() const { return _contacts; }
 
@@ -79,6 +81,16 @@ private:
     std::vector<Rigidbody*> _queuedBodies;
     std::vector<BodyRec*> _dirtyBodies;
     std::vector<Collider*> _scratch;
+    // Lists a flush or a removal works through; members so that they keep their capacity.
+    std::vector<Rigidbody*> _flushBodies;
+    std::vector<Collider*> _flushColliders;
+    std::vector<BodyRec*> _flushDirty;
+    std::vector<ColliderRec*> _removedParts;
+    // Records of bodies and colliders that left the world, for the next ones to join it.
+    std::vector<std::unique_ptr<BodyRec>> _spareBodies;
+    std::vector<std::unique_ptr<ColliderRec>> _spareColliders;
+    BodyRec* NewBodyRec();
+    ColliderRec* NewColliderRec();
     uint32_t _nextId = 1;
     glm::vec3 _gravity{0.f, -9.81f, 0.f};
     BodySync _sync;

@@ -28,7 +28,10 @@ void ParticleSystem::ForTree(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    std::vector<ParticleSystem*> all;  // called from game code on events, not per frame
+    // Kept with its capacity: game code plays effects on events, which must not allocate. The calls below
+    // only set fields, so no second walk can start while this one runs.
+    static std::vector<ParticleSystem*> all;
+    all.clear();
     Object()->GetComponentsInChildren(all, true);
     for (ParticleSystem* p : all) f(*p);
 }

@@ -70,6 +70,30 @@ TEST_F(EndToEnd, ASavedLevelPastFiftyWrapsAndRacesWithRivalsAndAKey) {
     EXPECT_EQ(snaps.back()["list"].size(), 4u);
 }
 
+TEST_F(EndToEnd, ARunEndedMidRaceStillSavesTheCoinsTakenSoFar) {
+    ASSERT_EQ(RunGame("prefs set Tutorials 1" + Data()), 0);
+    ASSERT_EQ(RunGame("prefs set LatelyLevelIndex 42" + Data()), 0);
+    const auto trace = dir / "t.jsonl";
+    ASSERT_EQ(RunGame("--headless --autoplay --seed 1 --seconds 40" + Data() + " --trace " + trace.string()),
+              0);
+    const vxtest::TraceReader t(trace);
+    ASSERT_TRUE(t.Of("finish").empty()) << "the run must end before the finish";
+    int coins = 0, vaults = 0;
+    for (const auto& e : t.Of("sound")) {
+        coins += e["key"] == "SFX:coin" ? 1 : 0;
+        vaults += e["key"] == "SFX:poleEnd" ? 1 : 0;
+    }
+    const int earned = coins + 55 * vaults;
+    ASSERT_GT(earned, 0) << "the autopilot takes coins on this level before 40 s";
+    std::vector<nlohmann::json> money;
+    for (const auto& e : t.Of("store"))
+        if (e["key"] == "Money") money.push_back(e["value"]);
+    // One write as the run ends, with everything taken in the race.
+    EXPECT_EQ(money, (std::vector<nlohmann::json>{earned}));
+    const vxtest::ProcessRun saved = vxtest::RunGame("prefs get Money" + Data(), vxtest::Stderr::Drop);
+    EXPECT_EQ(saved.out, std::to_string(earned) + "\n");
+}
+
 TEST_F(EndToEnd, ADamagedSaveStillBoots) {
     fs::create_directories(dir / "data");
     std::ofstream(dir / "data/progress.db") << "this is not a database, it was cut short by a crash";

@@ -44,6 +44,13 @@ protected:
         p.OnTriggerEnter(*box);
         return o;
     }
+    /// Copies named `name` under the stage that are shown (pooled effects wait there inactive).
+    int Shown(const char* name) const {
+        int n = 0;
+        for (const auto& ch : stage->Object()->Children())
+            n += ch->Name() == name && ch->ActiveSelf() ? 1 : 0;
+        return n;
+    }
     vx::ContactPoint _points[1];
 };
 
@@ -188,9 +195,9 @@ TEST_F(RacerTest, DeathByTagAndRevivalBehindThePlaceOfDeath) {
         P().GetTransform()->SetPosition({-2.4f, 0.2f, 100});
         Touch(P(), c.tag, {0, 0, -1});
         EXPECT_EQ(P().bodyState(), BodyState::Revive) << c.tag;
-        EXPECT_NE(stage->Object()->Child("Body") != nullptr, !c.body) << c.tag;
-        EXPECT_EQ(stage->Object()->Child("vfx_death") != nullptr, c.body) << c.tag;
-        EXPECT_EQ(stage->Object()->Child("vfx_electricshock") != nullptr, c.shock) << c.tag;
+        EXPECT_EQ(Shown("Body"), c.body ? 1 : 0) << c.tag;
+        EXPECT_EQ(Shown("vfx_death"), c.body ? 1 : 0) << c.tag;
+        EXPECT_EQ(Shown("vfx_electricshock"), c.shock ? 1 : 0) << c.tag;
         // Dead racers ignore taps; the revival comes 2 s of real time later, even with the game frozen.
         P().OnPointerClick();
         EXPECT_EQ(P().bodyState(), BodyState::Revive);
@@ -241,18 +248,84 @@ TEST_F(RacerTest, ARacerKnockedOffTheTrackComesBackOnItsLane) {
     }
 }
 
+TEST_F(RacerTest, DeathsAndLandingsShowCopiesFromTheRacersPoolsAndMakeNoObjects) {
+    Start(true);
+    Run(0.3);
+    const int objects = vx::Engine::Get().ObjectCount();
+    const ProtagonistEffects& fx = P(1).Effects();
+    EXPECT_EQ(fx.Bodies().Size(), 3);
+    EXPECT_EQ(fx.Bodies().Busy(), 0);
+    Touch(P(1), "Death", {0, 0, -1});
+    EXPECT_EQ(fx.Bursts().Busy(), 1);
+    EXPECT_EQ(fx.Bodies().Busy(), 1);
+    EXPECT_EQ(Shown("Body"), 1);
+    Run(2.5);  // revived in the air, lands
+    Touch(P(1), "Plane", {0, 1, 0});
+    EXPECT_GE(fx.Puffs().Busy(), 1);
+    Touch(P(1), "Plane", {0, 0, -1});  // a knock-back
+    EXPECT_EQ(fx.Hits().Busy(), 1);
+    Step();
+    EXPECT_EQ(vx::Engine::Get().ObjectCount(), objects + 3) << "only the three touching objects of the test";
+    Run(8.0);  // the body's 10 s are over: back in the pool
+    EXPECT_EQ(fx.Bodies().Busy(), 0);
+    EXPECT_EQ(Shown("Body"), 0);
+}
+
+TEST_F(RacerTest, RaceCoinsReachTheStoreAtTheFinishAPauseOrWhenTheStageGoes) {
+    struct Case {
+        const char* what;
+        int how;  // 0 finish, 1 app pause, 2 stage destroyed
+    };
+    for (const Case& c : {Case{"finish", 0}, Case{"app pause", 1}, Case{"stage destroyed", 2}}) {
+        SCOPED_TRACE(c.what);
+        vx::KeyValueStore::Main().SetInt("Money", 10);
+        UserData::ResetForTests();
+        Start();
+        std::vector<int> changes;
+        UserData::Inst().OnMoneyChange.Add([&changes](int d) { changes.push_back(d); });
+        Enter(P(), "Coin");
+        Enter(P(), "Coin");
+        Step();
+        EXPECT_EQ(UserData::Inst().Money(), 12) << "the coins count at once";
+        EXPECT_EQ(changes, (std::vector<int>{1, 1})) << "and the coin counter hears of each";
+        EXPECT_EQ(vx::KeyValueStore::Main().GetInt("Money"), 10) << "no store write per coin";
+        EXPECT_TRUE(UserData::Inst().MoneyPending());
+        if (c.how == 0) Enter(P(), "Success");
+        if (c.how == 1) vx::Engine::Get().AppPause(true);
+        if (c.how == 2) GameStage::DestroyStage();
+        Step();
+        EXPECT_EQ(vx::KeyValueStore::Main().GetInt("Money"), 12);
+        EXPECT_FALSE(UserData::Inst().MoneyPending());
+        EXPECT_EQ(UserData::Inst().Money(), 12);
+        if (c.how == 1) vx::Engine::Get().AppPause(false);
+        GameStage::DestroyStage();
+        Step();
+    }
+}
+
 TEST_F(RacerTest, TheGhostFadeTurnsTheSkinTransparentAndBack) {
     Start();
     Touch(P(), "Death_Fall", {0, 1, 0});
     Run(1.5);
     auto* skin = P().skinTrans->Object()->GetComponentInChildren<vx::SkinnedMeshRenderer>();
     ASSERT_NE(skin, nullptr);
-    vx::Material* m = skin->GetMaterial();
-    EXPECT_NEAR(m->GetColor().a, 0.4f, 1e-3f);
-    EXPECT_EQ(m->RenderQueue(), 3000);
+    vx::Material* ghost = skin->GetMaterial();
+    EXPECT_NEAR(ghost->GetColor().a, 0.4f, 1e-3f);
+    EXPECT_EQ(ghost->RenderQueue(), 3000);
     Run(0.6);
-    EXPECT_EQ(m->GetColor(), glm::vec4(0.2f, 0.4f, 0.6f, 1.f));
-    EXPECT_EQ(m->GetInt("_ZWrite"), 1);
+    vx::Material* back = skin->GetMaterial();
+    EXPECT_EQ(back->GetColor(), glm::vec4(0.2f, 0.4f, 0.6f, 1.f));
+    EXPECT_EQ(back->GetInt("_ZWrite"), 1);
+    EXPECT_LT(back->RenderQueue(), 3000);
+    // A second death shows the same two materials again: none is made while racing.
+    Run(0.5);
+    Touch(P(), "Death_Fall", {0, 1, 0});
+    Run(1.5);
+    EXPECT_EQ(skin->GetMaterial(), ghost);
+    EXPECT_NEAR(ghost->GetColor().a, 0.4f, 1e-3f);
+    Run(0.6);
+    EXPECT_EQ(skin->GetMaterial(), back);
+    EXPECT_EQ(back->GetColor(), glm::vec4(0.2f, 0.4f, 0.6f, 1.f));
 }
 
 TEST_F(RacerTest, TwoRingsGiveOneAndAHalfBoostsAndExpireInTurn) {
