@@ -362,7 +362,7 @@ void Protagonist::OnTriggerEnter(vx::Collider& other) {
     } else if (o->CompareTag("Coin")) {
         if (!IsPlayer()) return;
         vx::Engine::Get().Destroy(o);
-        UserData::Inst().Money(UserData::Inst().Money() + 1);
+        UserData::Inst().AddMoney(1);
         Voice::PlaySoundEffect("SFX:coin");
     } else if (o->CompareTag("Success")) {
         PlayerSuccess();
@@ -478,7 +478,7 @@ void Protagonist::EndPoleJump() {
 void Protagonist::PassVault() {
     if (!IsPlayer()) return;
     if (GameUIView* hud = OpenHud()) hud->ShowAddMoney();
-    UserData::Inst().Money(UserData::Inst().Money() + GameSetting::inst().PassVaultAddMoney);
+    UserData::Inst().AddMoney(GameSetting::inst().PassVaultAddMoney);
     Voice::PlaySoundEffect("SFX:poleEnd");
 }
 

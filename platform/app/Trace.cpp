@@ -66,6 +66,10 @@ void Trace::Close() {
     _file = nullptr;
 }
 
+void Trace::Flush() {
+    if (_file) std::fflush(_file);
+}
+
 void Trace::Emit(const char* ev, const TraceValue& fields) {
     if (!_file || _writing) return;
     _writing = true;

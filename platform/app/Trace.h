@@ -17,6 +17,8 @@ public:
     /// Writes one event with the fields of an object (`{{"level", 3}, {"key", k}}`); null means none.
     /// Check Enabled() first on hot paths so that no fields are built for nothing.
     static void Emit(const char* ev, const TraceValue& fields = {});
+    /// Hands the lines written so far to the system, so that they outlive a killed process.
+    static void Flush();
     /// Racer snapshot period in frames (--trace-every).
     static int Every() { return _every; }
     static void SetEvery(int n) { _every = n > 0 ? n : 10; }
