@@ -84,7 +84,8 @@ struct KeyValueStore::Db {
     std::string lastError;
 
     ~Db() {
-        for (sqlite3_stmt* s : {upsert, remove, count, begin, commit, rollback, checkpoint}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {upsert, remove, count, begin, commit, rollback, checkpoint})
+            sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
         if (countFd >= 0) ::close(countFd);
     }
@@ -122,7 +123,9 @@ struct KeyValueStore::Db {
         sqlite3_clear_bindings(s);
         return rc == SQLITE_DONE || Fail(rc);
     }
-    OpenOutcome Outcome() const { return IsDamageCode(lastCode) ? OpenOutcome::Damaged : OpenOutcome::Failed; }
+    OpenOutcome Outcome() const {
+        return IsDamageCode(lastCode) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    }
 
     // Reads the whole file once: damage shows here as a failed check.
     OpenOutcome Check() {
@@ -148,7 +151,8 @@ struct KeyValueStore::Db {
     OpenOutcome Load(Values& out) {
         sqlite3_stmt* s = nullptr;
         changes = 0;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'changes'", -1, &s, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'changes'", -1, &s, nullptr) ==
+            SQLITE_OK) {
             if (sqlite3_step(s) == SQLITE_ROW) changes = sqlite3_column_int64(s, 0);
         }
         sqlite3_finalize(s);
@@ -258,16 +262,15 @@ OpenOutcome OpenWritable(KeyValueStore::Db& db, const fs::path& file, Values& va
         !db.Exec("INSERT OR IGNORE INTO meta(key, value) VALUES('changes', 0)"))
         return db.Outcome();
     if (const OpenOutcome o = db.Load(values); o != OpenOutcome::Ok) return o;
-    const bool ready = db.Prepare(
-                           "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                           &db.upsert) &&
-                       db.Prepare("DELETE FROM prefs WHERE key = ?1", &db.remove) &&
-                       db.Prepare("UPDATE meta SET value = value + 1 WHERE key = 'changes' RETURNING value",
-                                  &db.count) &&
-                       db.Prepare("BEGIN IMMEDIATE", &db.begin) && db.Prepare("COMMIT", &db.commit) &&
-                       db.Prepare("ROLLBACK", &db.rollback) &&
-                       db.Prepare("PRAGMA wal_checkpoint(FULL)", &db.checkpoint);
+    const bool ready =
+        db.Prepare(
+            "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+            &db.upsert) &&
+        db.Prepare("DELETE FROM prefs WHERE key = ?1", &db.remove) &&
+        db.Prepare("UPDATE meta SET value = value + 1 WHERE key = 'changes' RETURNING value", &db.count) &&
+        db.Prepare("BEGIN IMMEDIATE", &db.begin) && db.Prepare("COMMIT", &db.commit) &&
+        db.Prepare("ROLLBACK", &db.rollback) && db.Prepare("PRAGMA wal_checkpoint(FULL)", &db.checkpoint);
     if (!ready) return db.Outcome();
     db.writable = true;
     return OpenOutcome::Ok;
@@ -564,7 +567,8 @@ bool KeyValueStore::Flush() {
     if (Trace::Enabled()) {
         for (const std::string& key : _dirty) {
             auto it = _values.find(key);
-            Trace::Emit("store", {{"key", key}, {"value", ToTrace(it == _values.end() ? nullptr : &it->second)}});
+            Trace::Emit("store",
+                        {{"key", key}, {"value", ToTrace(it == _values.end() ? nullptr : &it->second)}});
         }
         Trace::Flush();
     }
