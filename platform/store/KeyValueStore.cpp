@@ -316,7 +316,10 @@ OpenOutcome ReadOnly(const fs::path& file, Values& values, bool& journalRead, st
         if (o != OpenOutcome::Failed) return o;
     }
     journalRead = false;
-    return ReadWith(FileUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, values, why);
+    const OpenOutcome o = ReadWith(FileUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, values, why);
+    // Without its journal the database file may be half way through taking the journal's pages (a stopped
+    // checkpoint): that reads as damage but is none, so it must never be moved aside for it.
+    return o == OpenOutcome::Damaged ? OpenOutcome::Failed : o;
 }
 
 }  // namespace
@@ -567,8 +570,9 @@ bool KeyValueStore::Flush() {
     if (Trace::Enabled()) {
         for (const std::string& key : _dirty) {
             auto it = _values.find(key);
-            Trace::Emit("store",
-                        {{"key", key}, {"value", ToTrace(it == _values.end() ? nullptr : &it->second)}});
+            Trace::Emit("store", {{"key", key},
+                                  {"value", ToTrace(it == _values.end() ? nullptr : &it->second)},
+                                  {"n", _changes}});
         }
         Trace::Flush();
     }
@@ -633,7 +637,7 @@ void KeyValueStore::CheckCount() {
     std::memcpy(&count, bytes, 8);
     std::memcpy(&check, bytes + 8, 8);
     if (check != ~count || count <= static_cast<uint64_t>(_changes)) return;
-    Log::Error(
+    Log::Warn(
         "saved progress {} went back: its last {} change(s) were lost from its journal (cut or damaged); the "
         "game goes on from the last intact state",
         _file.string(), count - static_cast<uint64_t>(_changes));

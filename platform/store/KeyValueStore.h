@@ -45,7 +45,7 @@ public:
 
     /// Opens (creating if needed) the store file and loads its values. Never fails: a damaged file is
     /// moved aside (one error), an unwritable one is read and kept in memory (one warning), and a journal
-    /// that lost changes it had taken is reported (one error). Returns true when writes reach the file.
+    /// that lost changes it had taken is reported (one warning). Returns true when writes reach the file.
     /// Closes a file opened before.
     bool Open(const std::filesystem::path& file);
     /// Opens the store file only to read it (save editor): never creates, moves or writes anything in the
@@ -75,7 +75,8 @@ public:
 
     /// Stores an integer and writes it to the file at once; false when the file could not take it (the
     /// value is kept in memory and written with the next write or Save that succeeds; the failure is logged
-    /// once). Each value is traced as a `store` event once it has reached the file.
+    /// once). Each value is traced as a `store` event once it has reached the file, with `n` the file's
+    /// change count after that write.
     bool SetInt(std::string_view key, int value);
     /// Stores a float, as SetInt.
     bool SetFloat(std::string_view key, float value);

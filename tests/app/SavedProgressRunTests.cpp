@@ -111,9 +111,10 @@ TEST_F(SavedProgressRun, FullDiskAtStartPlaysTheSavedLevelAndKeepsTheSave) {
     EXPECT_EQ(StoredInt("LatelyLevelIndex"), 8);
 }
 
-// A read-only data folder holding a journal without its index (the game was stopped hard): every row is
-// read, the level is played from it, one warning says the run cannot be saved, and nothing changes.
-TEST_F(SavedProgressRun, ReadOnlyFolderIsReadAndPlayed) {
+// A read-only data folder, or a read-only save in a folder the game may write, holding a journal without
+// its index (the game was stopped hard): every row is read, the level is played from it, one warning says
+// the run cannot be saved, and nothing changes.
+TEST_F(SavedProgressRun, ReadOnlySaveIsReadAndPlayed) {
     vxtest::TempDir live;
     vx::KeyValueStore writer;
     writer.Open(live / vx::KeyValueStore::FileName);
@@ -121,38 +122,59 @@ TEST_F(SavedProgressRun, ReadOnlyFolderIsReadAndPlayed) {
     writer.SetInt("Money", 300);
     ASSERT_TRUE(writer.Save());
     writer.SetInt("LatelyLevelIndex", 7);  // only in the journal
-    for (const char* suffix : {"", "-wal"}) {
-        fs::path f = live / vx::KeyValueStore::FileName;
-        f += suffix;
-        fs::copy_file(f, data / f.filename());
-    }
-    if (::geteuid() != 0) fs::permissions(data, fs::perms::owner_write, fs::perm_options::remove);
-    const auto before = fs::last_write_time(data / "progress.db");
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        for (const char* suffix : {"", "-wal"}) {
+            fs::path f = live / vx::KeyValueStore::FileName;
+            f += suffix;
+            fs::copy_file(f, data / f.filename());
+        }
+        const fs::path save = data / vx::KeyValueStore::FileName;
+        // The game runs unprivileged: as root, the files stay root's and only the rights of others count.
+        if (folder) {
+            fs::permissions(data, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        } else {
+            fs::permissions(data, fs::perms::all);
+            for (const char* suffix : {"", "-wal"}) {
+                fs::path f = save;
+                f += suffix;
+                fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            }
+        }
+        const auto before = fs::last_write_time(save);
 
-    const ProcessRun list = vxtest::RunCommand(Game(Data() + " prefs list", true) + " 2>/dev/null");
-    EXPECT_EQ(list.code, 0);
-    EXPECT_EQ(list.out, "LatelyLevelIndex=7\nMoney=300\nTutorials=1\n");
+        const ProcessRun list = vxtest::RunCommand(Game(Data() + " prefs list", true) + " 2>/dev/null");
+        EXPECT_EQ(list.code, 0);
+        EXPECT_EQ(list.out, "LatelyLevelIndex=7\nMoney=300\nTutorials=1\n");
 
-    const fs::path trace = out / "t.jsonl";
-    const ProcessRun run = vxtest::RunCommand(
-        Game("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " + Quoted(trace), true) +
-        " > /dev/null 2>&1");
-    EXPECT_EQ(run.code, 0);
-    const vxtest::TraceReader t(trace);
-    const auto stages = t.Of("stage");
-    ASSERT_FALSE(stages.empty());
-    EXPECT_EQ(stages[0]["level"], 7);
-    EXPECT_EQ(stages[0]["racers"], 4);  // the tutorial is done: rivals race
-    int warnings = 0, errors = 0;
-    for (const auto& l : t.Of("log")) {
-        warnings += l["level"] == "warn";
-        errors += l["level"] == "error" && l["msg"].get<std::string>().find("saved") != std::string::npos;
+        const fs::path trace = out / (folder ? "folder.jsonl" : "file.jsonl");
+        const ProcessRun run = vxtest::RunCommand(
+            Game("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " + Quoted(trace),
+                 true) +
+            " > /dev/null 2>&1");
+        EXPECT_EQ(run.code, 0);
+        const vxtest::TraceReader t(trace);
+        const auto stages = t.Of("stage");
+        ASSERT_FALSE(stages.empty());
+        EXPECT_EQ(stages[0]["level"], 7);
+        EXPECT_EQ(stages[0]["racers"], 4);  // the tutorial is done: rivals race
+        EXPECT_EQ(PlayerFinishes(t), 1);
+        int warnings = 0, errors = 0;
+        for (const auto& l : t.Of("log")) {
+            warnings += l["level"] == "warn";
+            errors += l["level"] == "error" && l["msg"].get<std::string>().find("saved") != std::string::npos;
+        }
+        EXPECT_EQ(warnings, 1);
+        EXPECT_EQ(errors, 0);
+        EXPECT_TRUE(t.Of("store").empty());  // nothing reached the file
+        EXPECT_EQ(fs::last_write_time(save), before);
+        EXPECT_FALSE(fs::exists(data / "progress.db-shm"));
+        EXPECT_FALSE(AnythingMovedAside());
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
     }
-    EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(errors, 0);
-    EXPECT_TRUE(t.Of("store").empty());  // nothing reached the file
-    EXPECT_EQ(fs::last_write_time(data / "progress.db"), before);
-    EXPECT_FALSE(fs::exists(data / "progress.db-shm"));
 }
 
 // Coins and the level counter stop at the int maximum: no wrap to negative, no signed overflow.

@@ -280,6 +280,8 @@ TEST(KeyValueStore, EveryWriteIsTraced) {
     EXPECT_FLOAT_EQ(events[2]["value"].get<float>(), 0.5f);
     EXPECT_EQ(events[3]["key"], "Money");
     EXPECT_TRUE(events[3]["value"].is_null());
+    // Each write carries the file's change count after it, so a reader can tell which writes it holds.
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i]["n"], i + 1) << i;
 }
 
 TEST(KeyValueStore, MainStoreFollowsTheFolderItIsPointedAt) {
@@ -416,6 +418,43 @@ TEST(KeyValueStore, FullDiskWithAnUnreadJournalLeavesTheFileAlone) {
     EXPECT_EQ(s.GetInt("Money"), 300);
 }
 
+// A stopped game leaves the only good copy of some pages in the journal; the database file alone then
+// looks damaged. When the journal cannot be read (full disk) that is no reason to move the save aside.
+TEST(KeyValueStore, DatabaseFileThatNeedsItsJournalIsNeverMovedAside) {
+    vxtest::TempDir live, crashed;
+    KeyValueStore writer;
+    writer.Open(live / "progress.db");
+    for (int i = 0; i < 200; ++i) writer.SetString("GoodsName_" + std::to_string(i), std::string(60, 'g'));
+    writer.SetInt("Money", 300);  // every page of the store is in the journal, none checkpointed
+    Snapshot(live, crashed);
+    std::string db = ReadBytes(crashed / "progress.db");
+    ASSERT_GE(db.size(), 100u);
+    // Past the header, the file's own pages are stale or half written: only the journal's are good.
+    db.resize(std::max<size_t>(db.size(), 8192), '\0');
+    for (size_t i = 100; i < db.size(); ++i) db[i] = static_cast<char>(0x5A ^ (i * 13));
+    WriteBytes(crashed / "progress.db", db);
+    {
+        vxtest::FullDisk disk;
+        disk.SetFull(true);
+        vx::LogCapture log;
+        KeyValueStore s;
+        EXPECT_FALSE(s.Open(crashed / "progress.db"));
+        EXPECT_EQ(log.Count(LogLevel::Error, "damaged"), 0);
+        EXPECT_EQ(log.Count(LogLevel::Warn) + log.Count(LogLevel::Error), 1);
+        s.SetInt("Money", 1);
+        disk.SetFull(false);
+        EXPECT_FALSE(s.Save());  // nothing read, so nothing may be written over the save
+    }
+    EXPECT_FALSE(fs::exists(crashed / "progress.db.damaged-1"));
+    EXPECT_TRUE(ReadBytes(crashed / "progress.db") == db) << "the save was changed";
+    vx::LogCapture log;
+    KeyValueStore s;
+    EXPECT_TRUE(s.Open(crashed / "progress.db"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(s.GetInt("Money"), 300);
+    EXPECT_EQ(s.All().size(), 201u);
+}
+
 // Reading (the save editor's list and get) never creates, moves or changes a file, whatever the folder holds.
 TEST(KeyValueStore, ReadingLeavesTheFolderAsItWas) {
     vxtest::TempDir live;
@@ -472,7 +511,7 @@ TEST(KeyValueStore, JournalThatLostChangesIsReportedOnce) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> harm;
-        int errors;
+        int warnings;
     };
     const Case cases[] = {
         {"intact", [](const fs::path&) {}, 0},
@@ -499,15 +538,16 @@ TEST(KeyValueStore, JournalThatLostChangesIsReportedOnce) {
             vx::LogCapture log;
             KeyValueStore s;
             EXPECT_TRUE(s.Open(crashed / "progress.db"));
-            EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
-            EXPECT_EQ(log.Count(LogLevel::Error, "went back"), c.errors);
-            EXPECT_EQ(s.GetInt("Money") == 20, c.errors == 0);
+            EXPECT_EQ(log.Count(LogLevel::Error), 0);  // the game goes on: a warning, not an error
+            EXPECT_EQ(log.Count(LogLevel::Warn), c.warnings);
+            EXPECT_EQ(log.Count(LogLevel::Warn, "went back"), c.warnings);
+            EXPECT_EQ(s.GetInt("Money") == 20, c.warnings == 0);
             EXPECT_FALSE(fs::exists(crashed / "progress.db.damaged-1"));
         }
         vx::LogCapture log;
         KeyValueStore s;
         s.Open(crashed / "progress.db");
-        EXPECT_EQ(log.Count(LogLevel::Error), 0);  // told once
+        EXPECT_EQ(log.Count(LogLevel::Warn) + log.Count(LogLevel::Error), 0);  // told once
     }
 }
 
