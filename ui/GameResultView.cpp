@@ -71,7 +71,9 @@ void GameResultView::OnCreate() {
 void GameResultView::Fill() {
     Voice::StopBgMusic();
     Voice::PlaySoundEffect("SFX:finish");
-    Need<vx::Text>(GetTransform(), "Top/LevelNum/Text")->text = std::to_string(UserData::latelyLevel() - 1);
+    // Wide, so that an edited counter at the int minimum cannot overflow.
+    Need<vx::Text>(GetTransform(), "Top/LevelNum/Text")->text =
+        std::to_string(static_cast<int64_t>(UserData::latelyLevel()) - 1);
 
     // The finished stage stays until the home screen builds the next one; a screen opened outside a race
     // (a preview) shows a lone winner.

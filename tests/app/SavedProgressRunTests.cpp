@@ -203,7 +203,7 @@ TEST_F(SavedProgressRun, CoinsAndLevelsSaturate) {
 // An equipped item that names nothing the game knows (another tool wrote it): the race runs with the
 // default item, and the log names the bad key once, cut short.
 TEST_F(SavedProgressRun, UnknownEquippedItemFallsBackToTheDefault) {
-    const std::string huge(1 << 20, '9');
+    const std::string huge(10 << 20, '9');  // 10 MB
     {
         vx::KeyValueStore s;
         s.Open(data / vx::KeyValueStore::FileName);
