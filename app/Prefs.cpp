@@ -1,10 +1,10 @@
 #include "app/Prefs.h"
 
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
+#include "data/UserData.h"
 #include "platform/app/App.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -19,16 +19,31 @@ int Refuse(const std::string& why) {
     return 2;
 }
 
-// How a VALUE of `prefs set` is stored.
-enum class ValueKind { Integer, Text, OutOfRange };
-
-ValueKind Classify(const std::string& text, int& out) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [end, ec] = std::from_chars(first, last, out);
-    if (text.empty() || end != last) return ValueKind::Text;
-    if (ec == std::errc::result_out_of_range) return ValueKind::OutOfRange;
-    return ec == std::errc() ? ValueKind::Integer : ValueKind::Text;
+// Text as the save editor prints it: no raw control characters, so a stored key or value can never fake
+// a line of its own; a backslash is doubled so that the escapes read back unambiguously.
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            constexpr char Hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -37,18 +52,16 @@ int RunPrefs(const std::string& dataDir, const std::vector<std::string>& args) {
     if (args.empty()) return Refuse("no command given");
     const std::string& cmd = args[0];
     const size_t want = cmd == "list" ? 1 : cmd == "get" || cmd == "delete" ? 2 : cmd == "set" ? 3 : 0;
-    if (want == 0) return Refuse("unknown command \"" + cmd + "\"");
+    if (want == 0) return Refuse("unknown command \"" + Printable(cmd) + "\"");
     if (args.size() != want)
         return Refuse("\"" + cmd + "\" takes " + std::to_string(want - 1) + " argument(s), " +
                       std::to_string(args.size() - 1) + " given");
     if (want >= 2 && args[1].empty()) return Refuse("the key is empty");
 
-    int number = 0;
-    ValueKind kind = ValueKind::Text;
+    UserData::Edit edit;
     if (cmd == "set") {
-        kind = Classify(args[2], number);
-        if (kind == ValueKind::OutOfRange)
-            return Refuse("\"" + args[2] + "\" is outside the integer range -2147483648 to 2147483647");
+        edit = UserData::CheckEdit(args[1], args[2]);
+        if (!edit.refusal.empty()) return Refuse(edit.refusal);  // nothing written
     }
 
     const std::filesystem::path dir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
@@ -59,21 +72,26 @@ int RunPrefs(const std::string& dataDir, const std::vector<std::string>& args) {
     if (!reading) std::filesystem::create_directories(dir, ec);
 
     KeyValueStore store;
+    if (reading) {
+        // Reading never moves, repairs or writes anything, whatever state the file is in.
+        if (!store.OpenForReading(file)) {
+            std::cerr << "vexalune prefs: saved progress " << file.string() << " cannot be read ("
+                      << Printable(store.Problem()) << ")\n";
+            return 1;
+        }
+        if (cmd == "list") {
+            for (const auto& [key, value] : store.All())
+                std::cout << Printable(key) << "=" << Printable(KeyValueStore::ToText(value)) << "\n";
+            return 0;
+        }
+        if (!store.Has(args[1])) return 1;
+        std::cout << Printable(store.GetString(args[1])) << "\n";
+        return 0;
+    }
     store.Open(file);
-    if (cmd == "list") {
-        for (const auto& [key, value] : store.All())
-            std::cout << key << "=" << KeyValueStore::ToText(value) << "\n";
-        return 0;
-    }
     const std::string& key = args[1];
-    if (cmd == "get") {
-        if (!store.Has(key)) return 1;
-        std::cout << store.GetString(key) << "\n";
-        return 0;
-    }
-    bool ok = cmd == "set"
-                  ? (kind == ValueKind::Integer ? store.SetInt(key, number) : store.SetString(key, args[2]))
-                  : store.Delete(key);
+    bool ok = cmd == "set" ? (edit.isText ? store.SetString(key, args[2]) : store.SetInt(key, edit.number))
+                           : store.Delete(key);
     ok = store.Save() && ok;
     if (!ok) {
         std::cerr << "vexalune prefs: the change to \"" << key << "\" could not be written to "

@@ -75,7 +75,9 @@ public:
         static_assert(sizeof...(K) >= 1, "a table key needs at least one part");
         const std::string key = JoinKey(parts...);
         if (const T* row = Dic().Find(key)) return *row;
-        throw vx::ContentError("no row \"" + key + "\" in the table " + std::string(T::TableName));
+        // A key from an edited save may be any length: the message names only its start.
+        const std::string shown = key.size() > 64 ? key.substr(0, 64) + "..." : key;
+        throw vx::ContentError("no row \"" + shown + "\" in the table " + std::string(T::TableName));
     }
 
     /// Every row, in table order, whose key followed by ":" begins with the parts, each followed by ":".

@@ -1,11 +1,16 @@
 #include "data/UserData.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdint>
+#include <map>
+#include <system_error>
 
 #include "data/GameSetting.h"
 #include "data/LevelConfig.h"
 #include "data/SkinsConfig.h"
+#include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace {
@@ -13,10 +18,51 @@ vx::KeyValueStore& Store() {
     return vx::KeyValueStore::Main();
 }
 
+constexpr std::string_view GoodsPrefix = "GoodsName_";
+
 std::string GoodsKey(std::string_view item) {
-    std::string k = "GoodsName_";
+    std::string k(GoodsPrefix);
     k += item;
     return k;
+}
+
+int SaturatingAdd(int a, int b) {
+    return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT_MIN, INT_MAX));
+}
+
+// A stored value for logs and messages: cut to a sane length, control characters shown as escapes.
+std::string Shown(std::string_view text) {
+    constexpr size_t Most = 64;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < Most; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            constexpr char Hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > Most) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+// The equipped item under `storeKey`, or `fallback` when the stored key names no item of that kind; each
+// bad value is reported once, not on every read.
+std::string EquippedItem(const char* storeKey, const char* fallback, bool pole) {
+    std::string key = Store().GetString(storeKey, fallback);
+    const SkinsConfig* row = SkinsConfig::Dic().Find(key);
+    if (row && row->isPole == pole) return key;
+    static std::map<std::string, std::string, std::less<>> s_reported;
+    auto [it, fresh] = s_reported.try_emplace(storeKey);
+    if (fresh || it->second != key) {
+        it->second = key;
+        vx::Log::Warn("saved {} \"{}\" names no {}; the game uses \"{}\"", storeKey, Shown(key),
+                      pole ? "pole" : "skin", fallback);
+    }
+    return fallback;
 }
 }  // namespace
 
@@ -37,6 +83,10 @@ int UserData::Money() {
     if (moneyPending) return money;
     money = Store().GetInt("Money", 0);
     return money;
+}
+
+void UserData::AddMoney(int amount) {
+    Money(SaturatingAdd(Money(), amount));
 }
 
 void UserData::Money(int value) {
@@ -81,6 +131,9 @@ int UserData::latelyLevel() {
 void UserData::latelyLevel(int value) {
     Store().SetInt("LatelyLevelIndex", value);
 }
+void UserData::AdvanceLevel() {
+    latelyLevel(SaturatingAdd(latelyLevel(), 1));
+}
 
 std::string UserData::GetLevelKey(int level) const {
     const int64_t n = static_cast<int64_t>(LevelConfig::Dic().size());
@@ -114,13 +167,13 @@ void UserData::GetSkinProgress(int value) {
 }
 
 std::string UserData::UsedSkinKey() {
-    return Store().GetString("UsedSkinKey", "201");
+    return EquippedItem("UsedSkinKey", "201", false);
 }
 void UserData::UsedSkinKey(std::string_view key) {
     Store().SetString("UsedSkinKey", key);
 }
 std::string UserData::UsedPoleKey() {
-    return Store().GetString("UsedPoleKey", "101");
+    return EquippedItem("UsedPoleKey", "101", true);
 }
 void UserData::UsedPoleKey(std::string_view key) {
     Store().SetString("UsedPoleKey", key);
@@ -170,4 +223,65 @@ bool UserData::isFeverGuide() {
 }
 void UserData::isFeverGuide(bool /*value*/) {
     Store().SetInt("FeverGuideVeido", 0);
+}
+
+namespace {
+// The keys the game reads, by type; "GoodsName_" followed by an item key is an int too.
+enum class KeyKind { Int, Skin, Pole };
+const std::map<std::string, KeyKind, std::less<>>& KnownKeys() {
+    static const std::map<std::string, KeyKind, std::less<>> s_keys = {
+        {"Money", KeyKind::Int},
+        {"HasBoxKey", KeyKind::Int},
+        {"LatelyLevelIndex", KeyKind::Int},
+        {"Tutorials", KeyKind::Int},
+        {"GetSkinProgress", KeyKind::Int},
+        {"UsedSkinKey", KeyKind::Skin},
+        {"UsedPoleKey", KeyKind::Pole},
+        {"IsNoads", KeyKind::Int},
+        {"FristEValuate", KeyKind::Int},
+        {"FirstGuideShot", KeyKind::Int},
+        {"FirstGuideStop", KeyKind::Int},
+        {"FeverGuideVeido", KeyKind::Int},
+        {"GameSetting_voice", KeyKind::Int},
+        {"GameSetting_music", KeyKind::Int},
+        {"GameSetting_vibrate", KeyKind::Int},
+        {"isSound2DMute", KeyKind::Int},
+        {"isSound2DMuteSoundEffect", KeyKind::Int},
+        {"isSound2DMuteBackground", KeyKind::Int},
+    };
+    return s_keys;
+}
+}  // namespace
+
+UserData::Edit UserData::CheckEdit(std::string_view key, std::string_view value) {
+    Edit edit;
+    KeyKind kind = KeyKind::Int;
+    if (key.starts_with(GoodsPrefix)) {
+        if (!SkinsConfig::Dic().Find(key.substr(GoodsPrefix.size()))) {
+            edit.refusal = "\"" + Shown(key) + "\" names no item of the shop";
+            return edit;
+        }
+    } else if (auto it = KnownKeys().find(key); it != KnownKeys().end()) {
+        kind = it->second;
+    } else {
+        edit.refusal = "unknown key \"" + Shown(key) + "\"";
+        return edit;
+    }
+    if (kind == KeyKind::Int) {
+        const char* first = value.data();
+        const char* last = first + value.size();
+        const auto [end, ec] = std::from_chars(first, last, edit.number);
+        if (!value.empty() && end == last && ec == std::errc::result_out_of_range)
+            edit.refusal = "\"" + Shown(value) + "\" is outside the integer range -2147483648 to 2147483647";
+        else if (value.empty() || end != last || ec != std::errc())
+            edit.refusal = "\"" + Shown(key) + "\" takes a whole number, not \"" + Shown(value) + "\"";
+        return edit;
+    }
+    const bool pole = kind == KeyKind::Pole;
+    const SkinsConfig* row = SkinsConfig::Dic().Find(value);
+    if (!row || row->isPole != pole)
+        edit.refusal = "\"" + Shown(key) + "\" takes the key of a " + (pole ? "pole" : "skin") +
+                       " of the shop, not \"" + Shown(value) + "\"";
+    edit.isText = true;
+    return edit;
 }

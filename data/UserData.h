@@ -26,6 +26,8 @@ public:
     static void FlushMoney();
     /// True while race earnings wait for FlushMoney.
     bool MoneyPending() const { return moneyPending; }
+    /// Adds `amount` coins (negative: takes them) to the stored count, saturating at the int range.
+    void AddMoney(int amount);
     /// Chest keys held (store "HasBoxKey", default 0).
     int HasBoxKey();
     /// Stores the key count clamped to 0..GameSetting::MaxKeyCount and raises OnBoxKeyChange with it.
@@ -38,6 +40,8 @@ public:
     /// The level counter: number of the level to play next, from 1, unbounded (store "LatelyLevelIndex").
     static int latelyLevel();
     static void latelyLevel(int value);
+    /// Counts one more level played: the counter goes up by 1 and stays at the int maximum.
+    static void AdvanceLevel();
     /// LevelConfig key of a level counter value: the fifty levels repeat ("1001" to "1050").
     std::string GetLevelKey(int level) const;
     /// Stage template suffix of a level counter value; the stage is "Prefabs/Stage/Stage_" + suffix.
@@ -51,10 +55,12 @@ public:
     /// Progress toward the next character skin, in percent (store "GetSkinProgress", default 0).
     static int GetSkinProgress();
     static void GetSkinProgress(int value);
-    /// Equipped character skin, a SkinsConfig key (store "UsedSkinKey", default "201").
+    /// Equipped character skin, a SkinsConfig key (store "UsedSkinKey", default "201"); a stored key that
+    /// names no skin reads as "201", with one warning.
     static std::string UsedSkinKey();
     static void UsedSkinKey(std::string_view key);
-    /// Equipped pole, a SkinsConfig key (store "UsedPoleKey", default "101").
+    /// Equipped pole, a SkinsConfig key (store "UsedPoleKey", default "101"); a stored key that names no
+    /// pole reads as "101", with one warning.
     static std::string UsedPoleKey();
     static void UsedPoleKey(std::string_view key);
     /// True when the item is owned; the first pole "101" and the first skin "201" always are.
@@ -77,6 +83,16 @@ public:
     static void IsFirstGuideStop(int value);
     static bool isFeverGuide();
     static void isFeverGuide(bool value);
+
+    /// How the save editor may store `value` under `key`: refused (with a one-line reason) unless `key` is
+    /// one the game reads and `value` is of its type (a plain decimal int, or the key of an item of the
+    /// right kind).
+    struct Edit {
+        std::string refusal;  ///< why the edit is refused; empty when it may be stored
+        bool isText = false;  ///< store `value` as text rather than as `number`
+        int number = 0;       ///< the value of an int key
+    };
+    static Edit CheckEdit(std::string_view key, std::string_view value);
 
 private:
     UserData();

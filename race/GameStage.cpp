@@ -232,7 +232,7 @@ void GameStage::GameSuccess() {
             UIManager::OpenWindow<GiftView>();
     });
     FacebookEventHelper::TrackLevelAchievedEvent(UserData::latelyLevel());
-    UserData::latelyLevel(UserData::latelyLevel() + 1);
+    UserData::AdvanceLevel();
     vx::App::Get().RaceFinished();
 }
 

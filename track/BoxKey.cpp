@@ -1,8 +1,10 @@
 #include "track/BoxKey.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "audio/Voice.h"
+#include "data/GameSetting.h"
 #include "data/UserData.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -56,7 +58,7 @@ void BoxKey::Collect() {
         .OnComplete([self] { vx::Tweens::Scale(self, 1.f, s_shrinkTime); });
     // Counted now, before the flight, so that a stage torn down mid-flight keeps the key.
     UserData& user = UserData::Inst();
-    user.HasBoxKey(user.HasBoxKey() + 1);
+    user.HasBoxKey(std::min(user.HasBoxKey(), GameSetting::inst().MaxKeyCount) + 1);  // clamped on write
 }
 
 void BoxKey::Fly() {

@@ -1,6 +1,9 @@
 #include "ui/GameResultView.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "audio/Voice.h"
@@ -68,7 +71,9 @@ void GameResultView::OnCreate() {
 void GameResultView::Fill() {
     Voice::StopBackgroundMusic();
     Voice::PlaySoundEffect("SFX:finish");
-    Need<vx::Text>(GetTransform(), "Top/LevelNum/Text")->text = std::to_string(UserData::latelyLevel() - 1);
+    // Wide, so that an edited counter at the int minimum cannot overflow.
+    Need<vx::Text>(GetTransform(), "Top/LevelNum/Text")->text =
+        std::to_string(static_cast<int64_t>(UserData::latelyLevel()) - 1);
 
     // The finished stage stays until the home screen builds the next one; a screen opened outside a race
     // (a preview) shows a lone winner.
@@ -92,11 +97,13 @@ void GameResultView::Fill() {
     skinBar->SetSprite(skinConfig->imagePath + "_Bar");
     if (_shadow) _shadow->SetSprite(skinConfig->imagePath);
     const int gain = ProgressGain(racers, rank);
-    // Saved before the count runs, so leaving during it keeps the progress.
-    UserData::GetSkinProgress(p + gain);
+    // Saved before the count runs, so leaving during it keeps the progress; an edited save near the int
+    // maximum stays there.
+    const int total = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(p) + gain, INT_MIN, INT_MAX));
+    UserData::GetSkinProgress(total);
     // A delayed tween rather than a timed call: the window is not active yet while it is created.
     vx::Tweens::Value(
-        static_cast<float>(p), static_cast<float>(p + gain), CountTime, [this](float v) { ShowProgress(v); },
+        static_cast<float>(p), static_cast<float>(total), CountTime, [this](float v) { ShowProgress(v); },
         this)
         .SetDelay(CountDelay)
         .OnComplete([this] { CountDone(); });

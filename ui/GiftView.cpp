@@ -170,7 +170,7 @@ void GiftView::BoxClick(vx::Button* box) {
     weightList.erase(weightList.begin() + index);
 
     user.HasBoxKey(user.HasBoxKey() - 1);
-    user.Money(user.Money() + amount);
+    user.AddMoney(amount);
     if (user.HasBoxKey() > 0 && !giftList.empty()) return;
     if (giftList.empty()) {
         noThanksBtn->Object()->SetActive(true);

@@ -72,6 +72,10 @@ bool Trace::Close() {
     return ok && closed;
 }
 
+void Trace::Flush() {
+    if (_file) std::fflush(_file);
+}
+
 void Trace::Emit(const char* ev, const TraceValue& fields) {
     if (!Enabled() || _writing) return;
     _writing = true;

@@ -29,6 +29,8 @@ public:
     static int AddObserver(Observer observer);
     /// Removes the observer with this id (not from inside an observer); an unknown id does nothing.
     static void RemoveObserver(int id);
+    /// Hands the lines written so far to the system, so that they outlive a killed process.
+    static void Flush();
     /// Racer snapshot period in frames (--trace-every).
     static int Every() { return _every; }
     static void SetEvery(int n) { _every = n > 0 ? n : 10; }

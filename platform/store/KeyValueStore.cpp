@@ -1,10 +1,17 @@
 #include "platform/store/KeyValueStore.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "platform/app/App.h"
@@ -13,32 +20,49 @@
 
 namespace vx {
 namespace fs = std::filesystem;
+using Values = std::map<std::string, KeyValueStore::Value, std::less<>>;
 
 namespace {
 
-// How opening a file went.
-enum class OpenOutcome { Ok, ReadOnly, Damaged, Unavailable };
+// How opening or reading a file went.
+enum class OpenOutcome { Ok, Damaged, Failed };
 
+// Only these say the bytes are not a sound database; every other failure (full disk, I/O error, read-only
+// file or folder, lock) leaves the file as it is.
 bool IsDamageCode(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-bool IsAccessCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
-           primary == SQLITE_AUTH;
+TraceValue ToTrace(const KeyValueStore::Value* v) {
+    if (!v) return nullptr;
+    if (const int* i = std::get_if<int>(v)) return *i;
+    if (const float* f = std::get_if<float>(v)) return *f;
+    return std::get<std::string>(*v);
 }
 
-bool IsLockCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+fs::path WithSuffix(const fs::path& file, const char* suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
 }
 
-TraceValue ToTrace(const KeyValueStore::Value& v) {
-    if (const int* i = std::get_if<int>(&v)) return *i;
-    if (const float* f = std::get_if<float>(&v)) return *f;
-    return std::get<std::string>(v);
+uintmax_t SizeOf(const fs::path& file) {
+    std::error_code ec;
+    const uintmax_t n = fs::file_size(file, ec);
+    return ec ? 0 : n;
+}
+
+// "file:" URI of a path, for opening it immutable.
+std::string FileUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -48,23 +72,35 @@ struct KeyValueStore::Db {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* count = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
     sqlite3_stmt* checkpoint = nullptr;
     bool writable = false;  // statements are ready and the file takes writes
+    long long changes = 0;  // the file's change counter as last read
+    int countFd = -1;       // the count file beside the store, opened at the first count
     int lastCode = SQLITE_OK;
     std::string lastError;
 
     ~Db() {
-        for (sqlite3_stmt* s : {upsert, remove, begin, commit, rollback, checkpoint}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {upsert, remove, count, begin, commit, rollback, checkpoint})
+            sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
+        if (countFd >= 0) ::close(countFd);
     }
 
     bool Fail(int rc) {
         lastCode = rc;
         lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         return false;
+    }
+    bool OpenAt(const std::string& name, int flags) {
+        const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        return true;
     }
     bool Exec(const char* sql) {
         char* msg = nullptr;
@@ -76,13 +112,90 @@ struct KeyValueStore::Db {
         const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
         return rc == SQLITE_OK || Fail(rc);
     }
-    // Runs a statement that returns no rows (or ignores them); leaves it reset with no bindings.
-    bool Run(sqlite3_stmt* s) {
+    // Runs a statement; leaves it reset with no bindings. The first column of the last row goes to `out`.
+    bool Run(sqlite3_stmt* s, long long* out = nullptr) {
         int rc = sqlite3_step(s);
-        while (rc == SQLITE_ROW) rc = sqlite3_step(s);
+        while (rc == SQLITE_ROW) {
+            if (out) *out = sqlite3_column_int64(s, 0);
+            rc = sqlite3_step(s);
+        }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         return rc == SQLITE_DONE || Fail(rc);
+    }
+    OpenOutcome Outcome() const {
+        return IsDamageCode(lastCode) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    }
+
+    // Reads the whole file once: damage shows here as a failed check.
+    OpenOutcome Check() {
+        sqlite3_stmt* check = nullptr;
+        if (!Prepare("PRAGMA quick_check", &check)) return Outcome();
+        const int rc = sqlite3_step(check);
+        const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+        const std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+        sqlite3_finalize(check);
+        if (rc != SQLITE_ROW) {
+            Fail(rc);
+            return Outcome();
+        }
+        if (verdict != "ok") {
+            lastCode = SQLITE_CORRUPT;
+            lastError = verdict;
+            return OpenOutcome::Damaged;
+        }
+        return OpenOutcome::Ok;
+    }
+
+    // Every row into `out` and the change counter (0 in a file without one).
+    OpenOutcome Load(Values& out) {
+        sqlite3_stmt* s = nullptr;
+        changes = 0;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'changes'", -1, &s, nullptr) ==
+            SQLITE_OK) {
+            if (sqlite3_step(s) == SQLITE_ROW) changes = sqlite3_column_int64(s, 0);
+        }
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (!Prepare("SELECT key, value FROM prefs", &s)) {
+            // A fresh file read before any table exists holds no rows.
+            if (sqlite3_errcode(db) == SQLITE_ERROR && lastError.starts_with("no such table")) {
+                out.clear();
+                return OpenOutcome::Ok;
+            }
+            return Outcome();
+        }
+        Values rows;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (!k) continue;
+            std::string key(k, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+            switch (sqlite3_column_type(s, 1)) {
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+                    rows[key] = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+                    break;
+                }
+                case SQLITE_FLOAT:
+                    rows[key] = static_cast<float>(sqlite3_column_double(s, 1));
+                    break;
+                case SQLITE_NULL:
+                    break;  // no value: reads as absent
+                default: {
+                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+                    rows[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) {
+            Fail(rc);
+            return Outcome();
+        }
+        out = std::move(rows);
+        return OpenOutcome::Ok;
     }
 };
 
@@ -116,211 +229,225 @@ void KeyValueStore::CloseMain() {
 
 namespace {
 
-// Reads every row into `out`; false with the code in `db` on failure.
-bool LoadRows(KeyValueStore::Db& db, std::map<std::string, KeyValueStore::Value, std::less<>>& out);
-
-// Moves a damaged store and its journal files aside; returns the new name, or empty when it cannot move.
+// Moves a damaged store and its journal aside; returns the new name, or empty when it cannot move.
 fs::path MoveAside(const fs::path& file) {
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
-        fs::path aside = file;
-        aside += ".damaged-" + std::to_string(n);
-        if (fs::exists(aside, ec) || fs::exists(fs::path(aside) += "-wal", ec)) continue;
+        fs::path aside = WithSuffix(file, (".damaged-" + std::to_string(n)).c_str());
+        if (fs::exists(aside, ec) || fs::exists(WithSuffix(aside, "-wal"), ec)) continue;
         fs::rename(file, aside, ec);
         if (ec) return {};
-        fs::path wal = file;
-        wal += "-wal";
-        if (fs::exists(wal, ec)) fs::rename(wal, fs::path(aside) += "-wal", ec);
-        fs::path shm = file;
-        shm += "-shm";
-        fs::remove(shm, ec);  // only an index of the journal; rebuilt from the files
+        const fs::path wal = WithSuffix(file, "-wal");
+        if (fs::exists(wal, ec)) fs::rename(wal, WithSuffix(aside, "-wal"), ec);
+        fs::remove(WithSuffix(file, "-shm"), ec);  // only an index of the journal; rebuilt from the files
+        fs::remove(WithSuffix(file, KeyValueStore::CountSuffix), ec);  // counts the changes of the old file
         return aside;
     }
     return {};
 }
 
-}  // namespace
-
-// A file that opens and reads; the caller classifies the outcome from the codes left in `db`.
-static OpenOutcome OpenFile(KeyValueStore::Db& db, const fs::path& file,
-                            std::map<std::string, KeyValueStore::Value, std::less<>>& values) {
-    std::error_code ec;
-    const bool existed = fs::exists(file, ec);
-    if (existed && !fs::is_regular_file(file, ec)) {
-        db.lastError = "not a file";
-        return OpenOutcome::Damaged;
+// Opens the file for writing: journal, check, tables, rows, statements. A file that opens but refuses
+// writes (read-only) is a failure too, so that it is read the careful way.
+OpenOutcome OpenWritable(KeyValueStore::Db& db, const fs::path& file, Values& values) {
+    if (!db.OpenAt(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return db.Outcome();
+    if (sqlite3_db_readonly(db.db, "main") == 1) {
+        db.lastCode = SQLITE_READONLY;
+        db.lastError = "the file is read-only";
+        return OpenOutcome::Failed;
     }
-    auto classify = [&](bool readPhase) {
-        if (IsDamageCode(db.lastCode)) return OpenOutcome::Damaged;
-        if (IsLockCode(db.lastCode))
-            return OpenOutcome::Unavailable;  // another program holds it; leave it be
-        if (IsAccessCode(db.lastCode)) return OpenOutcome::ReadOnly;
-        // Any other failure while reading means the file cannot be read back.
-        return readPhase && existed ? OpenOutcome::Damaged : OpenOutcome::ReadOnly;
-    };
-
-    int rc = sqlite3_open_v2(file.c_str(), &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        db.Fail(rc);
-        return existed ? OpenOutcome::ReadOnly : OpenOutcome::Unavailable;
-    }
-    sqlite3_extended_result_codes(db.db, 1);
-    sqlite3_busy_timeout(db.db, 2000);
-
-    // Read phase: the journal mode and the check read the header and every page.
-    if (!db.Exec("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL")) return classify(true);
-    {
-        sqlite3_stmt* check = nullptr;
-        if (!db.Prepare("PRAGMA quick_check", &check)) return classify(true);
-        rc = sqlite3_step(check);
-        std::string verdict =
-            rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : std::string();
-        sqlite3_finalize(check);
-        if (rc != SQLITE_ROW) {
-            db.Fail(rc);
-            return classify(true);
-        }
-        if (verdict != "ok") {
-            db.lastCode = SQLITE_CORRUPT;
-            db.lastError = verdict;
-            return OpenOutcome::Damaged;
-        }
-    }
-    if (!db.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"))
-        return classify(false);
-    if (!LoadRows(db, values)) return classify(true);
-
-    const bool ready = db.Prepare(
-                           "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                           &db.upsert) &&
-                       db.Prepare("DELETE FROM prefs WHERE key = ?1", &db.remove) &&
-                       db.Prepare("BEGIN IMMEDIATE", &db.begin) && db.Prepare("COMMIT", &db.commit) &&
-                       db.Prepare("ROLLBACK", &db.rollback) &&
-                       db.Prepare("PRAGMA wal_checkpoint(FULL)", &db.checkpoint);
-    if (!ready) return classify(false);
+    if (!db.Exec("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL")) return db.Outcome();
+    if (const OpenOutcome o = db.Check(); o != OpenOutcome::Ok) return o;
+    if (!db.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") ||
+        !db.Exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") ||
+        !db.Exec("INSERT OR IGNORE INTO meta(key, value) VALUES('changes', 0)"))
+        return db.Outcome();
+    if (const OpenOutcome o = db.Load(values); o != OpenOutcome::Ok) return o;
+    const bool ready =
+        db.Prepare(
+            "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+            &db.upsert) &&
+        db.Prepare("DELETE FROM prefs WHERE key = ?1", &db.remove) &&
+        db.Prepare("UPDATE meta SET value = value + 1 WHERE key = 'changes' RETURNING value", &db.count) &&
+        db.Prepare("BEGIN IMMEDIATE", &db.begin) && db.Prepare("COMMIT", &db.commit) &&
+        db.Prepare("ROLLBACK", &db.rollback) && db.Prepare("PRAGMA wal_checkpoint(FULL)", &db.checkpoint);
+    if (!ready) return db.Outcome();
     db.writable = true;
     return OpenOutcome::Ok;
 }
 
-namespace {
-
-bool LoadRows(KeyValueStore::Db& db, std::map<std::string, KeyValueStore::Value, std::less<>>& out) {
-    sqlite3_stmt* s = nullptr;
-    if (!db.Prepare("SELECT key, value FROM prefs", &s)) return false;
-    std::map<std::string, KeyValueStore::Value, std::less<>> rows;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        if (!k) continue;
-        switch (sqlite3_column_type(s, 1)) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-                rows[k] = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
-                break;
-            }
-            case SQLITE_FLOAT:
-                rows[k] = static_cast<float>(sqlite3_column_double(s, 1));
-                break;
-            case SQLITE_NULL:
-                break;
-            default: {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-                rows[k] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
-                break;
-            }
-        }
-    }
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) return db.Fail(rc);
-    out = std::move(rows);
-    return true;
+// One way of reading the file: a fresh connection, the check and the rows.
+OpenOutcome ReadWith(const std::string& name, int flags, Values& values, std::string& why) {
+    KeyValueStore::Db db;
+    OpenOutcome o = db.OpenAt(name, flags) ? db.Check() : db.Outcome();
+    if (o == OpenOutcome::Ok) o = db.Load(values);
+    if (o != OpenOutcome::Ok) why = db.lastError;
+    return o;
 }
 
-// The file cannot be written: read what it holds without touching it.
-bool OpenReadOnly(KeyValueStore::Db& db, const fs::path& file,
-                  std::map<std::string, KeyValueStore::Value, std::less<>>& values) {
-    const int rc = sqlite3_open_v2(file.c_str(), &db.db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) return db.Fail(rc);
-    sqlite3_extended_result_codes(db.db, 1);
-    sqlite3_busy_timeout(db.db, 2000);
-    return LoadRows(db, values);
-}
-
-bool Readable(const fs::path& file) {
+// Reads every row without writing anything beside the file, even where nothing may be written (a read-only
+// folder, a full disk). `journalRead` is false when only the database file could be read and changes still
+// in its journal were not.
+OpenOutcome ReadOnly(const fs::path& file, Values& values, bool& journalRead, std::string& why) {
+    journalRead = true;
+    const fs::path wal = WithSuffix(file, "-wal");
     std::error_code ec;
-    if (!fs::exists(file, ec)) return true;  // nothing to move
-    if (!fs::is_regular_file(file, ec)) return false;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    if (SizeOf(wal) == 0) {
+        // Nothing in the journal: the database file alone is the whole store and needs no index.
+        const OpenOutcome o = ReadWith(FileUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, values, why);
+        if (o == OpenOutcome::Damaged || (o == OpenOutcome::Ok && SizeOf(wal) == 0)) return o;
+    }
+    if (fs::exists(WithSuffix(file, "-shm"), ec)) {
+        // The journal's index is there (a running game): read through it.
+        const OpenOutcome o = ReadWith(file.string(), SQLITE_OPEN_READONLY, values, why);
+        if (o != OpenOutcome::Failed) return o;
+    }
+    // A journal without its index: read a private copy, where the index can be built.
+    char pattern[] = "vexalune-read-XXXXXX";
+    const fs::path tmpl = fs::temp_directory_path(ec) / pattern;
+    std::string dir = tmpl.string();
+    if (!ec && ::mkdtemp(dir.data())) {
+        const fs::path copy = fs::path(dir) / "copy.db";
+        fs::copy_file(file, copy, ec);
+        if (!ec) fs::copy_file(wal, WithSuffix(copy, "-wal"), ec);
+        OpenOutcome o = OpenOutcome::Failed;
+        if (!ec) o = ReadWith(copy.string(), SQLITE_OPEN_READWRITE, values, why);
+        fs::remove_all(dir, ec);
+        if (o != OpenOutcome::Failed) return o;
+    }
+    journalRead = false;
+    const OpenOutcome o = ReadWith(FileUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, values, why);
+    // Without its journal the database file may be half way through taking the journal's pages (a stopped
+    // checkpoint): that reads as damage but is none, so it must never be moved aside for it.
+    return o == OpenOutcome::Damaged ? OpenOutcome::Failed : o;
 }
 
 }  // namespace
 
-bool KeyValueStore::Open(const fs::path& file) {
+void KeyValueStore::Reset(const fs::path& file) {
     Close();
     _file = file;
     _open = true;
+    _mayWrite = true;
     _writeFailureLogged = false;
+    _problem.clear();
+    _changes = 0;
     _values.clear();
     _dirty.clear();
+    _db.reset();
+}
 
-    _db = std::make_unique<Db>();
-    OpenOutcome outcome = OpenFile(*_db, file, _values);
-    if (outcome == OpenOutcome::ReadOnly) {
-        const std::string why = _db->lastError;
-        _values.clear();
-        _db = std::make_unique<Db>();
-        if (!OpenReadOnly(*_db, file, _values)) {
-            // Damaged, or a file this program may not even read: both are moved aside. Anything else (a lock,
-            // a folder that cannot be written) leaves the file alone.
-            outcome = IsDamageCode(_db->lastCode) || !Readable(file) ? OpenOutcome::Damaged
-                                                                     : OpenOutcome::Unavailable;
-            if (outcome == OpenOutcome::Unavailable) _db->lastError = why;
-        } else {
-            Log::Error("saved progress {} cannot be written ({}); this run keeps its progress in memory only",
-                       file.string(), why);
-            _writeFailureLogged = true;
-            return false;
+bool KeyValueStore::Open(const fs::path& file) {
+    Reset(file);
+    std::error_code ec;
+    const bool existed = fs::exists(file, ec);
+    std::string why;
+    OpenOutcome outcome = OpenOutcome::Damaged;
+    if (existed && !fs::is_regular_file(file, ec)) {
+        why = "not a file";
+    } else {
+        auto db = std::make_unique<Db>();
+        outcome = OpenWritable(*db, file, _values);
+        why = db->lastError;
+        if (outcome == OpenOutcome::Ok) {
+            _db = std::move(db);
+            _changes = _db->changes;
+            if (existed) CheckCount();
+            WriteCount();
+            return true;
         }
-    }
-    if (outcome == OpenOutcome::Damaged) {
-        const std::string why = _db->lastError;
-        _db.reset();  // the file must be closed before it moves
         _values.clear();
-        const fs::path aside = MoveAside(file);
-        if (aside.empty()) {
+    }
+
+    if (outcome == OpenOutcome::Failed) {
+        if (!existed) {
             Log::Error(
-                "saved progress {} is damaged ({}) and cannot be moved aside; the game starts from "
-                "defaults and keeps its progress in memory only",
+                "saved progress {} cannot be created ({}); the game starts from defaults and keeps its "
+                "progress in memory until it can be saved",
                 file.string(), why);
             _writeFailureLogged = true;
             return false;
         }
-        Log::Error("saved progress {} was damaged ({}); it was kept as {} and the game starts from defaults",
-                   file.string(), why, aside.string());
-        _db = std::make_unique<Db>();
-        outcome = OpenFile(*_db, file, _values);
-        if (outcome != OpenOutcome::Ok) {
-            _values.clear();
-            _db.reset();
-            _writeFailureLogged = true;  // the error above already told the player
+        // Not damage: the file may hold every bit of the player's progress, so read it the careful way.
+        bool journalRead = true;
+        std::string readWhy;
+        outcome = ReadOnly(file, _values, journalRead, readWhy);
+        _writeFailureLogged = true;
+        if (outcome == OpenOutcome::Ok && journalRead) {
+            Log::Warn(
+                "saved progress {} cannot be written ({}); the game goes on with it in memory and saves it "
+                "when the file takes writes again",
+                file.string(), why);
             return false;
         }
-        return true;
+        if (outcome == OpenOutcome::Ok) {
+            // Writing now could put older values over the unread journal's newer ones.
+            _mayWrite = false;
+            Log::Warn(
+                "saved progress {} cannot be written ({}) and its latest changes could not be read; the game "
+                "goes on from the older values and this run is not saved",
+                file.string(), why);
+            return false;
+        }
+        if (outcome == OpenOutcome::Failed) {
+            _values.clear();
+            _mayWrite = false;
+            _problem = readWhy;
+            Log::Error(
+                "saved progress {} cannot be read ({}); the game starts from defaults, leaves the file "
+                "untouched and does not save this run",
+                file.string(), readWhy);
+            return false;
+        }
+        why = readWhy;  // damaged after all
     }
-    if (outcome == OpenOutcome::Unavailable) {
+
+    // Damaged: kept for the player under a new name, and the game starts a fresh store.
+    _values.clear();
+    const fs::path aside = MoveAside(file);
+    if (aside.empty()) {
+        _mayWrite = false;
+        _problem = why;
         Log::Error(
-            "saved progress {} cannot be opened ({}); the game starts from defaults and keeps its "
-            "progress in memory only",
-            file.string(), _db->lastError);
-        _values.clear();
-        _db.reset();
+            "saved progress {} is damaged ({}) and cannot be moved aside; the game starts from defaults and "
+            "keeps its progress in memory only",
+            file.string(), why);
         _writeFailureLogged = true;
         return false;
     }
+    Log::Error("saved progress {} was damaged ({}); it was kept as {} and the game starts from defaults",
+               file.string(), why, aside.string());
+    _writeFailureLogged = true;  // the error above already told the player
+    auto db = std::make_unique<Db>();
+    Values fresh;
+    if (OpenWritable(*db, file, fresh) != OpenOutcome::Ok) return false;
+    _db = std::move(db);
+    _changes = _db->changes;
+    _writeFailureLogged = false;
+    WriteCount();
+    return true;
+}
+
+bool KeyValueStore::OpenForReading(const fs::path& file) {
+    Reset(file);
+    _mayWrite = false;
+    _writeFailureLogged = true;  // a reader never writes, so there is nothing to report
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return true;  // nothing saved yet
+    if (!fs::is_regular_file(file, ec)) {
+        _problem = "not a file";
+        return false;
+    }
+    bool journalRead = true;
+    std::string why;
+    const OpenOutcome o = ReadOnly(file, _values, journalRead, why);
+    if (o != OpenOutcome::Ok) {
+        _values.clear();
+        _problem = o == OpenOutcome::Damaged ? "damaged: " + why : why;
+        return false;
+    }
+    if (!journalRead)
+        Log::Warn("saved progress {}: the latest changes in its journal could not be read", file.string());
     return true;
 }
 
@@ -337,10 +464,23 @@ bool KeyValueStore::Persistent() const {
     return _db && _db->writable && _dirty.empty();
 }
 
+namespace {
+// An integer another tool stored as text: plain decimal, an optional minus, nothing else.
+bool PlainDecimal(const std::string& text, int& out) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, out);
+    return !text.empty() && ec == std::errc() && end == last;
+}
+}  // namespace
+
 int KeyValueStore::GetInt(std::string_view key, int def) const {
     auto it = _values.find(key);
     if (it == _values.end()) return def;
     if (const int* i = std::get_if<int>(&it->second)) return *i;
+    int parsed = 0;
+    if (const std::string* s = std::get_if<std::string>(&it->second); s && PlainDecimal(*s, parsed))
+        return parsed;
     return def;
 }
 
@@ -373,7 +513,6 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool KeyValueStore::Delete(std::string_view key) {
-    if (Trace::Enabled()) Trace::Emit("store", {{"key", std::string(key)}, {"value", nullptr}});
     auto it = _values.find(key);
     if (it == _values.end()) return Flush();
     _values.erase(it);
@@ -382,15 +521,12 @@ bool KeyValueStore::Delete(std::string_view key) {
 }
 
 bool KeyValueStore::Put(std::string_view key, Value value) {
-    if (Trace::Enabled()) Trace::Emit("store", {{"key", std::string(key)}, {"value", ToTrace(value)}});
     auto it = _values.find(key);
-    if (it != _values.end()) {
+    if (it != _values.end())
         it->second = std::move(value);
-        if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
-    } else {
+    else
         _values.emplace(std::string(key), std::move(value));
-        _dirty.emplace(key);
-    }
+    if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
     return Flush();
 }
 
@@ -398,11 +534,17 @@ bool KeyValueStore::Flush() {
     if (_dirty.empty()) return true;
     if (!_db || !_db->writable) return false;
     Db& db = *_db;
-    const bool batch = _dirty.size() > 1;  // changes held back by an earlier failure go in one transaction
-    if (batch && !db.Run(db.begin)) {
+    // One transaction: the changes held back by an earlier failure and the file's change counter.
+    if (!db.Run(db.begin)) {
         ReportWriteFailure(db.lastError);
         return false;
     }
+    auto fail = [&] {
+        const std::string why = db.lastError;
+        db.Run(db.rollback);
+        ReportWriteFailure(why);
+        return false;
+    };
     for (const std::string& key : _dirty) {
         auto it = _values.find(key);
         sqlite3_stmt* s = it == _values.end() ? db.remove : db.upsert;
@@ -418,18 +560,21 @@ bool KeyValueStore::Flush() {
                 sqlite3_bind_text(s, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
             }
         }
-        if (!db.Run(s)) {
-            const std::string why = db.lastError;
-            if (batch) db.Run(db.rollback);
-            ReportWriteFailure(why);
-            return false;
-        }
+        if (!db.Run(s)) return fail();
     }
-    if (batch && !db.Run(db.commit)) {
-        const std::string why = db.lastError;
-        db.Run(db.rollback);
-        ReportWriteFailure(why);
-        return false;
+    long long changes = _changes;
+    if (!db.Run(db.count, &changes) || !db.Run(db.commit)) return fail();
+    _changes = changes;
+    WriteCount();
+    // Traced only now that the file holds them, so the trace is a true record of what was written.
+    if (Trace::Enabled()) {
+        for (const std::string& key : _dirty) {
+            auto it = _values.find(key);
+            Trace::Emit("store", {{"key", key},
+                                  {"value", ToTrace(it == _values.end() ? nullptr : &it->second)},
+                                  {"n", _changes}});
+        }
+        Trace::Flush();
     }
     _dirty.clear();
     if (_writeFailureLogged) {
@@ -439,10 +584,21 @@ bool KeyValueStore::Flush() {
     return true;
 }
 
+bool KeyValueStore::Reopen() {
+    if (!_mayWrite) return false;
+    auto db = std::make_unique<Db>();
+    Values onFile;
+    if (OpenWritable(*db, _file, onFile) != OpenOutcome::Ok) return false;
+    // This run's values stay the truth; only what it changed goes to the file.
+    _db = std::move(db);
+    _changes = _db->changes;
+    return true;
+}
+
 bool KeyValueStore::Save() {
     if (!_open) return false;
+    if ((!_db || !_db->writable) && !Reopen()) return false;
     if (!Flush()) return false;
-    if (!_db || !_db->writable) return false;
     Db& db = *_db;
     // A checkpoint syncs the journal and then the database file: everything committed is on disk after it.
     int rc = sqlite3_step(db.checkpoint);
@@ -462,11 +618,51 @@ bool KeyValueStore::Save() {
     return true;
 }
 
+namespace {
+// The count file: the number twice, the second time inverted, so a torn or foreign file reads as none.
+constexpr size_t CountBytes = 16;
+}  // namespace
+
+// The file's counter below the count beside it means the journal lost changes it had taken: SQLite drops a
+// torn or damaged end of the journal without a word, so the store says it.
+void KeyValueStore::CheckCount() {
+    const fs::path path = WithSuffix(_file, CountSuffix);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return;
+    unsigned char bytes[CountBytes];
+    const size_t n = std::fread(bytes, 1, CountBytes, f);
+    std::fclose(f);
+    if (n != CountBytes) return;
+    uint64_t count = 0, check = 0;
+    std::memcpy(&count, bytes, 8);
+    std::memcpy(&check, bytes + 8, 8);
+    if (check != ~count || count <= static_cast<uint64_t>(_changes)) return;
+    Log::Warn(
+        "saved progress {} went back: its last {} change(s) were lost from its journal (cut or damaged); the "
+        "game goes on from the last intact state",
+        _file.string(), count - static_cast<uint64_t>(_changes));
+}
+
+void KeyValueStore::WriteCount() {
+    if (!_db) return;
+    int& fd = _db->countFd;
+    if (fd < 0) fd = ::open(WithSuffix(_file, CountSuffix).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;  // only a witness: the store works without it
+    const uint64_t count = static_cast<uint64_t>(_changes);
+    const uint64_t check = ~count;
+    unsigned char bytes[CountBytes];
+    std::memcpy(bytes, &count, 8);
+    std::memcpy(bytes + 8, &check, 8);
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, bytes, CountBytes, 0);
+}
+
 void KeyValueStore::ReportWriteFailure(const std::string& why) {
     if (_writeFailureLogged) return;
     _writeFailureLogged = true;
-    Log::Error("saved progress {} cannot be written ({}); this run keeps its progress in memory only",
-               _file.string(), why);
+    Log::Error(
+        "saved progress {} cannot be written ({}); the game keeps its progress in memory and writes it with "
+        "the next change or save that the file takes",
+        _file.string(), why);
 }
 
 std::string KeyValueStore::ToText(const Value& v) {

@@ -11,9 +11,10 @@
 namespace vx {
 
 /// The persistent key-value store: integers, floats and strings by key, kept in one SQLite file (WAL
-/// journal, normal sync). Every write goes to the file at once; Save() makes it durable. A damaged file is
-/// moved aside and the store starts empty; when the file cannot be written the values live on in memory
-/// for the rest of the run. Main thread only.
+/// journal, normal sync). Every write goes to the file at once; Save() makes it durable. Only a file that is
+/// not a database or fails its integrity check is moved aside (the store then starts empty); a file that
+/// cannot be written (read-only, full disk, I/O error) is read and its values live on in memory, with the
+/// writes retried at the next Save. Main thread only.
 class KeyValueStore {
 public:
     /// A stored value: an integer, a float or a string.
@@ -38,11 +39,20 @@ public:
     static void CloseMain();
     /// File name of the store inside the data directory.
     static constexpr const char* FileName = "progress.db";
+    /// Suffix of the file beside the store that remembers how many changes the store has taken, so that a
+    /// journal that lost some of them is noticed at the next Open.
+    static constexpr const char* CountSuffix = "-count";
 
     /// Opens (creating if needed) the store file and loads its values. Never fails: a damaged file is
-    /// moved aside, an unwritable one is read and kept in memory, each with one logged error. Returns true
-    /// when writes reach the file. Closes a file opened before.
+    /// moved aside (one error), an unwritable one is read and kept in memory (one warning), and a journal
+    /// that lost changes it had taken is reported (one warning). Returns true when writes reach the file.
+    /// Closes a file opened before.
     bool Open(const std::filesystem::path& file);
+    /// Opens the store file only to read it (save editor): never creates, moves or writes anything in the
+    /// data folder; every write stays in memory. False, with Problem() set, when the file cannot be read.
+    bool OpenForReading(const std::filesystem::path& file);
+    /// Why the last Open/OpenForReading could not read the file (damaged, unreadable), or empty.
+    const std::string& Problem() const { return _problem; }
     /// Flushes (Save) and closes the file; the values are dropped. Nothing when not open.
     void Close();
     /// True between Open and Close.
@@ -53,7 +63,8 @@ public:
     /// The file the store was last opened on (empty before the first Open).
     const std::filesystem::path& File() const { return _file; }
 
-    /// Integer under `key`, or `def` when absent or not an integer.
+    /// Integer under `key`, or `def` when absent or not an integer; text that is a plain decimal integer
+    /// (as another tool may store it) counts as that integer.
     int GetInt(std::string_view key, int def = 0) const;
     /// Float under `key` (integers convert), or `def` when absent or a string.
     float GetFloat(std::string_view key, float def = 0.f) const;
@@ -62,19 +73,21 @@ public:
     /// True when a value is stored under `key`.
     bool Has(std::string_view key) const;
 
-    /// Stores an integer and writes it to the file at once, tracing a `store` event; false when the file
-    /// could not take it (the value is kept in memory and written with the next write that succeeds; the
-    /// failure is logged once).
+    /// Stores an integer and writes it to the file at once; false when the file could not take it (the
+    /// value is kept in memory and written with the next write or Save that succeeds; the failure is logged
+    /// once). Each value is traced as a `store` event once it has reached the file, with `n` the file's
+    /// change count after that write.
     bool SetInt(std::string_view key, int value);
     /// Stores a float, as SetInt.
     bool SetFloat(std::string_view key, float value);
     /// Stores a string, as SetInt.
     bool SetString(std::string_view key, std::string_view value);
-    /// Removes `key` (absent: nothing to remove), tracing a `store` event with a null value; false when the
-    /// file could not take the change.
+    /// Removes `key` (absent: nothing to remove), traced as a `store` event with a null value once the file
+    /// has taken it; false when the file could not take the change.
     bool Delete(std::string_view key);
-    /// Durable flush: every value written so far survives a power loss once this returns true. False when
-    /// not open, when writes fail (logged once) or another program reading the file holds the flush back.
+    /// Durable flush: every value written so far survives a power loss once this returns true. Retries the
+    /// writes held back so far (reopening a file that could not be written at Open). False when not open,
+    /// when writes fail (logged once) or another program reading the file holds the flush back.
     bool Save();
 
     /// Every stored key and value, sorted by key; changes with every write.
@@ -89,14 +102,21 @@ public:
     struct Db;
 
 private:
+    void Reset(const std::filesystem::path& file);
     bool Put(std::string_view key, Value value);
     bool Flush();
+    bool Reopen();
+    void CheckCount();
+    void WriteCount();
     void ReportWriteFailure(const std::string& why);
     std::unique_ptr<Db> _db;
     std::filesystem::path _file;
     std::map<std::string, Value, std::less<>> _values;
     std::set<std::string, std::less<>> _dirty;  // keys whose last change has not reached the file
+    std::string _problem;
+    long long _changes = 0;  // changes the file has taken, as its own counter says
     bool _open = false;
+    bool _mayWrite = true;  // false when writing could overwrite progress this run has not read
     bool _writeFailureLogged = false;
 };
 

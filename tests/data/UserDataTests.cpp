@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "data/GameSetting.h"
 #include "data/SkinsConfig.h"
 #include "data/UserData.h"
+#include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/TempDir.h"
 
@@ -208,6 +211,72 @@ TEST_F(UserDataTest, SmallFlags) {
     EXPECT_EQ(UserData::IsFirstGuideStop(), 7);
     UserData::GetSkinProgress(35);
     EXPECT_EQ(UserData::GetSkinProgress(), 35);
+}
+
+TEST_F(UserDataTest, CoinsAndLevelsSaturate) {
+    struct Case {
+        int stored;
+        int added;
+        int result;
+        int event;
+    };
+    const Case cases[] = {
+        {100, 55, 155, 55},        {INT_MAX, 1, INT_MAX, 0}, {INT_MAX - 10, 55, INT_MAX, 10},
+        {INT_MIN, -1, INT_MIN, 0}, {-5, 1, -4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Store().SetInt("Money", c.stored);
+        UserData::ResetForTests();
+        UserData& u = UserData::Inst();
+        std::vector<int> events;
+        const int id = u.OnMoneyChange.Add([&](int d) { events.push_back(d); });
+        u.AddMoney(c.added);
+        EXPECT_EQ(u.Money(), c.result);
+        EXPECT_EQ(events, std::vector<int>{c.event});
+        u.OnMoneyChange.Remove(id);
+    }
+    const std::pair<int, int> levels[] = {{1, 2}, {INT_MAX - 1, INT_MAX}, {INT_MAX, INT_MAX}};
+    for (const auto& [stored, next] : levels) {
+        UserData::latelyLevel(stored);
+        UserData::AdvanceLevel();
+        EXPECT_EQ(UserData::latelyLevel(), next);
+    }
+}
+
+// An equipped item the shop does not have (edited, or left by another version) reads as the default
+// item; one warning names the stored key, cut short, however often it is read.
+TEST_F(UserDataTest, UnknownEquippedItemsReadAsTheDefault) {
+    struct Case {
+        const char* storeKey;
+        std::string stored;
+        bool pole;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"UsedSkinKey", "203", false, "203"},
+        {"UsedSkinKey", "999", false, "201"},
+        {"UsedSkinKey", "105", false, "201"},  // a pole
+        {"UsedSkinKey", std::string(10 << 20, '7'), false, "201"},
+        {"UsedPoleKey", "105", true, "105"},
+        {"UsedPoleKey", "203", true, "101"},  // a skin
+        {"UsedPoleKey", "", true, "101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.substr(0, 10));
+        Store().SetString(c.storeKey, c.stored);
+        vx::LogCapture log;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.pole ? UserData::UsedPoleKey() : UserData::UsedSkinKey(), c.read);
+        const bool bad = c.stored != c.read;
+        EXPECT_EQ(log.Count(vx::LogLevel::Warn), bad ? 1 : 0);
+        EXPECT_EQ(log.Count(vx::LogLevel::Warn, c.storeKey), bad ? 1 : 0);
+        for (const auto& line : log.Lines()) EXPECT_LT(line.msg.size(), 200u);
+        EXPECT_EQ(Store().GetString(c.storeKey), c.stored);  // the save itself is left as it was
+    }
+    // An equipped integer key, as another tool may store it, names its item.
+    Store().SetInt("UsedSkinKey", 204);
+    EXPECT_EQ(UserData::UsedSkinKey(), "204");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "data/SkinsConfig.h"
@@ -35,6 +36,27 @@ TEST_F(ResultScreenTest, ShowsTheLevelJustPlayedAndTheRankWithItsTitle) {
         EXPECT_EQ(v->rankText->text, c.rankText);
         EXPECT_EQ(v->firstImage->Object()->ActiveSelf(), c.rank == 1) << c.rank;
         EXPECT_EQ(BaseView::Find<vx::Text>(v->GetTransform(), "Top/LevelNum/Text")->text, "5");
+        UIManager::GetInst()->CloseAllWindow();
+        Step();
+    }
+}
+
+// Counters edited to the ends of the int range show and save without overflow.
+TEST_F(ResultScreenTest, EditedCountersAtTheIntLimitsNeitherWrapNorOverflow) {
+    struct Case {
+        int level, progress;
+        const char* levelText;
+        int saved;
+    };
+    for (const Case& c : {Case{INT_MIN, INT_MAX, "-2147483649", INT_MAX},
+                          Case{INT_MAX, INT_MAX - 1, "2147483646", INT_MAX}}) {
+        SCOPED_TRACE(c.levelText);
+        UserData::latelyLevel(c.level);
+        UserData::GetSkinProgress(c.progress);
+        RaceWith(4, 1);
+        GameResultView* v = UIManager::OpenWindow<GameResultView>();
+        EXPECT_EQ(BaseView::Find<vx::Text>(v->GetTransform(), "Top/LevelNum/Text")->text, c.levelText);
+        EXPECT_EQ(UserData::GetSkinProgress(), c.saved);
         UIManager::GetInst()->CloseAllWindow();
         Step();
     }
