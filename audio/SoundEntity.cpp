@@ -78,7 +78,7 @@ void SoundEntity::PlayBackgroundMusic(const std::string& name, float volume) {
     vx::Log::Info("PlayBackgroundMusic {}", path);
     std::shared_ptr<const vx::AudioClip> clip = vx::AudioClip::TryLoad(path);
     if (!clip) {
-        vx::Log::Info("SoundEntity: not found audio clip {}", name);
+        vx::Log::Warn("SoundEntity: not found audio clip {}", name);
         return;
     }
     s_lastPlayingBgMusicName = name;

@@ -204,7 +204,7 @@ TEST_F(SoundEntityTest, MissingClipsAreLoggedAndTheGameGoesOn) {
     EXPECT_EQ(log.Count(vx::LogLevel::Warn, "SoundEntity: not found audio clip SFX_none"), 2);
     SoundEntity::PlayBackgroundMusic("BGM_none", 1.f);
     EXPECT_EQ(log.Count(vx::LogLevel::Info, "PlayBackgroundMusic Audio/BGM_none"), 1);
-    EXPECT_EQ(log.Count(vx::LogLevel::Info, "SoundEntity: not found audio clip BGM_none"), 1);
+    EXPECT_EQ(log.Count(vx::LogLevel::Warn, "SoundEntity: not found audio clip BGM_none"), 1);
     EXPECT_EQ(SoundEntity::s_lastPlayingBgMusicName, "BGM_a");
     EXPECT_EQ(SoundEntity::BgAudioSource()->Clip()->Name(), "Audio/BGM_a");
     Step(1);
