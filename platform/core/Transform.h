@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -89,13 +90,14 @@ public:
     /// True when `t` is this transform or one of its ancestors.
     bool IsChildOf(const Transform* t) const;
 
-    /// Bumped on every change of this transform's world pose (own or an ancestor's).
-    unsigned Version() const { return _version; }
+    /// Changes on every change of this transform's world pose (own or an ancestor's); only equality with an
+    /// earlier value means anything.
+    unsigned Version() const;
 
     /// Counts a system's interest in this transform's moves: while above zero, every change of the world
     /// pose lists the transform (once) in Moved(). The physics world watches its static colliders so, to
     /// learn of moved ones without polling them all.
-    void AddWatch() { ++_watchers; }
+    void AddWatch();
     /// Takes back one AddWatch (never below zero).
     void RemoveWatch() { _watchers = _watchers > 0 ? _watchers - 1 : 0; }
     /// Watched transforms whose world pose changed since the last ClearMoved(), each listed once; a
@@ -110,15 +112,23 @@ private:
     friend class SceneObject;
     friend class Engine;
     void MarkDirty();
+    void MarkSubtree();
     glm::vec3 _lpos{0.f};
     glm::quat _lrot{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _lscale{1.f};
     mutable glm::mat4 _world{1.f};
+    // A dirty transform has only dirty descendants, and a watched dirty one is listed in s_moved, so the
+    // marking walk stops at the first dirty transform it meets.
     mutable bool _dirty = true;
-    unsigned _version = 0;
+    // Pose stamps from one counter that only grows: _stamp is this transform's last own change,
+    // _worldStamp the greatest stamp on the way to the root, valid while clean. Their greatest value up the
+    // hierarchy grows on every change of the world pose, which is what Version() reports.
+    std::uint64_t _stamp = 0;
+    mutable std::uint64_t _worldStamp = 0;
     int _watchers = 0;
     bool _listed = false;  // in s_moved
     static inline std::vector<Transform*> s_moved;
+    static inline std::uint64_t s_stamps = 0;
 };
 
 /// Euler degrees (applied z, then x, then y) to a unit quaternion.
