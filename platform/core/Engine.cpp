@@ -49,6 +49,7 @@ std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& src, CloneMap&
     o->_activeSelf = src._activeSelf;
     const Transform* st = src._transform;
     Transform* t = o->_transform;
+    st->Settle();
     t->_lpos = st->_lpos;
     t->_lrot = st->_lrot;
     t->_lscale = st->_lscale;

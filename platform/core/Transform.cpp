@@ -52,6 +52,8 @@ void Transform::AddWatch() {
 
 unsigned Transform::Version() const {
     if (!_dirty) return static_cast<unsigned>(_worldStamp);
+    // Owed poses up the way are written first: they are moves the version must show.
+    for (const Transform* p = this; p && p->_dirty; p = p->Parent()) p->Settle();
     std::uint64_t v = _stamp;
     for (const Transform* p = Parent(); p; p = p->Parent()) {
         if (!p->_dirty) return static_cast<unsigned>(std::max(v, p->_worldStamp));
@@ -66,6 +68,10 @@ void Transform::MarkDirty() {
     MarkSubtree();
 }
 
+void Transform::MarkPoseOwed() {
+    MarkSubtree();
+}
+
 void Transform::MarkSubtree() {
     if (_dirty) return;  // its subtree is dirty and its watched transforms listed already
     _dirty = true;
@@ -77,18 +83,22 @@ void Transform::MarkSubtree() {
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    Settle();  // an owed pose lands first, so that this write is the one that stays
     _lpos = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
+    Settle();
     _lrot = glm::normalize(q);
     MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
+    Settle();
     _lscale = s;
     MarkDirty();
 }
 glm::vec3 Transform::LocalEulerAngles() const {
+    Settle();
     return QuatToEuler(_lrot);
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) {
@@ -97,6 +107,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (_dirty) {
+        Settle();
         glm::mat4 local = glm::translate(glm::mat4(1.f), _lpos) * glm::mat4_cast(_lrot) *
                           glm::scale(glm::mat4(1.f), _lscale);
         const Transform* p = Parent();
@@ -117,6 +128,7 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::Rotation() const {
+    Settle();
     const Transform* p = Parent();
     return p ? p->Rotation() * _lrot : _lrot;
 }
@@ -134,6 +146,7 @@ void Transform::SetEulerAngles(const glm::vec3& d) {
 }
 
 glm::vec3 Transform::LossyScale() const {
+    Settle();
     const Transform* p = Parent();
     return p ? p->LossyScale() * _lscale : _lscale;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PoseSource.h"
 
 namespace vx {
 
@@ -15,15 +16,24 @@ namespace vx {
 class Transform : public Component {
 public:
     /// Position relative to the parent (world position for a root).
-    glm::vec3 LocalPosition() const { return _lpos; }
+    glm::vec3 LocalPosition() const {
+        Settle();
+        return _lpos;
+    }
     /// Sets the position relative to the parent; children move with it.
     void SetLocalPosition(const glm::vec3& p);
     /// Rotation relative to the parent, unit length.
-    glm::quat LocalRotation() const { return _lrot; }
+    glm::quat LocalRotation() const {
+        Settle();
+        return _lrot;
+    }
     /// Sets the rotation relative to the parent; `q` is normalized.
     void SetLocalRotation(const glm::quat& q);
     /// Scale relative to the parent, (1, 1, 1) unless set.
-    glm::vec3 LocalScale() const { return _lscale; }
+    glm::vec3 LocalScale() const {
+        Settle();
+        return _lscale;
+    }
     /// Sets the scale relative to the parent; children scale with it.
     void SetLocalScale(const glm::vec3& s);
     /// Local rotation as Euler degrees, each in [0, 360).
@@ -108,6 +118,18 @@ public:
     /// Leaves Moved() when listed there.
     ~Transform() override;
 
+    /// The source that may owe this transform its pose (null: none); animation bindings set it.
+    PoseSource* GetPoseSource() const { return _pose; }
+    /// Names the source that may owe this transform its pose (null: none); the source outlives the link.
+    void SetPoseSource(PoseSource* s) { _pose = s; }
+    /// Marks the world matrices of this subtree stale without a move, because a pose source now owes a
+    /// pose to transforms in it: the next read of any of them has the pose written first.
+    void MarkPoseOwed();
+    /// Has a pose owed to this transform written now; every read and write does so itself.
+    void Settle() const {
+        if (_pose && _pose->PoseOwed()) _pose->PayPose();
+    }
+
 private:
     friend class SceneObject;
     friend class Engine;
@@ -124,6 +146,7 @@ private:
     // _worldStamp the greatest stamp on the way to the root, valid while clean. Their greatest value up the
     // hierarchy grows on every change of the world pose, which is what Version() reports.
     std::uint64_t _stamp = 0;
+    PoseSource* _pose = nullptr;
     mutable std::uint64_t _worldStamp = 0;
     int _watchers = 0;
     bool _listed = false;  // in s_moved
