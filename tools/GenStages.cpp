@@ -1,16 +1,21 @@
 // Writes the stage templates assets/Prefabs/Stage/Stage_1001.json ... Stage_1050.json.
-// Deterministic: the same build writes the same files. Usage: GenStages [assets-dir]
+// Deterministic: the same build writes the same files, without spaces or line breaks inside a stage (the
+// game parses them at every race start). Usage: GenStages [assets-dir]
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-using json = nlohmann::json;
+// Numbers are floats, as the game reads them: each is written in the fewest digits that read back as the
+// same float.
+using json =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 namespace {
 
@@ -490,7 +495,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     for (int n = 1; n <= 50; ++n) {
         std::ofstream out(dir / ("Stage_" + std::to_string(1000 + n) + ".json"));
-        out << Stage(n).dump(1) << "\n";
+        out << Stage(n).dump() << "\n";
         if (!out) {
             std::cerr << "GenStages: cannot write " << dir << "\n";
             return 1;

@@ -1,6 +1,8 @@
 #include "platform/anim/AnimationBinding.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
+#include <iterator>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -59,8 +61,26 @@ void AnimationBinding::AddClip(const AnimationClip& clip, std::vector<Target>& t
     }
 }
 
-void AnimationBinding::Bind(Transform& root, std::span<const Target> targets) {
+AnimationBinding::~AnimationBinding() {
+    Unlink();
+}
+
+void AnimationBinding::Unlink() {
+    for (Slot& s : _slots)
+        if (Transform* t = s.transform.Get(); t && t->GetPoseSource() == this) t->SetPoseSource(nullptr);
+}
+
+void AnimationBinding::Clear() {
+    PayPose();
+    Unlink();
     _slots.clear();
+    _owed = false;
+    _owedCount = 0;
+    _eager = false;
+}
+
+void AnimationBinding::Bind(Transform& root, std::span<const Target> targets) {
+    Clear();
     _slots.resize(targets.size());
     std::string missing;
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -74,6 +94,14 @@ void AnimationBinding::Bind(Transform& root, std::span<const Target> targets) {
         }
         s.transform = t;
         s.rest = ReadValue(*t, s.channel);
+        // Two bindings on one transform would each owe it a pose in their own order: both go eager.
+        if (PoseSource* other = t->GetPoseSource(); other && other != this) {
+            static_cast<AnimationBinding*>(other)->PayPose();
+            static_cast<AnimationBinding*>(other)->_eager = true;
+            _eager = true;
+        } else {
+            t->SetPoseSource(this);
+        }
     }
     if (!missing.empty())
         Log::Warn("{}: animated child paths not found, their curves are skipped: {}", root.Object()->Path(),
@@ -84,6 +112,29 @@ size_t AnimationBinding::BoundCount() const {
     size_t n = 0;
     for (const Slot& s : _slots) n += s.transform ? 1 : 0;
     return n;
+}
+
+void AnimationBinding::OwePose(std::span<const Sample> samples) {
+    _owedCount = std::min(samples.size(), std::size(_owedSamples));
+    std::copy_n(samples.begin(), _owedCount, _owedSamples);
+    if (_eager || !s_deferred) {
+        _owed = false;
+        WriteOwedPose();
+        return;
+    }
+    _owed = true;
+    // The transforms' world matrices go stale now, so the first read below any of them asks for the pose.
+    for (Slot& s : _slots)
+        if (Transform* t = s.transform.Get()) t->MarkPoseOwed();
+}
+
+void AnimationBinding::WriteOwedPose() {
+    BeginPose();
+    for (size_t i = 0; i < _owedCount; ++i) {
+        const Sample& s = _owedSamples[i];
+        if (s.clip) Accumulate(*s.clip, s.curveTargets, s.t, s.weight);
+    }
+    ApplyPose(true);
 }
 
 void AnimationBinding::BeginPose() {

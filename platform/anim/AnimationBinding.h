@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
+#include "platform/core/PoseSource.h"
 #include "platform/core/Ref.h"
 
 namespace vx {
@@ -13,9 +14,30 @@ namespace vx {
 class Transform;
 
 /// The transforms one animating object drives, resolved once by path, and the pose being blended for them.
-/// A frame's pose starts empty, takes weighted clip samples and is then written to the transforms.
-class AnimationBinding {
+/// A frame's pose starts empty, takes weighted clip samples and is then written to the transforms, either at
+/// once (BeginPose, Accumulate, ApplyPose) or, through OwePose, when something first reads or writes one of
+/// the transforms or anything below them, which leaves unread rigs unposed at no cost.
+class AnimationBinding : public PoseSource {
 public:
+    /// One clip sample of an owed pose: `clip` at clip time `t` with `weight`; curveTargets as filled by
+    /// AddClip. The clip and the targets must outlive the owed pose (the owner pays it before dropping them).
+    struct Sample {
+        const AnimationClip* clip = nullptr;
+        std::span<const int> curveTargets;
+        float t = 0.f;
+        float weight = 0.f;
+    };
+
+    AnimationBinding() = default;
+    /// The transforms point at the binding, so it stays where it is.
+    AnimationBinding(const AnimationBinding&) = delete;
+    AnimationBinding& operator=(const AnimationBinding&) = delete;
+    /// Lets go of the transforms (an owed pose is dropped: call Release first to keep it).
+    ~AnimationBinding();
+
+    /// Whether bindings owe their poses until read (the default) or write them at once; for comparisons.
+    static void SetDeferred(bool on) { s_deferred = on; }
+    static bool Deferred() { return s_deferred; }
     /// One animated property of one transform below the animating object.
     struct Target {
         /// "/"-path below the animating object ("" is the object itself).
@@ -33,8 +55,8 @@ public:
     /// exist are skipped; they are logged once, in one warning naming `root`'s object. Holds the transforms
     /// by handle: a target destroyed later is skipped.
     void Bind(Transform& root, std::span<const Target> targets);
-    /// Drops every binding.
-    void Clear() { _slots.clear(); }
+    /// Writes an owed pose, then drops every binding.
+    void Clear();
     /// Number of targets (found or not).
     size_t Size() const { return _slots.size(); }
     /// Number of targets whose transform was found.
@@ -49,8 +71,14 @@ public:
     /// `restoreRest`; otherwise targets without any contribution are left as they are and partial weights
     /// are normalized. Unchanged values are not written (the transforms do not move).
     void ApplyPose(bool restoreRest);
+    /// The pose of up to two samples, completed with the rest pose (as ApplyPose(true)), owed to the
+    /// transforms until something reads or writes them; written at once when deferral is off or when
+    /// another binding drives one of the same transforms.
+    void OwePose(std::span<const Sample> samples);
 
 private:
+    void WriteOwedPose() override;
+    void Unlink();
     struct Slot {
         Ref<Transform> transform;
         AnimChannel channel = AnimChannel::Position;
@@ -59,6 +87,10 @@ private:
         float weight = 0.f;
     };
     std::vector<Slot> _slots;
+    Sample _owedSamples[2];
+    size_t _owedCount = 0;
+    bool _eager = false;  // shares a transform with another binding: poses go out at once
+    static inline bool s_deferred = true;
 };
 
 }  // namespace vx

@@ -21,6 +21,10 @@ void Animator::OnCreate() {
     if (!controller.empty()) SetController(controller);
 }
 
+void Animator::OnDestroyed() {
+    _binding.PayPose();  // the bones may live on without the animator
+}
+
 void Animator::SetController(std::string_view path) {
     // `path` may view `controller` itself (OnCreate), so copy it before overwriting the field.
     std::string p(path);
@@ -36,6 +40,7 @@ void Animator::SetController(std::string_view path) {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+    _binding.PayPose();  // the owed pose samples the clips of the controller being replaced
     _controller = std::move(c);
     ++_changes;
     _fading = false;
@@ -176,16 +181,18 @@ void Animator::Update(float deltaTime) {
     // The pose: the current state, blended towards the next while fading.
     const auto& states = _controller->States();
     const float w = _fading ? static_cast<float>(std::clamp(_fadeElapsed / _fadeDuration, 0.0, 1.0)) : 0.f;
-    _binding.BeginPose();
+    AnimationBinding::Sample samples[2];
+    size_t n = 0;
     auto add = [&](const Playback& p, float weight) {
         const AnimatorController::State& s = states[static_cast<size_t>(p.state)];
         if (s.clip)
-            _binding.Accumulate(*s.clip, s.curveTargets, static_cast<float>(s.clip->SampleTime(p.time)),
-                                weight);
+            samples[n++] = {s.clip.get(), s.curveTargets, static_cast<float>(s.clip->SampleTime(p.time)),
+                            weight};
     };
     add(_current, 1.f - w);
     if (_fading) add(_next, w);
-    _binding.ApplyPose(true);
+    // Written when something first reads the rig (or at once where deferral is off).
+    _binding.OwePose(std::span(samples, n));
 
     for (int i = 0; i < count; ++i)
         if (!FireEvents(ranges[i].state, ranges[i].from, ranges[i].to, change)) break;

@@ -16,7 +16,8 @@ namespace vx {
 /// fields "controller", "speed", "unscaledTime"). Child paths are resolved when the controller is set;
 /// every animated property not fully covered by the playing states goes back to the value it had then.
 /// Play and CrossFade change the reported state at once; the pose follows at the next Update (the
-/// animation phase of the frame, or Update(0) to show it now). Events fire from Update.
+/// animation phase of the frame, or Update(0) to show it now). Events fire from Update. The pose is owed to
+/// the transforms until something reads or writes one of them (see AnimationBinding::OwePose).
 class Animator : public AnimationPlayer {
 public:
     /// Means "keep the state's time when it already plays, else start it at 0".
@@ -29,6 +30,8 @@ public:
 
     /// Loads `controller` when set; a ContentError goes to the creation-step boundary (no controller then).
     void OnCreate() override;
+    /// Writes the last pose if it is still owed: the bones may outlive the animator.
+    void OnDestroyed() override;
     /// Update(deltaTime), from the animation phase.
     void Advance(float deltaTime) override { Update(deltaTime); }
 

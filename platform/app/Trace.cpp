@@ -1,10 +1,11 @@
 #include "platform/app/Trace.h"
 
 #include <chrono>
-#include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/app/TraceJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -15,37 +16,8 @@ int s_logSink = 0;
 std::vector<std::pair<int, Trace::Observer>> s_observers;
 int s_lastObserver = 0;
 
-// The lines are written by nlohmann so that keys stay sorted and numbers and escapes read as they always
-// have.
-nlohmann::json ToJson(const TraceValue& v) {
-    switch (v.GetKind()) {
-        case TraceValue::Kind::Null:
-            return nullptr;
-        case TraceValue::Kind::Bool:
-            return v.AsBool();
-        case TraceValue::Kind::Int:
-            return v.AsInt();
-        case TraceValue::Kind::UInt:
-            return v.AsUInt();
-        case TraceValue::Kind::Float:
-            return v.AsFloat();
-        case TraceValue::Kind::String:
-            return v.AsString();
-        case TraceValue::Kind::Array: {
-            nlohmann::json a = nlohmann::json::array();
-            a.get_ref<nlohmann::json::array_t&>().reserve(v.Items().size());
-            for (const TraceValue& item : v.Items()) a.push_back(ToJson(item));
-            return a;
-        }
-        case TraceValue::Kind::Object: {
-            nlohmann::json o = nlohmann::json::object();
-            // The first of two equal keys wins, as in a brace-built object.
-            for (const TraceField& f : v.Fields()) o.emplace(f.key, ToJson(f.value));
-            return o;
-        }
-    }
-    return nullptr;
-}
+// One line's text, kept between lines so that a steady trace does not allocate.
+std::string s_line;
 
 }  // namespace
 
@@ -85,14 +57,10 @@ void Trace::Emit(const char* ev, const TraceValue& fields) {
         return;
     }
     const double rt = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_start).count();
-    nlohmann::json line = {{"f", Time::FrameCount()}, {"t", Time::GameTime()}, {"rt", rt}, {"ev", ev}};
-    if (fields.GetKind() == TraceValue::Kind::Object) {
-        nlohmann::json extra = ToJson(fields);
-        for (auto it = extra.begin(); it != extra.end(); ++it) line[it.key()] = std::move(it.value());
-    }
-    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::fputs(text.c_str(), _file);
-    std::fputc('\n', _file);
+    s_line.clear();
+    TraceJson::AppendLine(s_line, Time::FrameCount(), Time::GameTime(), rt, ev ? ev : "", fields);
+    s_line += '\n';
+    std::fwrite(s_line.data(), 1, s_line.size(), _file);
     _writing = false;
 }
 

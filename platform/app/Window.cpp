@@ -1,7 +1,5 @@
 #include "platform/app/Window.h"
 
-#include <SDL.h>
-
 #include <chrono>
 
 #include "platform/app/App.h"
@@ -9,6 +7,7 @@
 #include "platform/app/Input.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/app/Screenshot.h"
+#include "platform/app/SdlLibrary.h"
 #include "platform/app/WindowInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -28,6 +27,12 @@ const bool s_registered = [] {
 
 using Clock = std::chrono::steady_clock;
 
+// SDL, loaded by the first Open(); everything below that calls it runs only while a window is open.
+const SdlLibrary* s_sdl = nullptr;
+const SdlLibrary& Sdl() {
+    return *s_sdl;
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -41,8 +46,8 @@ struct Window::Impl {
 
     void UpdateSize() {
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        Sdl().GetWindowSize(window, &ww, &wh);
+        Sdl().GL_GetDrawableSize(window, &drawableW, &drawableH);
         const float scale = ww > 0 ? static_cast<float>(drawableW) / static_cast<float>(ww) : 1.f;
         Screen::SetSize(drawableW, drawableH, scale);
         input.SetSurface(drawableW, drawableH, scale);
@@ -113,11 +118,11 @@ void Window::Impl::Handle(App& app, const SDL_Event& e) {
                          e.tfinger.y);
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) pad = Sdl().GameControllerOpen(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
-                SDL_GameControllerClose(pad);
+            if (pad && Sdl().JoystickInstanceID(Sdl().GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                Sdl().GameControllerClose(pad);
                 pad = nullptr;
             }
             break;
@@ -153,12 +158,12 @@ bool Window::IsOpen() const {
 }
 
 bool Window::IsFullscreen() const {
-    return _impl->window && (SDL_GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return _impl->window && (Sdl().GetWindowFlags(_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void Window::SetFullscreen(bool on) {
     if (!_impl->window) return;
-    SDL_SetWindowFullscreen(_impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Sdl().SetWindowFullscreen(_impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     _impl->UpdateSize();
 }
 
@@ -176,39 +181,45 @@ int Window::Run(App& app) {
 
 bool Window::Open() {
     Impl& s = *_impl;
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");  // GLES through EGL where the platform offers it
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-    RenderDriver::Get().ReleaseOffscreen();  // the window's context takes over the renderer
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::Error("cannot open a window: {} (run with --headless where there is no display)",
-                   SDL_GetError());
+    std::string loadError;
+    s_sdl = SdlLibrary::Load(loadError);
+    if (!s_sdl) {
+        Log::Error("cannot open a window: {}", loadError);
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");  // GLES through EGL where the platform offers it
+    Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    RenderDriver::Get().ReleaseOffscreen();  // the window's context takes over the renderer
+    if (Sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Error("cannot open a window: {} (run with --headless where there is no display)",
+                   Sdl().GetError());
+        return false;
+    }
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // After the attributes: they decide which GL library the platform loads (EGL for GLES).
     // The GL driver is loaded once for the whole run and never unloaded (nor is SDL video shut down):
     // unloading it loses track of memory the driver still holds.
-    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    if (!glLoaded) Log::Warn("cannot load the GL library: {}", SDL_GetError());
-    s.window = SDL_CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                App::Get().Options().width, App::Get().Options().height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (s.window) s.context = SDL_GL_CreateContext(s.window);
+    static const bool glLoaded = Sdl().GL_LoadLibrary(nullptr) == 0;
+    if (!glLoaded) Log::Warn("cannot load the GL library: {}", Sdl().GetError());
+    s.window = Sdl().CreateWindow("Vexalune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  App::Get().Options().width, App::Get().Options().height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.window) s.context = Sdl().GL_CreateContext(s.window);
     std::string error;
     if (!s.window || !s.context || !SceneRenderer::Get().Init(error)) {
-        Log::Error("cannot open a window: {}", s.context ? error : std::string(SDL_GetError()));
-        if (s.context) SDL_GL_DeleteContext(s.context);
-        if (s.window) SDL_DestroyWindow(s.window);
+        Log::Error("cannot open a window: {}", s.context ? error : std::string(Sdl().GetError()));
+        if (s.context) Sdl().GL_DeleteContext(s.context);
+        if (s.window) Sdl().DestroyWindow(s.window);
         s.context = nullptr;
         s.window = nullptr;
         return false;
     }
-    if (SDL_GL_SetSwapInterval(1) != 0) Log::Warn("no vsync: {}", SDL_GetError());
+    if (Sdl().GL_SetSwapInterval(1) != 0) Log::Warn("no vsync: {}", Sdl().GetError());
     s.UpdateSize();
     s.lastFrame = Clock::now();
     s.firstShown = false;
@@ -216,8 +227,9 @@ bool Window::Open() {
 }
 
 void Window::PollEvents(App& app) {
+    if (!_impl->window) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) _impl->Handle(app, e);
+    while (Sdl().PollEvent(&e)) _impl->Handle(app, e);
 }
 
 void Window::StepFrame(App& app) {
@@ -225,14 +237,14 @@ void Window::StepFrame(App& app) {
     const Clock::time_point now = Clock::now();
     if (s.input.Paused()) {
         // In the background the game stands still; the time away does not count as a frame.
-        SDL_WaitEventTimeout(nullptr, 100);
+        Sdl().WaitEventTimeout(nullptr, 100);
         s.lastFrame = Clock::now();
         return;
     }
     const double delta = std::chrono::duration<double>(now - s.lastFrame).count();
     s.lastFrame = now;
     Frame::Get().Run(delta);
-    SDL_GL_SwapWindow(s.window);
+    Sdl().GL_SwapWindow(s.window);
     if (!s.firstShown) {
         s.firstShown = true;
         _firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - s.runStart).count();
@@ -245,14 +257,15 @@ void Window::StepFrame(App& app) {
 
 void Window::Close() {
     Impl& s = *_impl;
+    if (!s.window) return;
     RenderDriver::Get().PresentFinal();
     RenderDriver::Get().SetPresenter(false);
     SceneRenderer::Get().Shutdown();
-    if (s.pad) SDL_GameControllerClose(s.pad);
-    SDL_GL_DeleteContext(s.context);
-    SDL_DestroyWindow(s.window);
+    if (s.pad) Sdl().GameControllerClose(s.pad);
+    Sdl().GL_DeleteContext(s.context);
+    Sdl().DestroyWindow(s.window);
     // The GL driver stays loaded until the process ends (see Open); the rest of SDL closes.
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    Sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     s.window = nullptr;
     s.context = nullptr;
     s.pad = nullptr;

@@ -277,6 +277,14 @@ const Texture& AssetStore::LoadTexture(std::string_view path) {
     });
 }
 
+TextureSize AssetStore::ReadTextureSize(std::string_view path) const {
+    const fs::path file = FileFor(path, ".png");
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(file.string().c_str(), &w, &h, &n))
+        throw ContentError("missing or unreadable texture \"" + std::string(path) + "\"");
+    return {w, h};
+}
+
 void AssetStore::BuildScene(const std::string& name) {
     const std::string path = "Scenes/" + name;
     const nlohmann::json j = AssetJson::Load(path);

@@ -15,6 +15,12 @@
 
 namespace vx {
 
+/// Size of a texture in pixels.
+struct TextureSize {
+    int width = 0;   ///< pixels
+    int height = 0;  ///< pixels
+};
+
 /// Decoded RGBA8 image, rows top first.
 struct Texture {
     int width = 0;              ///< pixels
@@ -61,6 +67,9 @@ public:
     /// PNG texture by path (with extension ".png" added), decoded once and cached, valid until ClearCache()
     /// or SetRoot(); ContentError when refused, missing or unreadable.
     const Texture& LoadTexture(std::string_view path);
+    /// Width and height of PNG texture `path` from its header alone (no pixels decoded, nothing cached);
+    /// ContentError when refused, missing or unreadable.
+    TextureSize ReadTextureSize(std::string_view path) const;
     /// Instantiates each entry of scene "Scenes/<name>" in the running scene (the engine's scene load, at
     /// frame end); ContentError on a missing scene, bad entry or unknown "parent", earlier entries stay.
     void BuildScene(const std::string& name);

@@ -41,7 +41,11 @@ public:
         ComponentType t;
         t.name = name;
         t.type = typeid(T);
-        t.make = [] { return std::make_unique<T>(); };
+        t.make = []() -> std::unique_ptr<Component> {
+            auto c = std::make_unique<T>();
+            c->_hooks = FrameHooksOf<T>();
+            return c;
+        };
         FieldList<T> list(t.fields);
         if (fields) fields(list);
         Add(std::move(t));

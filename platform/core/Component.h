@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -10,6 +12,10 @@ class SceneObject;
 class Transform;
 class Collider;
 struct Collision;
+
+/// The per-frame hooks as bits: the engine's frame passes visit only the components whose type overrides
+/// them.
+enum FrameHook : uint8_t { HookFrame = 1, HookLateFrame = 2, HookPhysicsStep = 4, HookEveryFrame = 7 };
 
 /// Behaviour attached to a scene object, which owns it; hold a Ref<Component> to keep it across frames. The
 /// engine calls the hooks below on the main thread; an exception thrown from any of them ends that call only
@@ -81,6 +87,7 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class ComponentRegistry;
     SceneObject* _object = nullptr;
     bool _enabled = true;
     bool _created = false;
@@ -89,6 +96,32 @@ private:
     bool _destroyPending = false;
     unsigned _epoch = 0;
     int _listIndex = -1;  // slot in the engine's frame list, -1 when not in the scene
+    // Hooks the type overrides (all of them unless its maker said, see FrameHooksOf), and the slots in the
+    // engine's per-hook lists.
+    uint8_t _hooks = HookEveryFrame;
+    int _hookIndex[3] = {-1, -1, -1};
 };
+
+/// The per-frame hooks type T overrides; one T cannot name publicly counts as overridden.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    uint8_t h = 0;
+    if constexpr (requires { &T::OnFrame; }) {
+        if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) h |= HookFrame;
+    } else {
+        h |= HookFrame;
+    }
+    if constexpr (requires { &T::OnLateFrame; }) {
+        if (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) h |= HookLateFrame;
+    } else {
+        h |= HookLateFrame;
+    }
+    if constexpr (requires { &T::OnPhysicsStep; }) {
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) h |= HookPhysicsStep;
+    } else {
+        h |= HookPhysicsStep;
+    }
+    return h;
+}
 
 }  // namespace vx

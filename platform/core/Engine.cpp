@@ -49,6 +49,7 @@ std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& src, CloneMap&
     o->_activeSelf = src._activeSelf;
     const Transform* st = src._transform;
     Transform* t = o->_transform;
+    st->Settle();
     t->_lpos = st->_lpos;
     t->_lrot = st->_lrot;
     t->_lscale = st->_lscale;
@@ -191,12 +192,22 @@ void Engine::Enlist(Component* c) {
     if (c->_listIndex >= 0) return;
     c->_listIndex = static_cast<int>(_list.size());
     _list.push_back(c);
+    for (int h = 0; h < 3; ++h) {
+        if (!(c->_hooks & (1 << h))) continue;
+        c->_hookIndex[h] = static_cast<int>(_hookLists[h].size());
+        _hookLists[h].push_back(c);
+    }
 }
 
 void Engine::Delist(Component* c) {
     if (c->_listIndex < 0) return;
     _list[c->_listIndex] = nullptr;
     c->_listIndex = -1;
+    for (int h = 0; h < 3; ++h) {
+        if (c->_hookIndex[h] < 0) continue;
+        _hookLists[h][c->_hookIndex[h]] = nullptr;
+        c->_hookIndex[h] = -1;
+    }
     _listHoles = true;
 }
 
@@ -386,28 +397,26 @@ void Engine::RunPendingStarts() {
     _startQueue.clear();
 }
 
-void Engine::PhysicsStepCallbacks() {
-    const size_t n = _list.size();
+void Engine::RunHook(int hook, const char* what, void (Component::*call)()) {
+    // Components enlisted during the pass wait for the next one; delisted ones read as null.
+    const std::vector<Component*>& list = _hookLists[hook];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _list[i];
-        if (c && c->_activeNow && c->_started) Guard(c, "physics step", [c] { c->OnPhysicsStep(); });
+        Component* c = list[i];
+        if (c && c->_activeNow && c->_started) Guard(c, what, [c, call] { (c->*call)(); });
     }
+}
+
+void Engine::PhysicsStepCallbacks() {
+    RunHook(2, "physics step", &Component::OnPhysicsStep);
 }
 
 void Engine::FrameStep() {
-    const size_t n = _list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _list[i];
-        if (c && c->_activeNow && c->_started) Guard(c, "frame step", [c] { c->OnFrame(); });
-    }
+    RunHook(0, "frame step", &Component::OnFrame);
 }
 
 void Engine::LateFrameStep() {
-    const size_t n = _list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _list[i];
-        if (c && c->_activeNow && c->_started) Guard(c, "late frame step", [c] { c->OnLateFrame(); });
-    }
+    RunHook(1, "late frame step", &Component::OnLateFrame);
 }
 
 void Engine::AppPause(bool paused) {
@@ -467,6 +476,17 @@ void Engine::ProcessDestroys() {
             _list[w++] = c;
         }
         _list.resize(w);
+        for (int h = 0; h < 3; ++h) {
+            std::vector<Component*>& list = _hookLists[h];
+            size_t k = 0;
+            for (size_t r = 0; r < list.size(); ++r) {
+                Component* c = list[r];
+                if (!c) continue;
+                c->_hookIndex[h] = static_cast<int>(k);
+                list[k++] = c;
+            }
+            list.resize(k);
+        }
         _listHoles = false;
     }
     ApplySceneLoad();
@@ -475,6 +495,7 @@ void Engine::ProcessDestroys() {
 void Engine::Reset() {
     while (!_roots.empty()) DestroyTree(_roots.back().get());
     _list.clear();
+    for (auto& list : _hookLists) list.clear();
     _listHoles = false;
     _pendingDestroy.clear();
     _pendingComponentDestroy.clear();

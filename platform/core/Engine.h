@@ -138,7 +138,10 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> _roots;
     std::vector<Component*> _list;  // components of in-scene objects; null slots are compacted later
+    // The components of _list whose type overrides OnFrame, OnLateFrame, OnPhysicsStep, in _list's order.
+    std::vector<Component*> _hookLists[3];
     bool _listHoles = false;
+    void RunHook(int hook, const char* what, void (Component::*call)());
     struct PendingDestroy {
         Ref<SceneObject> obj;
         double due;  // game time

@@ -8,6 +8,7 @@ SceneObject::SceneObject(std::string name) : _name(std::move(name)) {
     auto t = std::make_unique<vx::Transform>();
     t->_object = this;
     t->_created = true;
+    t->_hooks = FrameHooksOf<vx::Transform>();
     _transform = t.get();
     _components.push_back(std::move(t));
 }

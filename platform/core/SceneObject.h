@@ -54,6 +54,7 @@ public:
     template <class T, class... A>
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        c->_hooks = FrameHooksOf<T>();
         T* raw = c.get();
         Attach(std::move(c));
         return raw;

@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
@@ -35,33 +36,69 @@ Transform::~Transform() {
 }
 
 void Transform::ClearMoved() {
-    for (Transform* t : s_moved) t->_listed = false;
+    // Cleaning the listed transforms keeps every watched dirty transform listed, so that a later move of
+    // an ancestor, whose marking walk stops at dirty transforms, still reaches them.
+    for (Transform* t : s_moved) {
+        t->_listed = false;
+        t->LocalToWorld();
+    }
     s_moved.clear();
 }
 
+void Transform::AddWatch() {
+    ++_watchers;
+    LocalToWorld();  // a clean transform is listed by the next move above it
+}
+
+unsigned Transform::Version() const {
+    if (!_dirty) return static_cast<unsigned>(_worldStamp);
+    // Owed poses up the way are written first: they are moves the version must show.
+    for (const Transform* p = this; p && p->_dirty; p = p->Parent()) p->Settle();
+    std::uint64_t v = _stamp;
+    for (const Transform* p = Parent(); p; p = p->Parent()) {
+        if (!p->_dirty) return static_cast<unsigned>(std::max(v, p->_worldStamp));
+        v = std::max(v, p->_stamp);
+    }
+    return static_cast<unsigned>(v);
+}
+
 void Transform::MarkDirty() {
-    ++_version;
+    _stamp = ++s_stamps;
+    _dirty = false;  // the walk starts here whatever the state
+    MarkSubtree();
+}
+
+void Transform::MarkPoseOwed() {
+    MarkSubtree();
+}
+
+void Transform::MarkSubtree() {
+    if (_dirty) return;  // its subtree is dirty and its watched transforms listed already
     _dirty = true;
     if (_watchers > 0 && !_listed) {
         _listed = true;
         s_moved.push_back(this);
     }
-    for (auto& ch : Object()->_children) ch->_transform->MarkDirty();
+    for (auto& ch : Object()->_children) ch->_transform->MarkSubtree();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    Settle();  // an owed pose lands first, so that this write is the one that stays
     _lpos = p;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
+    Settle();
     _lrot = glm::normalize(q);
     MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
+    Settle();
     _lscale = s;
     MarkDirty();
 }
 glm::vec3 Transform::LocalEulerAngles() const {
+    Settle();
     return QuatToEuler(_lrot);
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) {
@@ -70,10 +107,12 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (_dirty) {
+        Settle();
         glm::mat4 local = glm::translate(glm::mat4(1.f), _lpos) * glm::mat4_cast(_lrot) *
                           glm::scale(glm::mat4(1.f), _lscale);
         const Transform* p = Parent();
         _world = p ? p->LocalToWorld() * local : local;
+        _worldStamp = p ? std::max(_stamp, p->_worldStamp) : _stamp;
         _dirty = false;
     }
     return _world;
@@ -89,6 +128,7 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::Rotation() const {
+    Settle();
     const Transform* p = Parent();
     return p ? p->Rotation() * _lrot : _lrot;
 }
@@ -106,6 +146,7 @@ void Transform::SetEulerAngles(const glm::vec3& d) {
 }
 
 glm::vec3 Transform::LossyScale() const {
+    Settle();
     const Transform* p = Parent();
     return p ? p->LossyScale() * _lscale : _lscale;
 }
@@ -160,7 +201,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         _lscale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                             ps.z != 0 ? ws.z / ps.z : ws.z);
     }
-    _dirty = false;  // force the walk below
     MarkDirty();
     const bool parentActive = !self->_parent || self->_parent->_activeInHierarchy;
     const bool was = self->_activeInHierarchy;

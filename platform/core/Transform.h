@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/PoseSource.h"
 
 namespace vx {
 
@@ -14,15 +16,24 @@ namespace vx {
 class Transform : public Component {
 public:
     /// Position relative to the parent (world position for a root).
-    glm::vec3 LocalPosition() const { return _lpos; }
+    glm::vec3 LocalPosition() const {
+        Settle();
+        return _lpos;
+    }
     /// Sets the position relative to the parent; children move with it.
     void SetLocalPosition(const glm::vec3& p);
     /// Rotation relative to the parent, unit length.
-    glm::quat LocalRotation() const { return _lrot; }
+    glm::quat LocalRotation() const {
+        Settle();
+        return _lrot;
+    }
     /// Sets the rotation relative to the parent; `q` is normalized.
     void SetLocalRotation(const glm::quat& q);
     /// Scale relative to the parent, (1, 1, 1) unless set.
-    glm::vec3 LocalScale() const { return _lscale; }
+    glm::vec3 LocalScale() const {
+        Settle();
+        return _lscale;
+    }
     /// Sets the scale relative to the parent; children scale with it.
     void SetLocalScale(const glm::vec3& s);
     /// Local rotation as Euler degrees, each in [0, 360).
@@ -89,13 +100,14 @@ public:
     /// True when `t` is this transform or one of its ancestors.
     bool IsChildOf(const Transform* t) const;
 
-    /// Bumped on every change of this transform's world pose (own or an ancestor's).
-    unsigned Version() const { return _version; }
+    /// Changes on every change of this transform's world pose (own or an ancestor's); only equality with an
+    /// earlier value means anything.
+    unsigned Version() const;
 
     /// Counts a system's interest in this transform's moves: while above zero, every change of the world
     /// pose lists the transform (once) in Moved(). The physics world watches its static colliders so, to
     /// learn of moved ones without polling them all.
-    void AddWatch() { ++_watchers; }
+    void AddWatch();
     /// Takes back one AddWatch (never below zero).
     void RemoveWatch() { _watchers = _watchers > 0 ? _watchers - 1 : 0; }
     /// Watched transforms whose world pose changed since the last ClearMoved(), each listed once; a
@@ -106,19 +118,40 @@ public:
     /// Leaves Moved() when listed there.
     ~Transform() override;
 
+    /// The source that may owe this transform its pose (null: none); animation bindings set it.
+    PoseSource* GetPoseSource() const { return _pose; }
+    /// Names the source that may owe this transform its pose (null: none); the source outlives the link.
+    void SetPoseSource(PoseSource* s) { _pose = s; }
+    /// Marks the world matrices of this subtree stale without a move, because a pose source now owes a
+    /// pose to transforms in it: the next read of any of them has the pose written first.
+    void MarkPoseOwed();
+    /// Has a pose owed to this transform written now; every read and write does so itself.
+    void Settle() const {
+        if (_pose && _pose->PoseOwed()) _pose->PayPose();
+    }
+
 private:
     friend class SceneObject;
     friend class Engine;
     void MarkDirty();
+    void MarkSubtree();
     glm::vec3 _lpos{0.f};
     glm::quat _lrot{1.f, 0.f, 0.f, 0.f};
     glm::vec3 _lscale{1.f};
     mutable glm::mat4 _world{1.f};
+    // A dirty transform has only dirty descendants, and a watched dirty one is listed in s_moved, so the
+    // marking walk stops at the first dirty transform it meets.
     mutable bool _dirty = true;
-    unsigned _version = 0;
+    // Pose stamps from one counter that only grows: _stamp is this transform's last own change,
+    // _worldStamp the greatest stamp on the way to the root, valid while clean. Their greatest value up the
+    // hierarchy grows on every change of the world pose, which is what Version() reports.
+    std::uint64_t _stamp = 0;
+    PoseSource* _pose = nullptr;
+    mutable std::uint64_t _worldStamp = 0;
     int _watchers = 0;
     bool _listed = false;  // in s_moved
     static inline std::vector<Transform*> s_moved;
+    static inline std::uint64_t s_stamps = 0;
 };
 
 /// Euler degrees (applied z, then x, then y) to a unit quaternion.

@@ -172,8 +172,15 @@ void BodySync::Configure(BodyRec& b) {
     body.updateInertiaTensor();
     body.setAngularFactor(rb._freezeRotation ? 0 : 1);
     if (rb._freezeRotation) body.setAngularVelocity(btVector3(0, 0, 0));
-    body.setFlags(rb._useGravity ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
-                                 : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+    int bodyFlags = rb._useGravity ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                                   : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // A body that cannot turn has no inertia: its gyroscopic impulse is zero, so the solver skips working it
+    // out at every step.
+    if (rb._freezeRotation)
+        bodyFlags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    else
+        bodyFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    body.setFlags(bodyFlags);
     body.setGravity(rb._useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
     body.setDamping(BulletDamping(rb._drag), BulletDamping(rb._angularDrag));
     if (!b.solids.empty()) {

@@ -18,9 +18,22 @@ bool Leaving(const SceneObject* o) {
     return false;
 }
 
+namespace {
+
+// Pools sized for the game rather than Bullet's 4096 of each, whose set-up alone costs milliseconds at
+// start: a race keeps about 35 touching pairs at its busiest; a pool that runs dry falls back to the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorldImpl::PhysicsWorldImpl()
     : _filter(PhysicsLayers::Get()),
-      _config(std::make_unique<btDefaultCollisionConfiguration>()),
+      _config(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       _dispatcher(std::make_unique<PhysicsDispatcher>(_config.get(), _filter)),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -23,6 +23,12 @@ AssetCache<const Mesh>& Cache() {
     return c;
 }
 
+template <class T>
+void GrowFor(std::vector<T>& v, size_t extra) {
+    const size_t need = v.size() + extra;
+    if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
+}
+
 }  // namespace
 
 void Mesh::Reserve(size_t vertices, size_t indexCount) {
@@ -231,28 +237,44 @@ Mesh Mesh::Cone(float radius, float height, int segments) {
 }
 
 void Mesh::Append(const Mesh& part, const glm::mat4& xf, const glm::vec4& color, int bone) {
-    const uint32_t base = static_cast<uint32_t>(positions.size());
-    Reserve(part.positions.size(), part.indices.size());
+    const size_t base = positions.size();
+    const size_t count = part.positions.size();
+    // Room grows by doubling, so that a mesh built from many parts is copied a few times, not once a part.
+    GrowFor(positions, count);
+    GrowFor(normals, count);
+    GrowFor(uvs, count);
+    GrowFor(colors, count);
+    GrowFor(bones, count);
+    GrowFor(indices, part.indices.size());
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(xf)));
     // A mirroring transform flips the winding; swap two corners to keep front faces outside.
     const bool mirrored = glm::determinant(glm::mat3(xf)) < 0.f;
     const uint8_t b = static_cast<uint8_t>(std::clamp(bone, 0, 255));
-    for (size_t i = 0; i < part.positions.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         positions.push_back(glm::vec3(xf * glm::vec4(part.positions[i], 1.f)));
         normals.push_back(glm::normalize(nm * part.normals[i]));
         uvs.push_back(i < part.uvs.size() ? part.uvs[i] : glm::vec2(0.f));
         colors.push_back((i < part.colors.size() ? part.colors[i] : glm::vec4(1.f)) * color);
         bones.push_back(b);
     }
+    const uint32_t first = static_cast<uint32_t>(base);
     for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-        const uint32_t a = base + part.indices[i], c1 = base + part.indices[i + 1],
-                       c2 = base + part.indices[i + 2];
+        const uint32_t a = first + part.indices[i], c1 = first + part.indices[i + 1],
+                       c2 = first + part.indices[i + 2];
         if (mirrored)
             indices.insert(indices.end(), {a, c2, c1});
         else
             indices.insert(indices.end(), {a, c1, c2});
     }
-    RecalculateBounds();
+    // The bounds grow over the new vertices only (the old ones are inside them already).
+    if (base == 0) {
+        RecalculateBounds();
+        return;
+    }
+    for (size_t i = base; i < positions.size(); ++i) {
+        boundsMin = glm::min(boundsMin, positions[i]);
+        boundsMax = glm::max(boundsMax, positions[i]);
+    }
 }
 
 void Mesh::MakeFlat() {

@@ -93,7 +93,8 @@ struct UiRenderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool coverage = t.channels == 1;
         const size_t need = size_t(t.width) * size_t(t.height) * size_t(coverage ? 1 : 4);
-        const void* px = t.pixels.size() >= need ? t.pixels.data() : nullptr;
+        const std::vector<uint8_t>& pixels = t.Pixels();
+        const void* px = pixels.size() >= need ? pixels.data() : nullptr;
         glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.width, t.height, 0,
                      coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, px);
         // Sprites are drawn smaller than the atlas on most phones: mipmaps keep them smooth. Glyphs are

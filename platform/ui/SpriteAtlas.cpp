@@ -23,12 +23,19 @@ void SpriteAtlas::Clear() {
 void SpriteAtlas::Load() {
     _loaded = true;
     try {
-        const Texture& png = AssetStore::Get().LoadTexture("UI/Atlas");
+        // Sprites need only the atlas size; the pixels are decoded when the renderer first uploads them.
+        const TextureSize png = AssetStore::Get().ReadTextureSize("UI/Atlas");
         _texture.width = png.width;
         _texture.height = png.height;
         _texture.channels = 4;
-        _texture.pixels = png.rgba;
         _texture.path = "UI/Atlas";
+        _texture.SetLoader([](std::vector<uint8_t>& pixels) {
+            try {
+                pixels = AssetStore::Get().LoadTexture("UI/Atlas").rgba;
+            } catch (const std::exception& e) {
+                Log::Error("UI atlas: {}; sprites draw blank", e.what());
+            }
+        });
         ++_texture.revision;
         const nlohmann::json table = AssetJson::Load("UI/Atlas");
         const glm::vec2 size(float(png.width), float(png.height));

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
+#include "platform/anim/AnimationBinding.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetJson.h"
@@ -335,6 +339,190 @@ TEST_F(AnimatorContent, MissingChildPathIsSkippedAndLoggedOnce) {
     Step(6, 0.05);
     EXPECT_NEAR(armT->LocalPosition().x, 0.3f, 1e-4f);
     EXPECT_EQ(capture.Count(vx::LogLevel::Warn, "Ghost/Hand"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a script saw of a rig: every value read, in order.
+struct Seen {
+    std::vector<glm::vec3> values;
+    std::vector<bool> moved;  // did the hand's version change since the last look
+    bool operator==(const Seen&) const = default;
+};
+
+enum class Op { Frames, ReadArm, ReadHandWorld, ReadHandVersion, WriteArm, PlayB, FadeToA, Rotate, Destroy };
+
+class OwedPoseTest : public AnimatorTest {
+protected:
+    // Runs `ops` on a fresh rig (a hand under the arm) and records what the reads saw.
+    Seen Run(std::span<const Op> ops, bool deferred) {
+        vx::AnimationBinding::SetDeferred(deferred);
+        vx::SceneObject* rig = vx::Instantiate(vx::AssetStore::Get().LoadTemplate("Prefabs/Rig"));
+        Animator* a = rig->GetComponent<Animator>();
+        vx::Transform* rigArm = rig->GetTransform()->Find("Arm");
+        vx::SceneObject* hand = Make("Hand", rigArm);
+        hand->GetTransform()->SetLocalPosition({0, 1, 0});
+        a->Play("run");
+        Seen seen;
+        unsigned version = hand->GetTransform()->Version();
+        float x = 0.f;
+        for (Op op : ops) {
+            switch (op) {
+                case Op::Frames:
+                    Step(3, 1.0 / 60);
+                    break;
+                case Op::ReadArm:
+                    seen.values.push_back(rigArm->LocalPosition());
+                    break;
+                case Op::ReadHandWorld:
+                    seen.values.push_back(hand->GetTransform()->Position());
+                    break;
+                case Op::ReadHandVersion: {
+                    const unsigned v = hand->GetTransform()->Version();
+                    seen.moved.push_back(v != version);
+                    version = v;
+                    break;
+                }
+                case Op::WriteArm:
+                    rigArm->SetLocalPosition({x += 0.5f, 3.f, 0.f});  // game code moving a bone
+                    break;
+                case Op::PlayB:
+                    a->Play("b");
+                    break;
+                case Op::FadeToA:
+                    a->CrossFade("a", 0.5f);
+                    break;
+                case Op::Rotate:
+                    rig->GetTransform()->SetEulerAngles({0.f, 30.f, 0.f});
+                    break;
+                case Op::Destroy:
+                    vx::Engine::Get().Destroy(a);  // the animator goes, the bones stay
+                    Step(1, 1.0 / 60);
+                    break;
+            }
+        }
+        seen.values.push_back(rigArm->LocalPosition());
+        seen.values.push_back(hand->GetTransform()->Position());
+        vx::Engine::Get().Destroy(rig);
+        Step(1, 1.0 / 60);
+        vx::AnimationBinding::SetDeferred(true);
+        return seen;
+    }
+};
+
+// An owed pose must read exactly as the pose written at once would, whoever reads or writes the rig when.
+TEST_F(OwedPoseTest, ReadsAndWritesSeeExactlyThePoseAnAtOnceWriteLeaves) {
+    using enum Op;
+    const std::vector<std::vector<Op>> scripts = {
+        {Frames, ReadArm, Frames, Frames, ReadArm},
+        {Frames, ReadHandWorld, Frames, ReadHandVersion, Frames, Frames, ReadHandVersion, ReadHandWorld},
+        {Frames, WriteArm, ReadArm, Frames, WriteArm, Frames, ReadHandWorld},
+        {Frames, PlayB, Frames, ReadHandVersion, ReadArm, FadeToA, Frames, ReadArm, Frames, ReadHandWorld},
+        {Frames, Rotate, ReadHandWorld, Frames, Rotate, ReadHandVersion, ReadHandWorld},
+        {Frames, Frames, Destroy, ReadHandVersion, ReadArm, Frames, ReadHandVersion, ReadHandWorld},
+        {PlayB, Frames, ReadHandVersion, Frames, ReadHandVersion, Frames, ReadHandVersion},
+    };
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const Seen atOnce = Run(scripts[i], false);
+        const Seen owed = Run(scripts[i], true);
+        EXPECT_EQ(owed.values.size(), atOnce.values.size()) << "script " << i;
+        for (size_t k = 0; k < std::min(owed.values.size(), atOnce.values.size()); ++k)
+            EXPECT_EQ(owed.values[k], atOnce.values[k]) << "script " << i << " read " << k;
+        EXPECT_EQ(owed.moved, atOnce.moved) << "script " << i;
+    }
+}
+
+TEST_F(OwedPoseTest, AnUnreadRigIsLeftUnposedUntilTheFirstRead) {
+    anim->Play("run");
+    Step(4, 1.0 / 60);
+    vx::PoseSource* source = arm->GetPoseSource();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->PoseOwed());
+    vx::SceneObject* hand = Make("Hand", arm);
+    const glm::vec3 at = hand->GetTransform()->Position();  // a read below the bone pays the pose
+    EXPECT_FALSE(source->PoseOwed());
+    ExpectVec(at, arm->LocalPosition(), "hand on the arm");
+    EXPECT_GT(arm->LocalPosition().x, 0.f);
+}
+
+TEST_F(OwedPoseTest, TwoAnimatorsOnOneBoneWriteAtOnceInTheirOrder) {
+    vx::SceneObject* second = Make("Second", root->GetTransform()->Parent());
+    root->GetTransform()->SetParent(second->GetTransform());
+    Animator* other = second->AddComponent<Animator>();
+    Write("Anim/farArm", R"({"loop": true, "length": 1, "curves": [
+                              {"path": "Rig/Arm", "property": "position", "keys": [[0, 7, 0, 0]]}]})");
+    Write("Anim/ctrl2", R"({"defaultState": "far", "states": [{"name": "far", "clip": "Anim/farArm"}]})");
+    other->SetController("Anim/ctrl2");
+    anim->Play("b");  // holds the arm at x 10; the second animator, later in the list, at 7
+    Step(2, 1.0 / 60);
+    EXPECT_FALSE(arm->GetPoseSource()->PoseOwed());
+    ExpectVec(arm->LocalPosition(), {7, 0, 0}, "the later animator wins, as when both write at once");
+}
+
+}  // namespace
+
+namespace {
+
+// Each way of reading a bone, as a vector of floats to compare.
+using Read = std::vector<float> (*)(const vx::Transform&);
+std::vector<float> V3(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+std::vector<float> Q(const glm::quat& q) {
+    return {q.w, q.x, q.y, q.z};
+}
+
+class OwedPoseReadTest : public AnimatorTest {
+protected:
+    // The spun, scaled and moved arm after a few frames, read once through `read`.
+    std::vector<float> ReadAfterFrames(Read read, bool deferred) {
+        vx::AnimationBinding::SetDeferred(deferred);
+        Write("Anim/spin", R"({"loop": true, "length": 1, "curves": [
+            {"path": "Arm", "property": "rotation", "keys": [[0, 0, 0, 0], [1, 90, 40, 10]]},
+            {"path": "Arm", "property": "scale", "keys": [[0, 1, 1, 1], [1, 2, 3, 4]]},
+            {"path": "Arm", "property": "position", "keys": [[0, 0, 0, 0], [1, 3, 2, 1]]}]})");
+        Write("Anim/spinCtrl",
+              R"({"defaultState": "spin", "states": [{"name": "spin", "clip": "Anim/spin"}]})");
+        // Both runs start from the same rest pose.
+        arm->SetLocalPosition({0, 0, 0});
+        arm->SetLocalRotation(glm::quat(1, 0, 0, 0));
+        arm->SetLocalScale({1, 1, 1});
+        anim->SetController("Anim/spinCtrl");
+        Step(1, 1.0 / 60);
+        (void)arm->LocalToWorld();  // a clean start, so the read below is the first of the owed pose
+        Step(7, 1.0 / 60);
+        std::vector<float> got = read(*arm);
+        vx::AnimationBinding::SetDeferred(true);
+        return got;
+    }
+};
+
+TEST_F(OwedPoseReadTest, EveryReadOfABoneSeesTheOwedPose) {
+    const std::vector<std::pair<const char*, Read>> reads = {
+        {"LocalPosition", [](const vx::Transform& t) { return V3(t.LocalPosition()); }},
+        {"LocalRotation", [](const vx::Transform& t) { return Q(t.LocalRotation()); }},
+        {"LocalEulerAngles", [](const vx::Transform& t) { return V3(t.LocalEulerAngles()); }},
+        {"LocalScale", [](const vx::Transform& t) { return V3(t.LocalScale()); }},
+        {"Position", [](const vx::Transform& t) { return V3(t.Position()); }},
+        {"Rotation", [](const vx::Transform& t) { return Q(t.Rotation()); }},
+        {"EulerAngles", [](const vx::Transform& t) { return V3(t.EulerAngles()); }},
+        {"LossyScale", [](const vx::Transform& t) { return V3(t.LossyScale()); }},
+        {"TransformPoint",
+         [](const vx::Transform& t) {
+             return V3(t.TransformPoint({1, 1, 1}));
+         }},
+        {"TransformDirection",
+         [](const vx::Transform& t) {
+             return V3(t.TransformDirection({0, 0, 1}));
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        const std::vector<float> atOnce = ReadAfterFrames(read, false);
+        const std::vector<float> owed = ReadAfterFrames(read, true);
+        EXPECT_EQ(owed, atOnce) << name;
+    }
 }
 
 }  // namespace

@@ -49,3 +49,23 @@ TEST(WindowRun, OpensRunsForItsSecondsAndSavesTheWindowFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL and the display, input and sound libraries it brings are loaded by the first window only: a
+// headless run starts without them. The loader's own record of the files it opens tells.
+TEST(WindowRun, OnlyAWindowLoadsSdl) {
+    const vxtest::TempDir dir("vx_window_libs");
+    const std::string run = "LD_DEBUG=files " VX_EXE " --seconds 0.2 --data-dir " + (dir / "data").string();
+    const vxtest::ProcessRun headless = vxtest::RunCommand(run + " --headless 2>&1");
+    ASSERT_EQ(headless.code, 0) << headless.out.substr(0, 2000);
+    ASSERT_NE(headless.out.find("file=libstdc++"), std::string::npos) << "no loader record to read";
+    EXPECT_EQ(headless.out.find("libSDL2"), std::string::npos);
+    const vxtest::ProcessRun window = vxtest::RunCommand("SDL_VIDEODRIVER=offscreen " + run + " 2>&1");
+    if (window.out.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_EQ(window.code, 0);
+    EXPECT_NE(window.out.find("libSDL2"), std::string::npos);
+}
+
+}  // namespace

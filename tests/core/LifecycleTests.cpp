@@ -222,3 +222,64 @@ TEST_F(LifecycleTest, KeepAliveSurvivesSceneLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frame passes visit only the components whose type overrides the hook, in the order they joined the scene.
+struct FrameOnly : vx::Component {
+    std::string label;
+    void OnFrame() override { g_calls.push_back(label + ":frame"); }
+};
+struct LateOnly : vx::Component {
+    std::string label;
+    void OnLateFrame() override { g_calls.push_back(label + ":late"); }
+};
+struct FrameOnlyChild : FrameOnly {};  // overridden in a base: still called
+struct Quiet : vx::Component {};
+class Hidden : public vx::Component {
+    void OnPhysicsStep() override { g_calls.push_back("hidden:physics"); }
+};
+
+static_assert(vx::FrameHooksOf<Quiet>() == 0);
+static_assert(vx::FrameHooksOf<vx::Transform>() == 0);
+static_assert(vx::FrameHooksOf<FrameOnly>() == vx::HookFrame);
+static_assert(vx::FrameHooksOf<FrameOnlyChild>() == vx::HookFrame);
+static_assert(vx::FrameHooksOf<Recorder>() == vx::HookEveryFrame);
+// A private override cannot be named from outside, so it counts as overridden.
+static_assert(vx::FrameHooksOf<Hidden>() == vx::HookPhysicsStep);
+
+TEST_F(LifecycleTest, FramePassesCallOverridersInSceneOrderThroughJoinsLeavesAndCompaction) {
+    auto frame = [](vx::SceneObject* o, const char* label) { o->AddComponent<FrameOnly>()->label = label; };
+    vx::SceneObject* a = Make("A");
+    frame(a, "a");
+    Make("Q")->AddComponent<Quiet>();
+    vx::SceneObject* b = Make("B");
+    b->AddComponent<LateOnly>()->label = "b";
+    frame(b, "b");
+    Make("H")->AddComponent<Hidden>();
+    vx::SceneObject* c = Make("C");
+    c->AddComponent<FrameOnlyChild>()->label = "c";
+    Step(1, 0.02);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"hidden:physics", "a:frame", "b:frame", "c:frame", "b:late"}));
+
+    // A leaves (its slot is compacted at the frame's end), D joins behind C, B is switched off and on again.
+    g_calls.clear();
+    vx::Engine::Get().Destroy(a);
+    Step(1, 0.01);  // the second 0.01 s below completes a physics step
+    frame(Make("D"), "d");
+    b->SetActive(false);
+    b->SetActive(true);
+    Step(1, 0.01);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:frame", "b:frame", "c:frame", "b:late", "hidden:physics",
+                                                 "b:frame", "c:frame", "d:frame", "b:late"}));
+
+    // C leaves after the lists were compacted: its own slot empties, nobody else's.
+    vx::Engine::Get().Destroy(c);
+    Step(1, 0.005);
+    g_calls.clear();
+    Step(1, 0.005);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"b:frame", "d:frame", "b:late"}));
+}
+
+}  // namespace

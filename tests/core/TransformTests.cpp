@@ -66,4 +66,52 @@ TEST_F(EngineTest, VersionMovesWithAncestors) {
     EXPECT_NE(c->GetTransform()->Version(), v);
 }
 
+// Marking stops at transforms already dirty; versions and the watch list must still see every move.
+TEST_F(EngineTest, RepeatedMovesOfADirtyTreeStillChangeVersionsAndListWatchedDescendants) {
+    vx::SceneObject* root = Make("R");
+    vx::SceneObject* mid = Make("M", root->GetTransform());
+    vx::SceneObject* leaf = Make("L", mid->GetTransform());
+    vx::Transform* lt = leaf->GetTransform();
+    lt->AddWatch();
+    vx::Transform::ClearMoved();
+    struct Step {
+        vx::Transform* moved;
+        bool readBetween;  // read the leaf's pose after the move (cleans the chain)
+    };
+    const Step steps[] = {{root->GetTransform(), false}, {mid->GetTransform(), false},
+                          {root->GetTransform(), true},  {mid->GetTransform(), true},
+                          {root->GetTransform(), false}, {lt, false}};
+    float x = 0;
+    for (const Step& s : steps) {
+        const unsigned before = lt->Version();
+        s.moved->SetLocalPosition({x += 1, 0, 0});
+        EXPECT_NE(lt->Version(), before);
+        ASSERT_EQ(vx::Transform::Moved().size(), 1u);
+        EXPECT_EQ(vx::Transform::Moved()[0], lt);
+        if (s.readBetween) (void)lt->Position();
+        vx::Transform::ClearMoved();
+    }
+    // Versions that do not move with nothing changed, and a sibling's move leaves the leaf alone.
+    vx::SceneObject* other = Make("O", root->GetTransform());
+    const unsigned still = lt->Version();
+    other->GetTransform()->SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(lt->Version(), still);
+    EXPECT_TRUE(vx::Transform::Moved().empty());
+    ExpectNear(lt->Position(), {5 + 4 + 6, 0, 0});
+}
+
+TEST_F(EngineTest, ReparentingChangesTheVersionsOfTheMovedTree) {
+    vx::SceneObject* a = Make("A");
+    vx::SceneObject* b = Make("B");
+    vx::SceneObject* c = Make("C", a->GetTransform());
+    vx::SceneObject* d = Make("D", c->GetTransform());
+    b->GetTransform()->SetPosition({0, 3, 0});
+    (void)d->GetTransform()->Position();
+    const unsigned cv = c->GetTransform()->Version(), dv = d->GetTransform()->Version();
+    c->GetTransform()->SetParent(b->GetTransform(), false);
+    EXPECT_NE(c->GetTransform()->Version(), cv);
+    EXPECT_NE(d->GetTransform()->Version(), dv);
+    ExpectNear(d->GetTransform()->Position(), {0, 3, 0});
+}
+
 }  // namespace

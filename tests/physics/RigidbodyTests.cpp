@@ -139,6 +139,24 @@ TEST_F(RigidbodyTest, FreezeRotationKeepsTheBodyUpright) {
     }
 }
 
+TEST_F(RigidbodyTest, ABodyUnfrozenAfterBeingFrozenTurnsAsOneNeverFrozen) {
+    auto turned = [this](bool frozenFirst) {
+        vx::Rigidbody* rb = FreeBody(false);
+        rb->SetFreezeRotation(frozenFirst);
+        Steps(1);
+        rb->SetFreezeRotation(false);
+        Steps(1);
+        rb->AddTorque({0.f, 3.f, 5.f});
+        Steps(10);
+        const glm::quat q = rb->GetTransform()->Rotation();
+        vx::Engine::Get().DestroyImmediate(rb->Object());
+        return q;
+    };
+    const glm::quat never = turned(false);
+    EXPECT_LT(std::fabs(never.w), 0.9999f);
+    EXPECT_EQ(turned(true), never);
+}
+
 TEST_F(RigidbodyTest, CenterOfMassIsTheColliderCentreUntilSet) {
     vx::SceneObject* racer = Racer({0.f, 10.f, 0.f});
     auto* rb = racer->GetComponent<vx::Rigidbody>();

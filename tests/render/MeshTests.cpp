@@ -127,6 +127,26 @@ TEST(Mesh, AppendPlacesColoursAndBindsAndKeepsWindingUnderAMirror) {
     EXPECT_TRUE(NormalsAgreeWithWinding(m));
 }
 
+TEST(Mesh, ManyAppendsKeepExactBoundsAndCopyTheVerticesOnlyAFewTimes) {
+    Mesh m;
+    const Mesh box = Mesh::Box({1, 2, 3});
+    int moves = 0;
+    const glm::vec3* last = nullptr;
+    for (int i = 0; i < 400; ++i) {
+        const glm::vec3 at(float(i % 7) - 3.f, float(i % 5) * -2.f, float(i) * 0.5f);
+        m.Append(box, glm::translate(glm::mat4(1.f), at), glm::vec4(1.f), i % 3);
+        if (m.positions.data() != last) ++moves;
+        last = m.positions.data();
+    }
+    Mesh check = m;
+    check.RecalculateBounds();
+    EXPECT_EQ(m.boundsMin, check.boundsMin);
+    EXPECT_EQ(m.boundsMax, check.boundsMax);
+    EXPECT_EQ(m.VertexCount(), 400 * 24);
+    EXPECT_EQ(m.TriangleCount(), 400 * 12);
+    EXPECT_LT(moves, 20);  // doubling: about log2(400) reallocations, not one per part
+}
+
 TEST(Mesh, EqualPartListsShareOneMesh) {
     vx::MeshPart a;
     a.shape = vx::MeshShape::Sphere;

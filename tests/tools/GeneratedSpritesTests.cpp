@@ -67,7 +67,7 @@ TEST_F(GeneratedSprites, TheGeneratorReproducesTheCommittedAtlas) {
 
 /// Pixel (x, y) of the atlas (top-left origin) as RGBA.
 const uint8_t* Pixel(const vx::UiTexture& t, int x, int y) {
-    return &t.pixels[(static_cast<size_t>(y) * t.width + x) * 4];
+    return &t.Pixels()[(static_cast<size_t>(y) * t.width + x) * 4];
 }
 
 TEST_F(GeneratedSprites, EveryListedSpriteIsFoundWithItsSizeBorderAndSomethingDrawn) {

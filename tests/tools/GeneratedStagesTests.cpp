@@ -4,6 +4,8 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "TestPaths.h"
 #include "platform/assets/AssetStore.h"
@@ -27,6 +29,20 @@ TEST(GeneratedStages, TheGeneratorReproducesTheCommittedStages) {
         const std::string name = "Stage_" + std::to_string(1000 + n) + ".json";
         ASSERT_EQ(vxtest::ReadBytes(out / "Prefabs/Stage" / name), vxtest::ReadBytes(committed / name))
             << name << " differs: run GenStages";
+    }
+}
+
+// The game parses a stage at every race start: the files carry no spaces or line breaks, and each number is
+// written in the fewest digits that read back as the same float.
+TEST(GeneratedStages, TheCommittedStagesAreCompact) {
+    using FloatJson =
+        nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+    for (int n = 1; n <= 50; ++n) {
+        const std::string name = "Stage_" + std::to_string(1000 + n) + ".json";
+        const std::string bytes =
+            vxtest::ReadBytes(std::filesystem::path(VX_SOURCE_ASSET_DIR) / "Prefabs/Stage" / name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, FloatJson::parse(bytes).dump() + "\n") << name;
     }
 }
 
