@@ -177,9 +177,13 @@ void GameUIView::OnLateFrame() {
     if (!_bound) return;
     GameStage* stage = GameStage::curInst.Get();
     if (!stage || stage->pList.empty()) return;
-    // The frame's rectangle as this frame's screen has it: the last layout may be a frame old, or, in a
-    // run that draws nothing, from before this HUD opened.
-    vx::UiSystem::Get().Layout(vx::Screen::Width(), vx::Screen::Height());
+    // The HUD's rectangle as this screen has it: in a run that draws nothing the last layout may be from
+    // before this HUD opened. It only moves with the screen's size, so one layout per size will do.
+    const glm::ivec2 size(vx::Screen::Width(), vx::Screen::Height());
+    if (size != _laidOutFor) {
+        vx::UiSystem::Get().Layout(size.x, size.y);
+        _laidOutFor = size;
+    }
     const auto& racers = stage->pList;
     for (size_t i = 0; i < _tags.size(); ++i) {
         NameTag& tag = _tags[i];

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ private:
     const std::string& RankSuffix(int rank);
 
     bool _bound = false;  // every widget found; a template without them draws nothing and logs once
+    glm::ivec2 _laidOutFor{-1, -1};     // screen size of the last layout this HUD asked for
     vx::Ref<vx::RectTransform> _frame;  // playerNameList's rectangle
     std::vector<NameTag> _tags;
     std::vector<std::string> _suffixes;  // by rank, looked up on the rank's first showing

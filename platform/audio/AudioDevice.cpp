@@ -91,12 +91,19 @@ struct AudioDevice::Impl {
         while (frames > 0) {
             const int n = static_cast<int>(std::min<int64_t>(frames, s_renderChunk));
             render(device, buffer.data(), n);
-            for (int i = 0; i < n * 2; ++i) {
-                const float v = std::clamp(buffer[static_cast<size_t>(i)], -1.f, 1.f) * 32767.f;
-                pcm[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(v));
-                peak = std::max(peak, std::abs(static_cast<int>(pcm[static_cast<size_t>(i)])));
+            // The loudest sample as 16 bits: rounding keeps the order of magnitudes, so the peak of the
+            // rounded samples is the rounded peak.
+            float loudest = 0.f;
+            for (int i = 0; i < n * 2; ++i)
+                loudest = std::max(loudest, std::abs(buffer[static_cast<size_t>(i)]));
+            peak = std::max(peak, static_cast<int>(std::lround(std::min(loudest, 1.f) * 32767.f)));
+            if (capture) {
+                for (int i = 0; i < n * 2; ++i) {
+                    const float v = std::clamp(buffer[static_cast<size_t>(i)], -1.f, 1.f) * 32767.f;
+                    pcm[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(v));
+                }
+                sf_writef_short(capture, pcm.data(), n);
             }
-            if (capture) sf_writef_short(capture, pcm.data(), n);
             frames -= n;
             rendered += n;
         }

@@ -35,7 +35,8 @@ bool AudioFile::Read(const std::filesystem::path& file, Pcm& out, std::string& e
         error = std::string("cannot read ") + file.string() + ": " + sf_strerror(nullptr);
         return false;
     }
-    sf_command(f, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    sf_command(f, SFC_SET_CLIPPING, nullptr,
+               SF_TRUE);  // float files keep their level, as the game plays them
     out.channels = info.channels;
     out.sampleRate = info.samplerate;
     out.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));

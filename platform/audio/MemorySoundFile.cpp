@@ -14,8 +14,10 @@ MemorySoundFile::MemorySoundFile(const uint8_t* data, size_t size)
     io.write = nullptr;
     io.tell = &Tell;
     _file = sf_open_virtual(&io, SFM_READ, &_info, this);
-    // Float sources (Vorbis) scale to the full 16-bit range instead of clipping.
-    if (_file) sf_command(_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    // Float sources (Vorbis) keep the level they were made at; a sample past full scale is clipped, not
+    // wrapped. (Scaling them to the full 16-bit range would decode the whole file once more at every open
+    // just to find its peak, and would undo the headroom the clips were made with.)
+    if (_file) sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 MemorySoundFile::~MemorySoundFile() {

@@ -1,8 +1,7 @@
-#include "race/EffectPool.h"
-
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "race/EffectPool.h"
 #include "tests/race/RaceFixture.h"
 
 namespace {
