@@ -1,118 +1,160 @@
 #include "platform/audio/AudioStream.h"
 
-namespace vx {
+#include <algorithm>
+#include <cstring>
+#include <map>
 
-AudioStream::AudioStream(std::shared_ptr<const std::vector<uint8_t>> bytes, bool loop, bool waitForData)
-    : _bytes(std::move(bytes)), _file(_bytes->data(), _bytes->size()), _wait(waitForData), _loop(loop) {
-    if (!_file.Valid()) return;
-    const size_t samples = static_cast<size_t>(ChunkFrames) * static_cast<size_t>(_file.Info().channels);
-    for (auto& slot : _pcm) slot.resize(samples);
+namespace vx {
+namespace {
+// Pieces the decoder thread hands over at a time.
+constexpr int64_t s_decodeFrames = AudioStream::ChunkFrames;
+
+struct DecodedEntry {
+    std::weak_ptr<const std::vector<uint8_t>> bytes;  // what it was decoded from, to notice it is gone
+    std::shared_ptr<DecodedClip> clip;
+};
+
+// Decoded clips by the address of their encoded bytes. Destroyed at exit, which joins decoders still running.
+std::map<const void*, DecodedEntry>& DecodedCache() {
+    static std::map<const void*, DecodedEntry> s_cache;
+    return s_cache;
+}
+}  // namespace
+
+std::shared_ptr<DecodedClip> DecodedClip::Of(const std::shared_ptr<const std::vector<uint8_t>>& bytes) {
+    auto& cache = DecodedCache();
+    // Clips whose bytes were freed (cache cleared, asset root changed) go; their address may come again.
+    std::erase_if(cache, [](const auto& e) { return e.second.bytes.expired(); });
+    if (auto it = cache.find(bytes.get()); it != cache.end()) return it->second.clip;
+    std::shared_ptr<DecodedClip> clip(new DecodedClip(bytes));
+    cache[bytes.get()] = DecodedEntry{bytes, clip};
+    return clip;
+}
+
+DecodedClip::DecodedClip(std::shared_ptr<const std::vector<uint8_t>> bytes) : _bytes(std::move(bytes)) {
+    _file = std::make_unique<MemorySoundFile>(_bytes->data(), _bytes->size());
+    if (!_file->Valid() || _file->Info().channels < 1) {
+        _file.reset();
+        _bytes.reset();
+        _done = true;
+        return;
+    }
+    _channels = _file->Info().channels;
+    _sampleRate = _file->Info().samplerate;
+    _pcm.reserve(static_cast<size_t>(std::max<sf_count_t>(_file->Info().frames, 0)) *
+                 static_cast<size_t>(_channels));
     _thread = std::thread([this] { Run(); });
 }
 
-AudioStream::~AudioStream() {
+DecodedClip::~DecodedClip() {
     {
         std::lock_guard lock(_m);
         _quit = true;
     }
-    _wake.notify_all();
     if (_thread.joinable()) _thread.join();
 }
 
-void AudioStream::Restart(bool loop) {
-    {
+void DecodedClip::Run() {
+    std::vector<int16_t> piece(static_cast<size_t>(s_decodeFrames) * static_cast<size_t>(_channels));
+    while (true) {
+        const int64_t n = _file->Read(piece.data(), s_decodeFrames);
         std::lock_guard lock(_m);
-        ++_generation;
-        _loop = loop;
+        if (n > 0) _pcm.insert(_pcm.end(), piece.begin(), piece.begin() + n * _channels);
+        if (n <= 0 || _quit) {
+            _done = true;
+            break;
+        }
+        _grown.notify_all();
     }
-    _wake.notify_all();
+    _grown.notify_all();
+    _file.reset();
+    _bytes.reset();
 }
 
-void AudioStream::SetLoop(bool loop) {
+int64_t DecodedClip::Read(int64_t at, int16_t* out, int64_t frames, bool wait) {
+    if (!Valid()) return 0;
+    std::unique_lock lock(_m);
+    const auto decoded = [this] { return static_cast<int64_t>(_pcm.size()) / _channels; };
+    if (wait)
+        _grown.wait(lock, [&] { return _done || decoded() >= at + frames; });
+    else if (!_done && decoded() < at + frames)
+        return -1;
+    const int64_t n = std::clamp<int64_t>(decoded() - at, 0, frames);
+    if (n > 0)
+        std::memcpy(out, _pcm.data() + static_cast<size_t>(at) * static_cast<size_t>(_channels),
+                    static_cast<size_t>(n) * static_cast<size_t>(_channels) * sizeof(int16_t));
+    return n;
+}
+
+size_t DecodedClip::PcmBytes() {
     std::lock_guard lock(_m);
+    return _pcm.capacity() * sizeof(int16_t);
+}
+
+AudioStream::AudioStream(std::shared_ptr<const std::vector<uint8_t>> bytes, bool loop, bool waitForData)
+    : _clip(DecodedClip::Of(bytes)), _wait(waitForData), _loop(loop) {
+    if (Valid()) _chunk.resize(static_cast<size_t>(ChunkFrames) * static_cast<size_t>(Channels()));
+}
+
+AudioStream::~AudioStream() = default;
+
+void AudioStream::Restart(bool loop) {
+    _at = 0;
+    _pending = false;
+    _ended = false;
     _loop = loop;
 }
 
+void AudioStream::SetLoop(bool loop) {
+    _loop = loop;
+}
+
+// Fills one chunk; wraps around at the end when looping. A loop that reads nothing after wrapping around is
+// an empty clip: it ends.
+bool AudioStream::Prepare() {
+    if (_pending) return true;
+    if (_ended || !Valid()) return false;
+    const int channels = Channels();
+    int64_t at = _at;
+    int got = 0;
+    bool wrapped = false, ended = false;
+    while (got < ChunkFrames) {
+        const int64_t n =
+            _clip->Read(at, _chunk.data() + static_cast<size_t>(got) * channels, ChunkFrames - got, _wait);
+        if (n < 0) return false;  // not decoded yet: taken next frame, from the same place
+        if (n > 0) {
+            got += static_cast<int>(n);
+            at += n;
+            wrapped = false;
+            continue;
+        }
+        if (!_loop || wrapped) {
+            ended = true;
+            break;
+        }
+        at = 0;
+        wrapped = true;
+    }
+    _at = at;
+    _ended = ended;
+    _chunkFrames = got;
+    _pending = got > 0;
+    return _pending;
+}
+
 const int16_t* AudioStream::Front(int& frames) {
-    if (!Valid()) return nullptr;
-    std::unique_lock lock(_m);
-    const auto ready = [this] { return _ackGeneration == _generation && (_read != _written || _eof); };
-    if (_wait) _ready.wait(lock, ready);
-    if (!ready() || _read == _written) return nullptr;
-    const int slot = static_cast<int>(_read % Slots);
-    frames = _frames[slot];
-    return _pcm[slot].data();
+    if (!Prepare()) return nullptr;
+    frames = _chunkFrames;
+    return _chunk.data();
 }
 
 void AudioStream::Pop() {
-    {
-        std::lock_guard lock(_m);
-        if (_ackGeneration != _generation || _read == _written) return;
-        ++_read;
-    }
-    _wake.notify_one();
+    _pending = false;
 }
 
 bool AudioStream::Ended() {
     if (!Valid()) return true;
-    std::unique_lock lock(_m);
-    if (_wait)
-        _ready.wait(lock, [this] { return _ackGeneration == _generation && (_read != _written || _eof); });
-    return _ackGeneration == _generation && _eof && _read == _written;
-}
-
-// Fills one chunk; wraps around at the end when looping. `ended` tells that a non-looping clip is done.
-int AudioStream::Decode(int16_t* out, bool loop, bool& ended) {
-    const int channels = _file.Info().channels;
-    int got = 0;
-    bool wrapped = false;  // a loop that reads nothing after a rewind is an empty clip: end it
-    while (got < ChunkFrames) {
-        const int64_t n = _file.Read(out + static_cast<size_t>(got) * channels, ChunkFrames - got);
-        if (n > 0) {
-            got += static_cast<int>(n);
-            wrapped = false;
-            continue;
-        }
-        if (!loop || wrapped || !_file.Rewind()) {
-            ended = true;
-            break;
-        }
-        wrapped = true;
-    }
-    return got;
-}
-
-void AudioStream::Run() {
-    std::unique_lock lock(_m);
-    while (true) {
-        _wake.wait(lock, [this] {
-            return _quit || _ackGeneration != _generation || (!_eof && _written - _read < Slots);
-        });
-        if (_quit) return;
-        if (_ackGeneration != _generation) {
-            const uint32_t gen = _generation;
-            lock.unlock();
-            _file.Rewind();
-            lock.lock();
-            _written = _read = 0;
-            _eof = false;
-            _ackGeneration = gen;  // a newer restart is seen on the next turn
-            _ready.notify_all();
-            continue;
-        }
-        const uint32_t gen = _generation;
-        const bool loop = _loop;
-        const int slot = static_cast<int>(_written % Slots);
-        lock.unlock();
-        bool ended = false;
-        const int frames = Decode(_pcm[slot].data(), loop, ended);
-        lock.lock();
-        if (gen != _generation) continue;  // restarted meanwhile: what was decoded belongs to the old run
-        _frames[slot] = frames;
-        if (frames > 0) ++_written;
-        if (ended) _eof = true;
-        _ready.notify_all();
-    }
+    return !Prepare() && _ended;
 }
 
 }  // namespace vx

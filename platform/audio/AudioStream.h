@@ -1,6 +1,5 @@
 // Private to vx_platform.
 #pragma once
-#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -12,60 +11,91 @@
 
 namespace vx {
 
-/// Decodes a long clip from its encoded bytes, a few chunks ahead of playback, on a thread of its own. The
-/// game thread takes decoded chunks in order and hands them back; it never decodes. With `waitForData`
-/// (loopback rendering on the virtual clock) taking a chunk waits for the decoder, so every run hears the
-/// same samples; otherwise a chunk that is not ready yet is simply taken next frame.
+/// A long clip decoded once per process and shared by every stream that plays the same encoded bytes: a
+/// thread of its own decodes it front to back, readers copy the part they need from memory. Looping and
+/// playing it again (every race) never decodes again.
+class DecodedClip {
+public:
+    /// The decoded clip of `bytes`, made and started on first use, shared while the bytes live.
+    static std::shared_ptr<DecodedClip> Of(const std::shared_ptr<const std::vector<uint8_t>>& bytes);
+    /// Stops and joins the decoder thread.
+    ~DecodedClip();
+    DecodedClip(const DecodedClip&) = delete;
+    DecodedClip& operator=(const DecodedClip&) = delete;
+
+    /// True when the bytes could be opened for decoding.
+    bool Valid() const { return _channels > 0; }
+    /// Channels of the decoded samples.
+    int Channels() const { return _channels; }
+    /// Samples per second.
+    int SampleRate() const { return _sampleRate; }
+    /// Copies up to `frames` frames from frame `at` into `out`: the frames copied, fewer only at the end
+    /// of the clip; -1 when they are not decoded yet and `wait` is false (with `wait`, waits for them).
+    int64_t Read(int64_t at, int16_t* out, int64_t frames, bool wait);
+    /// Bytes of decoded samples held.
+    size_t PcmBytes();
+
+private:
+    explicit DecodedClip(std::shared_ptr<const std::vector<uint8_t>> bytes);
+    void Run();
+
+    std::shared_ptr<const std::vector<uint8_t>> _bytes;  // decoder thread only, dropped when done
+    std::unique_ptr<MemorySoundFile> _file;              // decoder thread only, closed when done
+    int _channels = 0;
+    int _sampleRate = 0;
+    std::mutex _m;
+    std::condition_variable _grown;
+    std::vector<int16_t> _pcm;  // decoded so far; guarded by _m
+    bool _done = false;
+    bool _quit = false;
+    std::thread _thread;
+};
+
+/// Plays a long clip in chunks, from its decoded samples shared in memory (DecodedClip). The game thread
+/// takes chunks in order and hands them back; it never decodes. With `waitForData` (loopback rendering on
+/// the virtual clock) taking a chunk waits for the decoder, so every run hears the same samples; otherwise
+/// a chunk that is not decoded yet is simply taken next frame. Game thread only.
 class AudioStream {
 public:
-    /// Decoded chunks held ahead of playback.
-    static constexpr int Slots = 4;
     /// Sample frames per chunk (about 0.19 s at 44.1 kHz).
     static constexpr int ChunkFrames = 8192;
 
-    /// Starts decoding `bytes` from the beginning; `loop` wraps around at the end.
+    /// Starts playing `bytes` from the beginning; `loop` wraps around at the end.
     AudioStream(std::shared_ptr<const std::vector<uint8_t>> bytes, bool loop, bool waitForData);
-    /// Stops and joins the decoder thread.
     ~AudioStream();
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
 
     /// True when the bytes could be opened for decoding.
-    bool Valid() const { return _file.Valid(); }
+    bool Valid() const { return _clip->Valid(); }
     /// Channels of the decoded samples.
-    int Channels() const { return _file.Info().channels; }
+    int Channels() const { return _clip->Channels(); }
     /// Samples per second.
-    int SampleRate() const { return _file.Info().samplerate; }
-    /// Back to the first frame with a new loop flag; chunks decoded so far are dropped (game thread).
+    int SampleRate() const { return _clip->SampleRate(); }
+    /// Back to the first frame with a new loop flag; a chunk taken but not handed back is dropped.
     void Restart(bool loop);
-    /// Changes the loop flag from the next chunk on (game thread).
+    /// Changes the loop flag from the next chunk on.
     void SetLoop(bool loop);
-    /// The next decoded chunk: its samples and frame count, or nullptr when none is ready (or the clip
-    /// has ended). Stays valid until Pop (game thread).
+    /// The next chunk: its samples and frame count, or nullptr when none is ready (or the clip has ended).
+    /// Stays valid until Pop.
     const int16_t* Front(int& frames);
-    /// Hands the front chunk back to the decoder (game thread).
+    /// Hands the front chunk back.
     void Pop();
-    /// True when the decoder has reached the end of a non-looping clip and every chunk has been taken.
+    /// True when a non-looping clip has reached its end and every chunk has been taken.
     bool Ended();
 
 private:
-    void Run();
-    int Decode(int16_t* out, bool loop, bool& ended);
+    // Fills the next chunk unless one is waiting; false when it is not decoded yet or the clip has ended.
+    bool Prepare();
 
-    std::shared_ptr<const std::vector<uint8_t>> _bytes;
-    MemorySoundFile _file;  // decoder thread only, after construction
+    std::shared_ptr<DecodedClip> _clip;
     const bool _wait;
-    std::array<std::vector<int16_t>, Slots> _pcm;
-    std::array<int, Slots> _frames{};
-    std::mutex _m;
-    std::condition_variable _wake;   // decoder: room, restart or quit
-    std::condition_variable _ready;  // game thread: a chunk or the end
-    uint32_t _written = 0, _read = 0;
-    uint32_t _generation = 0, _ackGeneration = 0;
+    std::vector<int16_t> _chunk;
+    int _chunkFrames = 0;
+    bool _pending = false;  // _chunk holds the front chunk
+    int64_t _at = 0;        // next frame of the clip to play
     bool _loop = false;
-    bool _eof = false;
-    bool _quit = false;
-    std::thread _thread;
+    bool _ended = false;
 };
 
 }  // namespace vx
