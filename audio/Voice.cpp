@@ -1,7 +1,9 @@
 #include "audio/Voice.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,14 +26,14 @@ constexpr const char* s_vibrateKey = "GameSetting_vibrate";
 // What the app's vibration bridge is sent for every request.
 constexpr int s_shockMillis = 40;
 constexpr int s_shockCount = 1;
+// Category of the music cues, which are not effects.
+constexpr std::string_view s_musicCategory = "BGM:";
 
-// The effect id each cue key last started; entries are replaced, never removed.
-std::map<std::string, int, std::less<>> s_soundIds;
 // The clip folder tried first (empty: the bare clip name), then the default one.
 const std::string s_localization_audio_path;
 const std::string s_default_audio_path = "Audio/";
-// The app's vibration bridge object, made at the first request and kept.
-std::unique_ptr<vx::VibrationBridge> ajc;
+// The app's vibration bridge object, made at the first request and kept (in place: no allocation).
+std::optional<vx::VibrationBridge> ajc;
 // The music cue that last started, for the trace of a resume.
 std::string s_lastMusicKey;
 
@@ -56,14 +58,71 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
 
 // One of the ":"-joined clip names, uniformly. A single name draws nothing, so a table of single names
 // leaves the game's one random sequence untouched.
-std::string PickName(std::string_view names) {
-    const std::vector<std::string_view> parts = Split(names, ':');
-    if (parts.size() == 1) return std::string(parts[0]);
-    return std::string(parts[vx::Random::Range(0, static_cast<int>(parts.size()))]);
+size_t PickIndex(size_t count) {
+    return count == 1 ? 0 : static_cast<size_t>(vx::Random::Range(0, static_cast<int>(count)));
 }
 
-void TraceCue(const char* ev, const std::string& key) {
+std::string PickName(std::string_view names) {
+    const std::vector<std::string_view> parts = Split(names, ':');
+    return std::string(parts[PickIndex(parts.size())]);
+}
+
+void TraceCue(const char* ev, std::string_view key) {
     if (vx::Trace::Enabled()) vx::Trace::Emit(ev, {{"key", key}});
+}
+
+// What an effect cue key plays, worked out when it is first asked for (or when a stage gets its effects
+// ready) and kept, so that playing it again allocates nothing and reads no file: its row, the row's clip
+// names and mutex lists split, each name's clip once found, and the effect id the cue last started.
+struct Cue {
+    const SoundConfig* row = nullptr;
+    std::vector<std::string_view> names;  // views into the row, which never changes
+    std::vector<std::string_view> mutex, mutexAndStop;
+    std::vector<std::shared_ptr<const vx::AudioClip>> clips;  // one per name; null until found
+    int lastId = -1;                                          // -1: the cue never started an effect
+};
+
+std::map<std::string, Cue, std::less<>> s_cues;
+// The clip cache generation the cues' clips were found in; when the cache is cleared they are found again.
+uint32_t s_clipGeneration = 0;
+
+// The cue of a key known in the table (made on first use), or null; `row` (may be null) is the row to play.
+Cue* CueOf(std::string_view key, const SoundConfig* row) {
+    auto it = s_cues.find(key);
+    if (it != s_cues.end() && (!row || it->second.row == row)) return &it->second;
+    if (!row) row = SoundConfig::Tem(key);
+    if (!row) return nullptr;
+    if (it == s_cues.end()) it = s_cues.emplace(std::string(key), Cue{}).first;
+    Cue& c = it->second;  // a new cue, or one played before with another row: its last id stays
+    c.row = row;
+    c.mutex.clear();
+    c.mutexAndStop.clear();
+    c.clips.clear();
+    c.names = Split(row->Name, ':');
+    if (!row->MutexSoundID.empty()) c.mutex = Split(row->MutexSoundID, ',');
+    if (!row->MutexAndStopSoundID.empty()) c.mutexAndStop = Split(row->MutexAndStopSoundID, ',');
+    c.clips.resize(c.names.size());
+    return &c;
+}
+
+// The cue of a key that has been asked for before, or null.
+Cue* KnownCue(std::string_view key) {
+    auto it = s_cues.find(key);
+    return it == s_cues.end() ? nullptr : &it->second;
+}
+
+void ForgetClipsIfCleared() {
+    if (vx::AudioClip::CacheGeneration() == s_clipGeneration) return;
+    s_clipGeneration = vx::AudioClip::CacheGeneration();
+    for (auto& [key, c] : s_cues) std::fill(c.clips.begin(), c.clips.end(), nullptr);
+}
+
+// The clip paths tried for a clip name, in order.
+std::string FirstPath(std::string_view pick) {
+    return s_localization_audio_path + std::string(pick);
+}
+std::string SecondPath(std::string_view pick) {
+    return s_default_audio_path + std::string(pick);
 }
 }  // namespace
 
@@ -131,19 +190,21 @@ void Voice::StopBackgroundMusic() {
     SoundEntity::StopBackgroundMusic();
 }
 
-int Voice::PlaySoundEffect(const std::string& soundKey) {
+int Voice::PlaySoundEffect(std::string_view soundKey) {
     if (!GetVoice()) return -1;
-    const SoundConfig* row = SoundConfig::Tem(soundKey);
-    if (!row) {
+    const Cue* cue = CueOf(soundKey, nullptr);
+    if (!cue) {
         vx::Log::Warn("not found SoundEffect key:{}", soundKey);
         return -1;
     }
+    const SoundConfig* row = cue->row;
     return PlaySoundEffect(soundKey, row->Delay, row->IsLoop, row->Volume, false, row);
 }
 
-void Voice::PlaySoundEffectOneShot(const std::string& soundKey) {
+void Voice::PlaySoundEffectOneShot(std::string_view soundKey) {
     if (!GetVoice()) return;
-    const SoundConfig* row = SoundConfig::Tem(soundKey);
+    const Cue* cue = CueOf(soundKey, nullptr);
+    const SoundConfig* row = cue ? cue->row : nullptr;
     if (!row) {
         vx::Log::Warn("not found SoundEffect key:{}", soundKey);
         return;
@@ -151,36 +212,39 @@ void Voice::PlaySoundEffectOneShot(const std::string& soundKey) {
     PlaySoundEffect(soundKey, 0.f, false, row->Volume, true, row);
 }
 
-int Voice::PlaySoundEffect(const std::string& soundKey, float delay, bool isLoop, float volume, bool bOneShot,
+int Voice::PlaySoundEffect(std::string_view soundKey, float delay, bool isLoop, float volume, bool bOneShot,
                            const SoundConfig* st) {
     if (!GetVoice()) return -1;
-    if (!st) st = SoundConfig::Tem(soundKey);
-    if (!st) {
+    Cue* cue = CueOf(soundKey, st);
+    if (!cue) {
         vx::Log::Warn("not found SoundEffect key:{}", soundKey);
         return -1;
     }
-    const std::string pick = PickName(st->Name);
+    const size_t at = PickIndex(cue->names.size());
+    const std::string_view pick = cue->names[at];
     if (pick.empty()) {
         vx::Log::Warn("没有指定的音效资源-播放失败:{}", soundKey);
         return -1;
     }
-    if (!st->MutexSoundID.empty())
-        for (std::string_view other : Split(st->MutexSoundID, ','))
-            if (IsPlaySoundEffect(std::string(other))) {
-                vx::Log::Info("播放声音失败[被互斥掉了!]: {}", soundKey);
-                return -1;
-            }
-    if (!st->MutexAndStopSoundID.empty())
-        for (std::string_view other : Split(st->MutexAndStopSoundID, ','))
-            StopSoundEffect(std::string(other));
+    for (std::string_view other : cue->mutex)
+        if (IsPlaySoundEffect(other)) {
+            vx::Log::Info("播放声音失败[被互斥掉了!]: {}", soundKey);
+            return -1;
+        }
+    for (std::string_view other : cue->mutexAndStop) StopSoundEffect(other);
 
-    const std::string first = s_localization_audio_path + pick;
-    const std::string second = s_default_audio_path + pick;
-    std::shared_ptr<const vx::AudioClip> clip = vx::AudioClip::TryLoad(first);
-    if (!clip) clip = vx::AudioClip::TryLoad(second);
+    ForgetClipsIfCleared();
+    std::shared_ptr<const vx::AudioClip>& clip = cue->clips[at];
     if (!clip) {
-        vx::Log::Warn("未找到  Audio Clip :{} 和 {}", first, second);
-        return -1;
+        const std::string first = FirstPath(pick);
+        const std::string second = SecondPath(pick);
+        std::shared_ptr<const vx::AudioClip> found = vx::AudioClip::TryLoad(first);
+        if (!found) found = vx::AudioClip::TryLoad(second);
+        if (!found) {
+            vx::Log::Warn("未找到  Audio Clip :{} 和 {}", first, second);
+            return -1;
+        }
+        clip = std::move(found);
     }
     if (bOneShot) {
         // A one-shot rides on the music source: it is heard only where that source is.
@@ -192,36 +256,49 @@ int Voice::PlaySoundEffect(const std::string& soundKey, float delay, bool isLoop
     }
     // The same cue asked for again a moment after it started (a jump and a double jump in consecutive
     // frames) sounds once: two copies of a clip a frame apart add up past full scale and clip.
-    if (!isLoop && delay <= 0.f)
-        if (auto it = s_soundIds.find(soundKey); it != s_soundIds.end())
-            if (const PlayingEffectInfo* e = SoundEntity::FindEffect(it->second))
-                if (e->Source && e->Source->IsPlaying() && e->Source->Clip() == clip &&
-                    vx::Time::RealTime() - e->StartTime < CueRetriggerTime) {
-                    TraceCue("sound", soundKey);
-                    return it->second;
-                }
+    if (!isLoop && delay <= 0.f && cue->lastId >= 0)
+        if (const PlayingEffectInfo* e = SoundEntity::FindEffect(cue->lastId))
+            if (e->Source && e->Source->IsPlaying() && e->Source->Clip() == clip &&
+                vx::Time::RealTime() - e->StartTime < CueRetriggerTime) {
+                TraceCue("sound", soundKey);
+                return cue->lastId;
+            }
     const int id = SoundEntity::PlayEffect(clip, isLoop, volume, delay);
     if (id < 0) return -1;
-    s_soundIds[soundKey] = id;
+    cue->lastId = id;
     TraceCue("sound", soundKey);
     return id;
 }
 
-void Voice::StopSoundEffect(const std::string& soundKey) {
-    if (auto it = s_soundIds.find(soundKey); it != s_soundIds.end()) StopSoundEffect(it->second);
+void Voice::PrepareEffects() {
+    ForgetClipsIfCleared();
+    for (const SoundConfig& row : SoundConfig::Dic()) {
+        if (row.key.starts_with(s_musicCategory)) continue;
+        Cue* cue = CueOf(row.key, &row);
+        for (size_t i = 0; i < cue->names.size(); ++i) {
+            if (cue->clips[i] || cue->names[i].empty()) continue;
+            // Quietly: a clip that is missing or broken is reported when its cue plays, as without this.
+            cue->clips[i] = vx::AudioClip::Preload(FirstPath(cue->names[i]));
+            if (!cue->clips[i]) cue->clips[i] = vx::AudioClip::Preload(SecondPath(cue->names[i]));
+        }
+    }
 }
 
-bool Voice::IsPlaySoundEffect(const std::string& soundKey) {
-    auto it = s_soundIds.find(soundKey);
-    return it != s_soundIds.end() && IsPlaySoundEffect(it->second);
+void Voice::StopSoundEffect(std::string_view soundKey) {
+    if (const Cue* c = KnownCue(soundKey)) StopSoundEffect(c->lastId);
 }
 
-void Voice::PauseEffect(const std::string& soundKey) {
-    if (auto it = s_soundIds.find(soundKey); it != s_soundIds.end()) PauseEffect(it->second);
+bool Voice::IsPlaySoundEffect(std::string_view soundKey) {
+    const Cue* c = KnownCue(soundKey);
+    return c && IsPlaySoundEffect(c->lastId);
 }
 
-void Voice::ResumeEffect(const std::string& soundKey) {
-    if (auto it = s_soundIds.find(soundKey); it != s_soundIds.end()) ResumeEffect(it->second);
+void Voice::PauseEffect(std::string_view soundKey) {
+    if (const Cue* c = KnownCue(soundKey)) PauseEffect(c->lastId);
+}
+
+void Voice::ResumeEffect(std::string_view soundKey) {
+    if (const Cue* c = KnownCue(soundKey)) ResumeEffect(c->lastId);
 }
 
 void Voice::StopSoundEffect(int soundId) {
@@ -242,13 +319,13 @@ void Voice::ResumeEffect(int soundId) {
 
 void Voice::PlayVibration(int /*strength*/) {
     if (!GetVibration()) return;
-    if (!ajc) ajc = std::make_unique<vx::VibrationBridge>();
+    if (!ajc) ajc.emplace();
     ajc->StartShock(s_shockMillis, s_shockCount);
 }
 
 void Voice::ResetRunState() {
     IsPlayedBackMusic = false;
-    s_soundIds.clear();
+    s_cues.clear();
     ajc.reset();
     s_lastMusicKey.clear();
 }

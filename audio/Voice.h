@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/core/Event.h"
 
@@ -48,22 +49,27 @@ public:
 
     /// Plays the cue `soundKey` with its row's delay, loop flag and volume; returns its effect id, or -1
     /// when sound effects are off, the key has no row (one warning) or nothing started.
-    static int PlaySoundEffect(const std::string& soundKey);
+    static int PlaySoundEffect(std::string_view soundKey);
     /// Plays the cue `soundKey` once at its row's volume, without delay, loop or id (same checks).
-    static void PlaySoundEffectOneShot(const std::string& soundKey);
+    static void PlaySoundEffectOneShot(std::string_view soundKey);
     /// The full form: explicit delay (s), loop flag and volume (0 to 1); `bOneShot` plays without an id;
     /// `st` is the cue's row (nullptr: looked up by key). Returns the effect id or -1.
-    static int PlaySoundEffect(const std::string& soundKey, float delay, bool isLoop, float volume,
+    static int PlaySoundEffect(std::string_view soundKey, float delay, bool isLoop, float volume,
                                bool bOneShot, const SoundConfig* st = nullptr);
 
+    /// Gets every effect cue of the table ready (all but the music): its row found and its clips loaded, so
+    /// that playing it, the first time as later, allocates nothing and reads no file. Writes no log line; a
+    /// missing or broken clip is still reported when its cue plays. Stage set-up calls it.
+    static void PrepareEffects();
+
     /// Stops the effect the cue `soundKey` last started; nothing when it never started one.
-    static void StopSoundEffect(const std::string& soundKey);
+    static void StopSoundEffect(std::string_view soundKey);
     /// True while the effect the cue `soundKey` last started is playing.
-    static bool IsPlaySoundEffect(const std::string& soundKey);
+    static bool IsPlaySoundEffect(std::string_view soundKey);
     /// Pauses the effect the cue `soundKey` last started.
-    static void PauseEffect(const std::string& soundKey);
+    static void PauseEffect(std::string_view soundKey);
     /// Resumes the effect the cue `soundKey` last started.
-    static void ResumeEffect(const std::string& soundKey);
+    static void ResumeEffect(std::string_view soundKey);
     /// Stops the effect with this id (from PlaySoundEffect); -1 does nothing.
     static void StopSoundEffect(int soundId);
     /// True while the effect with this id plays.

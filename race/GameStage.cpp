@@ -35,6 +35,8 @@ namespace {
 
 GameStage* GameStage::Create() {
     DestroyStage();
+    // The race's sounds are ready before it starts: no cue loads its clip in a frame.
+    Voice::PrepareEffects();
     try {
         const int level = UserData::latelyLevel();
         const std::string suffix = UserData::Inst().GetLevel(level);

@@ -97,6 +97,20 @@ std::shared_ptr<const AudioClip> AudioClip::TryLoad(std::string_view path) {
     }
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Preload(std::string_view path) {
+    auto& cache = AudioClipLoader::Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    try {
+        const std::filesystem::path file = AudioClipLoader::FileOf(path);
+        if (file.empty()) return nullptr;
+        std::shared_ptr<const AudioClip> clip = AudioClipLoader::FromFile(path, file);
+        cache.emplace(std::string(path), clip);
+        return clip;
+    } catch (const ContentError&) {
+        return nullptr;
+    }
+}
+
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::span<const int16_t> samples,
                                                         int channels, int sampleRate) {
     channels = std::clamp(channels, 1, 2);
@@ -109,8 +123,17 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::s
     return clip;
 }
 
+namespace {
+uint32_t s_cacheGeneration = 0;
+}  // namespace
+
 void AudioClip::ClearCache() {
     AudioClipLoader::Cache().clear();
+    ++s_cacheGeneration;
+}
+
+uint32_t AudioClip::CacheGeneration() {
+    return s_cacheGeneration;
 }
 
 AudioClip::~AudioClip() {

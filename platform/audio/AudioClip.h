@@ -23,12 +23,18 @@ public:
     /// Like Load but nullptr when there is no such file (no log), or when it cannot be decoded (one error
     /// line naming the file); never throws.
     static std::shared_ptr<const AudioClip> TryLoad(std::string_view path);
+    /// Like TryLoad but never writes a log line: nullptr when the path is refused, there is no such file or
+    /// it cannot be decoded (a later TryLoad reports that). For loading ahead of time.
+    static std::shared_ptr<const AudioClip> Preload(std::string_view path);
     /// A clip made from 16-bit interleaved samples (tests, benchmarks, generated sounds); `name` names it in
     /// logs. Never streamed.
     static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::span<const int16_t> samples,
                                                         int channels, int sampleRate);
     /// Forgets the cached clips (tests, asset root changes); clips held by sources stay valid.
     static void ClearCache();
+    /// Grows by one at each ClearCache: whoever keeps clips found by path looks them up again when it
+    /// changed.
+    static uint32_t CacheGeneration();
 
     /// Asset path or name it was made with.
     const std::string& Name() const { return _name; }

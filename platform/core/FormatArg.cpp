@@ -3,10 +3,16 @@
 #include <fmt/args.h>
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace vx {
 
-std::string FormatList(std::string_view format, std::span<const FormatArg> args) {
-    fmt::dynamic_format_arg_store<fmt::format_context> store;
+void FormatListTo(std::string& out, std::string_view format, std::span<const FormatArg> args) {
+    out.clear();
+    // One store per thread, kept with its room: formatting in a frame makes no allocation once the store and
+    // `out` have grown to the longest line. Nothing formatted here calls back into this function.
+    thread_local fmt::dynamic_format_arg_store<fmt::format_context> store;
+    store.clear();
     store.reserve(args.size(), 0);
     for (const FormatArg& a : args) {
         switch (a.GetKind()) {
@@ -36,7 +42,10 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
                 store.push_back(fmt::string_view(a.AsString().data(), a.AsString().size()));
                 break;
             case FormatArg::Kind::CString:
-                if (!a.AsCString()) return std::string(format);
+                if (!a.AsCString()) {
+                    out.assign(format);
+                    return;
+                }
                 store.push_back(fmt::string_view(a.AsCString()));
                 break;
             case FormatArg::Kind::Pointer:
@@ -45,10 +54,16 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
         }
     }
     try {
-        return fmt::vformat(fmt::string_view(format.data(), format.size()), store);
+        fmt::vformat_to(std::back_inserter(out), fmt::string_view(format.data(), format.size()), store);
     } catch (const fmt::format_error&) {
-        return std::string(format);
+        out.assign(format);
     }
+}
+
+std::string FormatList(std::string_view format, std::span<const FormatArg> args) {
+    std::string out;
+    FormatListTo(out, format, args);
+    return out;
 }
 
 }  // namespace vx

@@ -91,6 +91,9 @@ private:
 /// format, an option that does not fit its argument or a wrong argument count gives `format` unchanged (never
 /// throws).
 std::string FormatList(std::string_view format, std::span<const FormatArg> args);
+/// FormatList into `out` (replacing its text, keeping its room), so that a caller reusing one string formats
+/// without allocating once it is long enough.
+void FormatListTo(std::string& out, std::string_view format, std::span<const FormatArg> args);
 
 /// `vx::Format("lap {} of {}", lap, laps)`: the engine's text formatting, the same the log uses.
 template <class... A>

@@ -14,6 +14,7 @@ struct LogState {
     int nextId = 1;
     bool console = true;
     bool writing = false;  // a sink that logs must not recurse
+    std::vector<int> ids;  // the sinks' ids during a write, kept with its room
     std::shared_ptr<spdlog::logger> logger;
 };
 
@@ -30,7 +31,20 @@ LogState& State() {
 }  // namespace
 
 void Log::WriteFormat(LogLevel level, std::string_view format, std::span<const FormatArg> args) {
-    Write(level, FormatList(format, args));
+    // Lines are formatted into one string per thread that keeps its room, so logging in a frame allocates
+    // nothing once the string has grown; a line logged while one is being written gets its own string.
+    thread_local std::string t_line;
+    thread_local bool t_busy = false;
+    if (t_busy) {
+        Write(level, FormatList(format, args));
+        return;
+    }
+    struct Busy {
+        Busy() { t_busy = true; }
+        ~Busy() { t_busy = false; }
+    } busy;
+    FormatListTo(t_line, format, args);
+    Write(level, t_line);
 }
 
 void Log::Write(LogLevel level, std::string_view msg) {
@@ -51,8 +65,8 @@ void Log::Write(LogLevel level, std::string_view msg) {
     if (s.writing) return;
     s.writing = true;
     // Copy the ids first: a sink may remove itself.
-    std::vector<int> ids;
-    ids.reserve(s.sinks.size());
+    std::vector<int>& ids = s.ids;
+    ids.clear();
     for (auto& [id, sink] : s.sinks) ids.push_back(id);
     for (int id : ids) {
         auto it = s.sinks.find(id);

@@ -186,6 +186,36 @@ TEST_F(VoiceTest, ACueWhoseClipIsMissingWarnsWithBothPathsTried) {
     EXPECT_TRUE(Trace().Of("sound").empty());
 }
 
+TEST_F(VoiceTest, ACueFindsItsClipAgainAfterTheClipCacheIsCleared) {
+    ASSERT_GT(Voice::PlaySoundEffect("SFX:jump"), 0);
+    Step(10);
+    std::filesystem::remove(dir / "assets" / "Audio" / "Jump.3.1.wav");
+    vx::AudioClip::ClearCache();
+    vx::LogCapture log;
+    EXPECT_EQ(Voice::PlaySoundEffect("SFX:jump"), -1);  // not the clip the cue found before
+    EXPECT_EQ(log.Count(vx::LogLevel::Warn, "未找到  Audio Clip :Jump.3.1 和 Audio/Jump.3.1"), 1);
+}
+
+TEST_F(VoiceTest, PreparedEffectsPlayWithoutTheirFilesAndAMissingClipIsReportedOnlyWhenPlayed) {
+    std::filesystem::remove(dir / "assets" / "Audio" / "Jump.3.1.wav");
+    vx::AudioClip::ClearCache();
+    vx::LogCapture log;
+    Voice::PrepareEffects();
+    EXPECT_TRUE(log.Lines().empty());
+    // Every other effect clip is loaded: with the files gone the cues still play them.
+    std::filesystem::remove_all(dir / "assets" / "Audio");
+    for (const SoundConfig& row : SoundConfig::Dic()) {
+        if (row.key.starts_with("BGM:") || row.key == "SFX:jump") continue;
+        const PlayingEffectInfo* info = SoundEntity::FindEffect(Voice::PlaySoundEffect(row.key));
+        ASSERT_TRUE(info && info->Source && info->Source->Clip()) << row.key;
+        EXPECT_EQ(info->Source->Clip()->Name(), "Audio/" + row.Name) << row.key;
+    }
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(Voice::PlaySoundEffect("SFX:jump"), -1);
+    EXPECT_EQ(log.Count(vx::LogLevel::Warn, "未找到  Audio Clip :Jump.3.1 和 Audio/Jump.3.1"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 TEST_F(VoiceTest, ACueAskedForAgainAFrameLaterSoundsOnceAndIsTracedTwice) {
     const int first = Voice::PlaySoundEffect("SFX:jump");
     Step();  // 1/60 s: the jump still plays

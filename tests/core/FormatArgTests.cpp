@@ -61,4 +61,19 @@ TEST(FormatTest, TheLogFormatsAndFallsBackToTheRawText) {
     EXPECT_EQ(log.Lines()[2].msg, "braces {ok}");
 }
 
+// Lines are formatted into a string the log keeps: one logged from inside a sink must not overwrite the line
+// the later sinks are still being handed.
+TEST(FormatTest, ALineLoggedFromASinkLeavesTheLineBeingWrittenWhole) {
+    const int nested = vx::Log::AddSink([](vx::LogLevel, std::string_view m) {
+        if (m.starts_with("outer")) vx::Log::Warn("a much longer line logged from inside a sink, {}", 12345);
+    });
+    vx::LogCapture log;  // added after the sink above, so it is handed each line after it
+    vx::Log::Info("outer {}", 1);
+    vx::Log::Info("next {}", 2);
+    vx::Log::RemoveSink(nested);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0].msg, "outer 1");
+    EXPECT_EQ(log.Lines()[1].msg, "next 2");
+}
+
 }  // namespace
