@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/assets/AssetStore.h"
 #include "platform/core/Log.h"
 
 namespace vxfuzz {
@@ -51,6 +52,13 @@ inline void WriteFile(const std::filesystem::path& file, std::string_view bytes)
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+/// The start of a program that reads what it writes into an empty scratch asset folder: quiet, and the
+/// asset store rooted there.
+inline void StartInScratchAssets() {
+    Quiet();
+    vx::AssetStore::Get().SetRoot(Scratch() / "assets");
 }
 
 /// A copy of the shipped assets in the scratch folder (made once), for loaders that read by path.

@@ -11,8 +11,7 @@
 #include "platform/render/Mesh.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vxfuzz::Quiet();
-    vx::AssetStore::Get().SetRoot(vxfuzz::Scratch() / "assets");
+    vxfuzz::StartInScratchAssets();
     return 0;
 }
 

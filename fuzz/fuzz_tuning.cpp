@@ -19,8 +19,7 @@ const char* const s_names[] = {"PlayerBaseSetting", "LevelColorSetting", "GameSe
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vxfuzz::Quiet();
-    vx::AssetStore::Get().SetRoot(vxfuzz::Scratch() / "assets");
+    vxfuzz::StartInScratchAssets();
     return 0;
 }
 

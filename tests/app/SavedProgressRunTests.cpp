@@ -50,6 +50,13 @@ protected:
         s.SetInt("Money", 300);
     }
     std::string Data() const { return " --data-dir " + Quoted(data); }
+    /// One autoplayed race on the save, traced into `trace`; the exit code.
+    int RaceOnce(const fs::path& trace) const {
+        return vxtest::RunCommand(Game("--headless --autoplay --races 1 --seconds 120" + Data() +
+                                       " --trace " + Quoted(trace)) +
+                                  " > /dev/null 2>&1")
+            .code;
+    }
     int StoredInt(const std::string& key) {
         vx::KeyValueStore s;
         s.OpenForReading(data / vx::KeyValueStore::FileName);
@@ -182,11 +189,7 @@ TEST_F(SavedProgressRun, CoinsAndLevelsSaturate) {
     for (const char* edit : {"Tutorials 1", "Money 2147483647", "LatelyLevelIndex 2147483647"})
         ASSERT_EQ(vxtest::RunCommand(Game(Data() + " prefs set " + edit)).code, 0) << edit;
     const fs::path trace = out / "t.jsonl";
-    ASSERT_EQ(vxtest::RunCommand(Game("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " +
-                                      Quoted(trace)) +
-                                 " > /dev/null 2>&1")
-                  .code,
-              0);
+    ASSERT_EQ(RaceOnce(trace), 0);
     const vxtest::TraceReader t(trace);
     size_t moneyWrites = 0;
     for (const auto& e : t.Of("store"))
@@ -212,11 +215,7 @@ TEST_F(SavedProgressRun, UnknownEquippedItemFallsBackToTheDefault) {
         s.SetString("UsedPoleKey", "203");  // a skin, not a pole
     }
     const fs::path trace = out / "t.jsonl";
-    ASSERT_EQ(vxtest::RunCommand(Game("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " +
-                                      Quoted(trace)) +
-                                 " > /dev/null 2>&1")
-                  .code,
-              0);
+    ASSERT_EQ(RaceOnce(trace), 0);
     const vxtest::TraceReader t(trace);
     EXPECT_EQ(PlayerFinishes(t), 1);
     int skin = 0, pole = 0, errors = 0;
