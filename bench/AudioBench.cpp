@@ -76,6 +76,7 @@ void BM_AudioFrame(benchmark::State& state) {
     vx::KeyValueStore::CloseMain();
     vx::AudioClip::ClearCache();
     vx::AssetStore::Get().SetRoot(oldRoot);
+    vx::Time::Reset();
     fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_AudioFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

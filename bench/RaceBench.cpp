@@ -217,6 +217,7 @@ void BM_HeadlessRace(benchmark::State& state) {
         o.seconds = 600;
         o.dataDir = (fs::temp_directory_path() / "vx_bench_save").string();
         if (const char* t = std::getenv("VX_BENCH_TRACE")) o.trace = t;
+        vx::Time::Reset();  // the game time of a benchmark run before this one is not this race's
         const auto t0 = std::chrono::steady_clock::now();
         vx::App::Get().Run(o);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -35,7 +35,8 @@ struct AudioDevice::Impl {
     std::vector<int16_t> pcm = std::vector<int16_t>(static_cast<size_t>(s_renderChunk) * 2);
     double pendingFrames = 0;  // fraction of a frame carried to the next audio phase
     int64_t rendered = 0;
-    int peak = 0;
+    int peak = 0;        // loudest sample of this frame's mix before its last piece
+    int lastFrames = 0;  // frames of the last piece, still in `buffer`: its peak is taken when asked
     SNDFILE* capture = nullptr;
 
     bool OpenSpeakers() {
@@ -82,21 +83,28 @@ struct AudioDevice::Impl {
         capture = nullptr;
     }
 
+    // The loudest of the first `frames` frames in the buffer as 16 bits: rounding keeps the order of
+    // magnitudes, so the peak of the rounded samples is the rounded peak.
+    int PeakOf(int frames) const {
+        float loudest = 0.f;
+        for (int i = 0; i < frames * 2; ++i)
+            loudest = std::max(loudest, std::abs(buffer[static_cast<size_t>(i)]));
+        return static_cast<int>(std::lround(std::min(loudest, 1.f) * 32767.f));
+    }
+
     void Render(double seconds) {
         peak = 0;
+        lastFrames = 0;
         if (!context || paused || mode != AudioDeviceMode::Loopback || seconds <= 0) return;
         pendingFrames += seconds * LoopbackRate;
         auto frames = static_cast<int64_t>(pendingFrames);
         pendingFrames -= static_cast<double>(frames);
         while (frames > 0) {
             const int n = static_cast<int>(std::min<int64_t>(frames, s_renderChunk));
+            // A frame longer than a piece: the earlier pieces' peak is taken before the buffer is reused.
+            if (lastFrames > 0) peak = std::max(peak, PeakOf(lastFrames));
             render(device, buffer.data(), n);
-            // The loudest sample as 16 bits: rounding keeps the order of magnitudes, so the peak of the
-            // rounded samples is the rounded peak.
-            float loudest = 0.f;
-            for (int i = 0; i < n * 2; ++i)
-                loudest = std::max(loudest, std::abs(buffer[static_cast<size_t>(i)]));
-            peak = std::max(peak, static_cast<int>(std::lround(std::min(loudest, 1.f) * 32767.f)));
+            lastFrames = n;
             if (capture) {
                 for (int i = 0; i < n * 2; ++i) {
                     const float v = std::clamp(buffer[static_cast<size_t>(i)], -1.f, 1.f) * 32767.f;
@@ -190,7 +198,7 @@ int64_t AudioDevice::RenderedFrames() const {
 }
 
 int AudioDevice::LastPeak() const {
-    return _impl->peak;
+    return std::max(_impl->peak, _impl->PeakOf(_impl->lastFrames));
 }
 
 bool AudioDevice::SetCaptureFile(const std::filesystem::path& file) {
