@@ -13,7 +13,7 @@ void SoundConfig::AddRows(Rows& rows) {
     add("Common:button", "Wood_Block_Tone_Tap_4_App_Click", false, 1.f);
     add("BGM:bg1", "Fade", true, 0.35f);
     add("BGM:bg2", "Only Us", true, 0.35f);
-    add("BGM:bg3", "Spectre", true, 0.35f);
+    add("BGM:bg3", "Nightdrive", true, 0.35f);
     add("BGM:bg4", "Tailwind", true, 0.35f);
     add("BGM:bg", "Bg_Energy", true, 0.35f);
     add("SFX:eDeath", "Electro.death_1.1", false, 0.8f);

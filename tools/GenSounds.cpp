@@ -838,7 +838,7 @@ Song OnlyUsSong() {  // "BGM:bg2": warm and sweet, bells over a rippling arpeggi
     return s;
 }
 
-Song SpectreSong() {  // "BGM:bg3": driving, a touch of mystery, echoing saw lead
+Song NightdriveSong() {  // "BGM:bg3": driving, a touch of mystery, echoing saw lead
     Song s;
     s.bpm = 140;
     s.bars = 8;
@@ -895,7 +895,7 @@ const std::map<std::string, Recipe>& Recipes() {
         {"Common:button", {Button, 0.6}},
         {"BGM:bg1", {[] { return RenderSong(FadeSong()); }, 0.8}},
         {"BGM:bg2", {[] { return RenderSong(OnlyUsSong()); }, 0.8}},
-        {"BGM:bg3", {[] { return RenderSong(SpectreSong()); }, 0.8}},
+        {"BGM:bg3", {[] { return RenderSong(NightdriveSong()); }, 0.8}},
         {"BGM:bg4", {[] { return RenderSong(TailwindSong()); }, 0.8}},
         {"BGM:bg", {[] { return RenderSong(HomeSong()); }, 0.8}},
         {"SFX:eDeath", {ElectroDeath, 0.8}},
