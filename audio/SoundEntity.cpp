@@ -29,6 +29,21 @@ void StoreSwitch(const char* key, bool on) {
     store.Save();
 }
 
+// A switch read from the store once and then kept in `value` (`read` tells whether it has been).
+bool CachedSwitch(const char* key, bool& read, bool& value) {
+    if (!read) {
+        value = StoredSwitch(key);
+        read = true;
+    }
+    return value;
+}
+
+void StoreCachedSwitch(const char* key, bool& read, bool& value, bool on) {
+    value = on;
+    read = true;
+    StoreSwitch(key, on);
+}
+
 void StopAndClear(PlayingEffectInfo& e) {
     e.IsPause = false;
     if (vx::AudioSource* s = e.Source.Get()) {
@@ -270,31 +285,19 @@ void SoundEntity::SetMute(bool isMute) {
 }
 
 bool SoundEntity::MuteSoundEffect() {
-    if (!muteSoundEffectGetted) {
-        muteSoundEffect = StoredSwitch(s_muteEffectKey);
-        muteSoundEffectGetted = true;
-    }
-    return muteSoundEffect;
+    return CachedSwitch(s_muteEffectKey, muteSoundEffectGetted, muteSoundEffect);
 }
 
 void SoundEntity::SetMuteSoundEffect(bool isMute) {
-    muteSoundEffect = isMute;
-    muteSoundEffectGetted = true;
-    StoreSwitch(s_muteEffectKey, isMute);
+    StoreCachedSwitch(s_muteEffectKey, muteSoundEffectGetted, muteSoundEffect, isMute);
 }
 
 bool SoundEntity::MuteBackground() {
-    if (!muteBackgroundGetted) {
-        muteBackground = StoredSwitch(s_muteBackgroundKey);
-        muteBackgroundGetted = true;
-    }
-    return muteBackground;
+    return CachedSwitch(s_muteBackgroundKey, muteBackgroundGetted, muteBackground);
 }
 
 void SoundEntity::SetMuteBackground(bool isMute) {
-    muteBackground = isMute;
-    muteBackgroundGetted = true;
-    StoreSwitch(s_muteBackgroundKey, isMute);
+    StoreCachedSwitch(s_muteBackgroundKey, muteBackgroundGetted, muteBackground, isMute);
     if (vx::AudioSource* bg = BgAudioSource().Get()) bg->mute = isMute;
 }
 
