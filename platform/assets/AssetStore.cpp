@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -49,6 +50,30 @@ void AssetStore::SetRoot(fs::path root) {
     ClearCache();
 }
 
+namespace {
+struct PlainLook {
+    bool found = false;      // the file is there
+    fs::file_status status;  // its kind, when found
+};
+
+// Looks at each step from `root` down to `file` (a path under it) without following links: what is
+// there, or nothing when a step is a link (then only the resolved path can tell where it leads).
+std::optional<PlainLook> LookWithoutLinks(const fs::path& root, const fs::path& file) {
+    PlainLook look;
+    fs::path at = root;
+    std::error_code ec;
+    for (const fs::path& part : file.lexically_relative(root)) {
+        at /= part;
+        const fs::file_status st = fs::symlink_status(at, ec);
+        if (ec || !fs::exists(st)) return look;  // the rest of the way does not exist: no link on it
+        if (fs::is_symlink(st)) return std::nullopt;
+        look.status = st;
+    }
+    look.found = true;
+    return look;
+}
+}  // namespace
+
 fs::path AssetStore::FileFor(std::string_view path, std::string_view ext) const {
     const std::string p(path);
     if (p.empty()) throw ContentError("empty asset path");
@@ -62,6 +87,18 @@ fs::path AssetStore::FileFor(std::string_view path, std::string_view ext) const 
     fs::path root = _root;
     // What the build copies in from system packages (the font) lives in the build's own asset folder.
     static const fs::path s_built = fs::weakly_canonical(fs::path(VX_BUILD_ASSET_DIR));
+    // Most lookups meet no link on the way: one look at each step below the (canonical) root then
+    // answers everything the full check below would, without resolving the whole path again.
+    if (const std::optional<PlainLook> look = LookWithoutLinks(_root, file)) {
+        if (look->found) {
+            if (!fs::is_regular_file(look->status))
+                throw ContentError("asset refused (not a regular file): " + file.string());
+            return file;
+        }
+        std::error_code ec;
+        fs::path built = s_built / rel;
+        if (!fs::exists(built += std::string(ext), ec)) return file;
+    }
     if (fs::path built = s_built / rel; !fs::exists(file) && fs::exists(built += std::string(ext))) {
         file = built;
         root = s_built;

@@ -1,9 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/Al.h"
@@ -43,35 +46,66 @@ public:
         return {};
     }
 
+    // What reading and decoding a file gave: safe to make on any thread, nothing shared is touched.
+    struct Decoded {
+        std::shared_ptr<std::vector<uint8_t>> bytes;  // kept only for a clip that streams
+        SF_INFO info{};
+        std::vector<int16_t> pcm;
+        std::string error;  // the whole message when the file cannot be used
+    };
+
+    static Decoded Decode(const std::filesystem::path& file) {
+        Decoded d;
+        std::ifstream in(file, std::ios::binary);
+        d.bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                         std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            d.error = "cannot read audio clip " + file.string();
+            return d;
+        }
+        MemorySoundFile sound(d.bytes->data(), d.bytes->size());
+        if (!sound.Valid()) {
+            d.error = "cannot decode audio clip " + file.string() + ": " + sound.Error();
+            return d;
+        }
+        d.info = sound.Info();
+        if (d.info.channels < 1 || d.info.channels > 2 || d.info.samplerate <= 0) {
+            d.error = "audio clip " + file.string() + " must be mono or stereo";
+            return d;
+        }
+        if (static_cast<double>(d.info.frames) / d.info.samplerate > AudioClip::StreamAbove) return d;
+        d.pcm.resize(static_cast<size_t>(d.info.frames) * static_cast<size_t>(d.info.channels));
+        const int64_t got = sound.Read(d.pcm.data(), d.info.frames);
+        if (got <= 0 && d.info.frames > 0) {
+            d.error = "cannot decode audio clip " + file.string() + ": " + sound.Error();
+            return d;
+        }
+        d.info.frames = got;
+        d.pcm.resize(static_cast<size_t>(got) * static_cast<size_t>(d.info.channels));
+        d.bytes.reset();
+        return d;
+    }
+
+    // The clip of a decoded file; a ContentError naming it when it cannot be used. Main thread.
+    static std::shared_ptr<const AudioClip> Assemble(std::string_view path, Decoded&& d) {
+        if (!d.error.empty()) throw ContentError(d.error);
+        std::shared_ptr<AudioClip> clip = Make();
+        clip->_name = std::string(path);
+        clip->_channels = d.info.channels;
+        clip->_sampleRate = d.info.samplerate;
+        clip->_frames = d.info.frames;
+        if (d.bytes) {
+            clip->_encoded = std::move(d.bytes);
+            return clip;
+        }
+        clip->_pcm = std::move(d.pcm);
+        return clip;
+    }
+
     // Decodes `file`; a ContentError naming it when it cannot.
     static std::shared_ptr<const AudioClip> FromFile(std::string_view path,
                                                      const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                            std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) throw ContentError("cannot read audio clip " + file.string());
-        MemorySoundFile sound(bytes->data(), bytes->size());
-        if (!sound.Valid())
-            throw ContentError("cannot decode audio clip " + file.string() + ": " + sound.Error());
-        const SF_INFO& info = sound.Info();
-        if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)
-            throw ContentError("audio clip " + file.string() + " must be mono or stereo");
-        std::shared_ptr<AudioClip> clip = Make();
-        clip->_name = std::string(path);
-        clip->_channels = info.channels;
-        clip->_sampleRate = info.samplerate;
-        clip->_frames = info.frames;
-        if (static_cast<double>(info.frames) / info.samplerate > AudioClip::StreamAbove) {
-            clip->_encoded = std::move(bytes);
-            return clip;
-        }
-        clip->_pcm.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-        const int64_t got = sound.Read(clip->_pcm.data(), info.frames);
-        if (got <= 0 && info.frames > 0)
-            throw ContentError("cannot decode audio clip " + file.string() + ": " + sound.Error());
-        clip->_frames = got;
-        clip->_pcm.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
-        return clip;
+        return Assemble(path, Decode(file));
     }
 };
 
@@ -108,6 +142,52 @@ std::shared_ptr<const AudioClip> AudioClip::Preload(std::string_view path) {
         return clip;
     } catch (const ContentError&) {
         return nullptr;
+    }
+}
+
+void AudioClip::PreloadAll(std::span<const std::string> paths) {
+    auto& cache = AudioClipLoader::Cache();
+    struct Job {
+        std::string_view path;
+        std::filesystem::path file;
+        AudioClipLoader::Decoded decoded;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(paths.size());
+    for (const std::string& path : paths) {
+        if (cache.contains(path) || std::ranges::any_of(jobs, [&](const Job& j) { return j.path == path; }))
+            continue;
+        try {
+            std::filesystem::path file = AudioClipLoader::FileOf(path);
+            if (!file.empty()) jobs.push_back({path, std::move(file), {}});
+        } catch (const ContentError&) {
+            // a refused path stays unloaded, as with Preload
+        }
+    }
+    // Most of a short clip's cost is the decoder's set-up for its file, so files are decoded side by side.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].decoded = AudioClipLoader::Decode(jobs[i].file);
+    };
+    const size_t helpers =
+        std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8}) -
+        (jobs.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // no thread to spare: this thread decodes what is left
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    for (Job& j : jobs) {
+        try {
+            cache.emplace(std::string(j.path), AudioClipLoader::Assemble(j.path, std::move(j.decoded)));
+        } catch (const ContentError&) {
+            // quiet, like Preload: a later TryLoad reports it
+        }
     }
 }
 

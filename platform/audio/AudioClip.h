@@ -26,6 +26,9 @@ public:
     /// Like TryLoad but never writes a log line: nullptr when the path is refused, there is no such file or
     /// it cannot be decoded (a later TryLoad reports that). For loading ahead of time.
     static std::shared_ptr<const AudioClip> Preload(std::string_view path);
+    /// Preload of every path at once, the files decoded side by side on worker threads; afterwards each
+    /// path is cached as Preload would have it, and a path that fails stays uncached, quietly.
+    static void PreloadAll(std::span<const std::string> paths);
     /// A clip made from 16-bit interleaved samples (tests, benchmarks, generated sounds); `name` names it in
     /// logs. Never streamed.
     static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::span<const int16_t> samples,

@@ -47,6 +47,10 @@ struct AudioDevice::Impl {
     }
 
     bool OpenLoopback() {
+        // A mix on the clock plays through no output: unless the player's setting names one, the
+        // library is told not to probe the system's sound servers (dlopen and probing cost 3 ms of a
+        // headless run's start). Once the library has started, the setting is not read again.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
         auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
             alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));

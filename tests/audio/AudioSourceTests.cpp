@@ -154,6 +154,38 @@ TEST_F(AudioSourceTest, MissingOrBrokenClipsAreContentErrorsOrNone) {
     EXPECT_EQ(log.Count(vx::LogLevel::Error, "broken"), 1);  // a missing file is not an error of its own
 }
 
+TEST_F(AudioSourceTest, ClipsPreloadedTogetherAreTheClipsLoadedOneByOne) {
+    WriteTone("a", 0.25);
+    WriteTone("b", 0.5, 2, 22050);
+    WriteTone("c", 0.1, 1, 44100, ".wav");
+    WriteTone("long", AudioClip::StreamAbove + 0.5, 1, 8000);
+    WriteFile("Audio/broken.ogg", "not a sound");
+    const std::vector<std::string> paths = {"Audio/a",      "Audio/b",    "Audio/c", "Audio/long",
+                                            "Audio/broken", "Audio/none", "Audio/a", "../Audio/a"};
+    std::vector<std::shared_ptr<const AudioClip>> alone;
+    for (const std::string& p : paths) alone.push_back(AudioClip::Preload(p));
+    AudioClip::ClearCache();
+    vx::LogCapture log;
+    AudioClip::PreloadAll(paths);
+    EXPECT_EQ(log.Count(vx::LogLevel::Error, ""), 0);  // as quiet as one by one
+    std::filesystem::remove(dir / "Audio" / "a.ogg");  // from here on only the cache has them
+    std::filesystem::remove(dir / "Audio" / "b.ogg");
+    std::filesystem::remove(dir / "Audio" / "c.wav");
+    std::filesystem::remove(dir / "Audio" / "long.ogg");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::shared_ptr<const AudioClip> together = AudioClip::Preload(paths[i]);
+        ASSERT_EQ(together == nullptr, alone[i] == nullptr) << paths[i];
+        if (!together) continue;
+        EXPECT_EQ(together->Frames(), alone[i]->Frames()) << paths[i];
+        EXPECT_EQ(together->Channels(), alone[i]->Channels()) << paths[i];
+        EXPECT_EQ(together->SampleRate(), alone[i]->SampleRate()) << paths[i];
+        EXPECT_EQ(together->Streamed(), alone[i]->Streamed()) << paths[i];
+    }
+    EXPECT_EQ(alone[4], nullptr);  // the broken clip stays unloaded and is reported when it plays
+    EXPECT_EQ(AudioClip::TryLoad("Audio/broken"), nullptr);
+    EXPECT_EQ(log.Count(vx::LogLevel::Error, "broken"), 1);
+}
+
 TEST_F(AudioSourceTest, LongClipsStreamAndLoopWithoutEnd) {
     WriteTone("music", AudioClip::StreamAbove + 1.0, 2, 22050);
     AudioSource* s = MakeSource("music");
