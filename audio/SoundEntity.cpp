@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/Voice.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -68,6 +69,7 @@ void SoundEntity::OnCreate() {
     bg->playOnAwake = false;
     bg->mute = MuteBackground();
     m_bgAudioSource = bg;
+    Voice::PrepareEffectsSoon();  // decoded while the first screens load
 }
 
 void SoundEntity::OnFirstFrame() {

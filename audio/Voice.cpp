@@ -270,26 +270,42 @@ int Voice::PlaySoundEffect(std::string_view soundKey, float delay, bool isLoop, 
     return id;
 }
 
+namespace {
+// Where each effect clip not loaded yet may be, in the order tried.
+std::vector<std::vector<std::string>> EffectClipChoices() {
+    std::vector<std::vector<std::string>> choices;
+    for (const SoundConfig& row : SoundConfig::Dic()) {
+        if (row.key.starts_with(s_musicCategory)) continue;
+        const Cue* cue = CueOf(row.key, &row);
+        for (size_t i = 0; i < cue->names.size(); ++i)
+            if (!cue->clips[i] && !cue->names[i].empty())
+                choices.push_back({FirstPath(cue->names[i]), SecondPath(cue->names[i])});
+    }
+    return choices;
+}
+}  // namespace
+
+void Voice::PrepareEffectsSoon() {
+    ForgetClipsIfCleared();
+    try {
+        vx::AudioClip::PreloadAll(EffectClipChoices(), false);
+    } catch (const vx::ContentError&) {
+        // a broken sound table is reported where the effects are loaded for a race
+    }
+}
+
 void Voice::PrepareEffects() {
     ForgetClipsIfCleared();
-    std::vector<std::pair<Cue*, size_t>> wanted;  // clips of effect cues not loaded yet
+    vx::AudioClip::PreloadAll(EffectClipChoices());
     for (const SoundConfig& row : SoundConfig::Dic()) {
         if (row.key.starts_with(s_musicCategory)) continue;
         Cue* cue = CueOf(row.key, &row);
-        for (size_t i = 0; i < cue->names.size(); ++i)
-            if (!cue->clips[i] && !cue->names[i].empty()) wanted.emplace_back(cue, i);
-    }
-    // Each place a clip may be, in order; the clips of one place are decoded together.
-    for (auto pathOf : {FirstPath, SecondPath}) {
-        std::vector<std::string> paths;
-        paths.reserve(wanted.size());
-        for (const auto& [cue, i] : wanted) paths.push_back(pathOf(cue->names[i]));
-        vx::AudioClip::PreloadAll(paths);
-        // Quietly: a clip that is missing or broken is reported when its cue plays, as without this.
-        std::erase_if(wanted, [&](const std::pair<Cue*, size_t>& w) {
-            w.first->clips[w.second] = vx::AudioClip::Preload(pathOf(w.first->names[w.second]));
-            return w.first->clips[w.second] != nullptr;
-        });
+        for (size_t i = 0; i < cue->names.size(); ++i) {
+            if (cue->clips[i] || cue->names[i].empty()) continue;
+            // Quietly: a clip that is missing or broken is reported when its cue plays, as without this.
+            cue->clips[i] = vx::AudioClip::Preload(FirstPath(cue->names[i]));
+            if (!cue->clips[i]) cue->clips[i] = vx::AudioClip::Preload(SecondPath(cue->names[i]));
+        }
     }
 }
 

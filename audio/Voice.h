@@ -61,6 +61,9 @@ public:
     /// that playing it, the first time as later, allocates nothing and reads no file. Writes no log line; a
     /// missing or broken clip is still reported when its cue plays. Stage set-up calls it.
     static void PrepareEffects();
+    /// Starts decoding the effect clips on worker threads while the game goes on, so that PrepareEffects
+    /// later finds them ready. The sound player calls it when it is made.
+    static void PrepareEffectsSoon();
 
     /// Stops the effect the cue `soundKey` last started; nothing when it never started one.
     static void StopSoundEffect(std::string_view soundKey);

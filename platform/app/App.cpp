@@ -100,9 +100,10 @@ bool App::Boot(const AppOptions& options, std::string& error) {
             Input::Get().Dispatch();
         });
     }
-    // A window plays through the speakers; every other run mixes its sound on the virtual clock.
-    AudioDevice::Get().Open(!options.headless && WindowBackend() ? AudioDeviceMode::Speakers
-                                                                 : AudioDeviceMode::Loopback);
+    // A window plays through the speakers; every other run mixes its sound on the virtual clock. The
+    // device opens while the boot scene loads; the first sound waits for it.
+    AudioDevice::Get().OpenSoon(!options.headless && WindowBackend() ? AudioDeviceMode::Speakers
+                                                                     : AudioDeviceMode::Loopback);
     Trace::Emit("boot", {{"seed", options.seed}});
     Engine& e = Engine::Get();
     e.SetSceneBuilder([](const std::string& name) { AssetStore::Get().BuildScene(name); });

@@ -102,6 +102,42 @@ public:
         return clip;
     }
 
+    // Clips decoded ahead of time on worker threads, cached when the next lookup settles them.
+    struct Batch {
+        struct Job {
+            std::string path;
+            std::filesystem::path file;
+            Decoded decoded;
+        };
+        std::vector<Job> jobs;
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+
+        void Work() {
+            for (size_t i = next++; i < jobs.size(); i = next++) jobs[i].decoded = Decode(jobs[i].file);
+        }
+    };
+    static std::unique_ptr<Batch>& Pending() {
+        static auto* s_pending = new std::unique_ptr<Batch>;
+        static const bool s_joinAtExit = (std::atexit([] { Settle(); }), true);
+        (void)s_joinAtExit;
+        return *s_pending;
+    }
+    // Waits for a batch being decoded (helping with what is left) and caches its clips, quietly.
+    static void Settle() {
+        std::unique_ptr<Batch> batch = std::move(Pending());
+        if (!batch) return;
+        batch->Work();
+        for (std::thread& t : batch->threads) t.join();
+        for (Batch::Job& j : batch->jobs) {
+            try {
+                Cache().emplace(j.path, Assemble(j.path, std::move(j.decoded)));
+            } catch (const ContentError&) {
+                // quiet, like Preload: a later TryLoad reports it
+            }
+        }
+    }
+
     // Decodes `file`; a ContentError naming it when it cannot.
     static std::shared_ptr<const AudioClip> FromFile(std::string_view path,
                                                      const std::filesystem::path& file) {
@@ -110,6 +146,7 @@ public:
 };
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
+    AudioClipLoader::Settle();
     auto& cache = AudioClipLoader::Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     const std::filesystem::path file = AudioClipLoader::FileOf(path);
@@ -120,6 +157,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::TryLoad(std::string_view path) {
+    AudioClipLoader::Settle();
     auto& cache = AudioClipLoader::Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     try {
@@ -132,6 +170,7 @@ std::shared_ptr<const AudioClip> AudioClip::TryLoad(std::string_view path) {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Preload(std::string_view path) {
+    AudioClipLoader::Settle();
     auto& cache = AudioClipLoader::Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     try {
@@ -145,50 +184,39 @@ std::shared_ptr<const AudioClip> AudioClip::Preload(std::string_view path) {
     }
 }
 
-void AudioClip::PreloadAll(std::span<const std::string> paths) {
+void AudioClip::PreloadAll(std::span<const std::vector<std::string>> choices, bool wait) {
+    AudioClipLoader::Settle();  // a batch still decoding goes first
     auto& cache = AudioClipLoader::Cache();
-    struct Job {
-        std::string_view path;
-        std::filesystem::path file;
-        AudioClipLoader::Decoded decoded;
-    };
-    std::vector<Job> jobs;
-    jobs.reserve(paths.size());
-    for (const std::string& path : paths) {
-        if (cache.contains(path) || std::ranges::any_of(jobs, [&](const Job& j) { return j.path == path; }))
-            continue;
-        try {
-            std::filesystem::path file = AudioClipLoader::FileOf(path);
-            if (!file.empty()) jobs.push_back({path, std::move(file), {}});
-        } catch (const ContentError&) {
-            // a refused path stays unloaded, as with Preload
+    auto batch = std::make_unique<AudioClipLoader::Batch>();
+    std::vector<AudioClipLoader::Batch::Job>& jobs = batch->jobs;
+    for (const std::vector<std::string>& paths : choices) {
+        for (const std::string& path : paths) {
+            if (cache.contains(path)) break;
+            std::filesystem::path file;
+            try {
+                file = AudioClipLoader::FileOf(path);
+            } catch (const ContentError&) {
+                continue;  // a refused path counts as missing, as with Preload
+            }
+            if (file.empty()) continue;
+            if (std::ranges::none_of(jobs, [&](const auto& j) { return j.path == path; }))
+                jobs.push_back({path, std::move(file), {}});
+            break;
         }
     }
+    if (jobs.empty()) return;
     // Most of a short clip's cost is the decoder's set-up for its file, so files are decoded side by side.
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++)
-            jobs[i].decoded = AudioClipLoader::Decode(jobs[i].file);
-    };
     const size_t helpers =
         std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8}) -
-        (jobs.empty() ? 0 : 1);
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
+        (wait ? 1 : 0);
+    batch->threads.reserve(helpers);
     try {
-        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+        for (size_t i = 0; i < helpers; ++i) batch->threads.emplace_back([b = batch.get()] { b->Work(); });
     } catch (const std::system_error&) {
-        // no thread to spare: this thread decodes what is left
+        // no thread to spare: the waiting thread decodes what is left
     }
-    work();
-    for (std::thread& t : threads) t.join();
-    for (Job& j : jobs) {
-        try {
-            cache.emplace(std::string(j.path), AudioClipLoader::Assemble(j.path, std::move(j.decoded)));
-        } catch (const ContentError&) {
-            // quiet, like Preload: a later TryLoad reports it
-        }
-    }
+    AudioClipLoader::Pending() = std::move(batch);
+    if (wait) AudioClipLoader::Settle();
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::span<const int16_t> samples,
@@ -208,6 +236,7 @@ uint32_t s_cacheGeneration = 0;
 }  // namespace
 
 void AudioClip::ClearCache() {
+    AudioClipLoader::Settle();
     AudioClipLoader::Cache().clear();
     ++s_cacheGeneration;
 }

@@ -26,9 +26,11 @@ public:
     /// Like TryLoad but never writes a log line: nullptr when the path is refused, there is no such file or
     /// it cannot be decoded (a later TryLoad reports that). For loading ahead of time.
     static std::shared_ptr<const AudioClip> Preload(std::string_view path);
-    /// Preload of every path at once, the files decoded side by side on worker threads; afterwards each
-    /// path is cached as Preload would have it, and a path that fails stays uncached, quietly.
-    static void PreloadAll(std::span<const std::string> paths);
+    /// Preload of one clip for each entry of `choices`: the first of its paths that has a file. The files
+    /// are decoded side by side on worker threads; with `wait` false that goes on while the caller does,
+    /// and the next lookup of any clip (or ClearCache) waits for it. Then each path decoded is cached as
+    /// Preload would have it, and a clip that fails stays uncached, quietly.
+    static void PreloadAll(std::span<const std::vector<std::string>> choices, bool wait = true);
     /// A clip made from 16-bit interleaved samples (tests, benchmarks, generated sounds); `name` names it in
     /// logs. Never streamed.
     static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::span<const int16_t> samples,

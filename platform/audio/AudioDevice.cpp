@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/app/Frame.h"
@@ -38,6 +40,12 @@ struct AudioDevice::Impl {
     int peak = 0;        // loudest sample of this frame's mix before its last piece
     int lastFrames = 0;  // frames of the last piece, still in `buffer`: its peak is taken when asked
     SNDFILE* capture = nullptr;
+    // Opening and closing a device take milliseconds (the library clears megabytes of mixing state), so
+    // they may run on this worker while the game goes on; whatever needs the device waits for it first.
+    std::thread worker;
+    bool opening = false;   // the worker is opening: Settle finishes the open on the game thread
+    bool openedOk = false;  // what the worker's open gave
+    bool fellBack = false;  // the speakers would not open and the loopback device was taken instead
 
     bool OpenSpeakers() {
         device = alcOpenDevice(nullptr);
@@ -47,10 +55,6 @@ struct AudioDevice::Impl {
     }
 
     bool OpenLoopback() {
-        // A mix on the clock plays through no output: unless the player's setting names one, the
-        // library is told not to probe the system's sound servers (dlopen and probing cost 3 ms of a
-        // headless run's start). Once the library has started, the setting is not read again.
-        setenv("ALSOFT_DRIVERS", "null", 0);
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
         auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
             alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -80,6 +84,79 @@ struct AudioDevice::Impl {
         if (device) alcCloseDevice(device);
         context = nullptr;
         device = nullptr;
+    }
+
+    // Makes the device and context of `m`, the loopback device when the speakers cannot open. Touches
+    // only the library and this device's handles, so it may run on the worker.
+    bool Prepare(AudioDeviceMode m) {
+        mode = m;
+        fellBack = false;
+        bool ok = m == AudioDeviceMode::Speakers ? OpenSpeakers() : OpenLoopback();
+        if (!ok && m == AudioDeviceMode::Speakers) {
+            Drop();
+            mode = AudioDeviceMode::Loopback;
+            fellBack = true;
+            ok = OpenLoopback();
+        }
+        return ok;
+    }
+
+    // The game-thread half of an open: warnings, the current context, a new generation, the capture.
+    bool Finish(bool ok) {
+        if (fellBack) {
+            // No sound card: keep the sound's timing by mixing on the clock into nowhere.
+            if (ok) Log::Warn("no audio output device; the game runs silent");
+            failed = !ok;
+        }
+        if (!ok) {
+            Drop();
+            if (!failed) Log::Warn("cannot open an audio device; the game runs silent");
+            failed = true;
+            return false;
+        }
+        alcMakeContextCurrent(context);
+        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        ++generation;
+        pendingFrames = 0;
+        rendered = 0;
+        paused = false;
+        if (const char* wav = std::getenv("VX_AUDIO_WAV"); wav && *wav && mode == AudioDeviceMode::Loopback)
+            StartCapture(wav);
+        return true;
+    }
+
+    // Waits for the worker: an open it made is finished here.
+    void Settle() {
+        if (worker.joinable()) worker.join();
+        if (!opening) return;
+        opening = false;
+        Finish(openedOk);
+    }
+
+    // Runs `job` on the worker, or here when no thread can be had.
+    template <class Job>
+    void OnWorker(Job job) {
+        Settle();
+        try {
+            worker = std::thread(std::move(job));
+        } catch (const std::system_error&) {
+            job();
+        }
+    }
+
+    bool StartCapture(const std::filesystem::path& file) {
+        FinishCapture();
+        if (file.empty()) return true;
+        SF_INFO info{};
+        info.samplerate = LoopbackRate;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        capture = sf_open(file.string().c_str(), SFM_WRITE, &info);
+        if (!capture) {
+            Log::Error("cannot write the sound capture {}: {}", file.string(), sf_strerror(nullptr));
+            return false;
+        }
+        return true;
     }
 
     void FinishCapture() {
@@ -122,6 +199,14 @@ struct AudioDevice::Impl {
     }
 };
 
+void AudioDevice::QuietLibrary() {
+    // A mix on the clock plays through no output: unless the player's setting names one, the library
+    // is told not to probe the system's sound servers (loading and probing them cost 3 ms of a headless
+    // run's start). Read once, when the library starts; set here on the game thread, as the
+    // environment may not change while another thread reads it.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+}
+
 AudioDevice& AudioDevice::Get() {
     // Never destroyed: sources and clips may let go of device objects during static destruction.
     static AudioDevice* s_device = new AudioDevice;
@@ -131,7 +216,10 @@ AudioDevice& AudioDevice::Get() {
 AudioDevice::AudioDevice() : _impl(std::make_unique<Impl>()) {
     Frame::Get().AddHook(FramePhase::Audio, [this] { Tick(Time::UnscaledDeltaTime()); });
     // A device left open at exit (tests, tools) is closed cleanly; later frees see a new generation.
-    std::atexit([] { Get().Close(); });
+    std::atexit([] {
+        Get().Close();
+        Get()._impl->Settle();
+    });
 }
 
 AudioDevice::~AudioDevice() {
@@ -140,36 +228,26 @@ AudioDevice::~AudioDevice() {
 
 bool AudioDevice::Open(AudioDeviceMode mode) {
     Impl& d = *_impl;
+    d.Settle();
     if (d.context && d.mode == mode) return true;
     Close();
-    d.mode = mode;
-    bool ok = mode == AudioDeviceMode::Speakers ? d.OpenSpeakers() : d.OpenLoopback();
-    if (!ok && mode == AudioDeviceMode::Speakers) {
-        // No sound card: keep the sound's timing by mixing on the clock into nowhere.
-        d.Drop();
-        d.mode = AudioDeviceMode::Loopback;
-        ok = d.OpenLoopback();
-        if (ok) Log::Warn("no audio output device; the game runs silent");
-        d.failed = !ok;
-    }
-    if (!ok) {
-        d.Drop();
-        if (!d.failed) Log::Warn("cannot open an audio device; the game runs silent");
-        d.failed = true;
-        return false;
-    }
-    alcMakeContextCurrent(d.context);
-    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-    ++d.generation;
-    d.pendingFrames = 0;
-    d.rendered = 0;
-    d.paused = false;
-    if (const char* wav = std::getenv("VX_AUDIO_WAV"); wav && *wav && d.mode == AudioDeviceMode::Loopback)
-        SetCaptureFile(wav);
-    return true;
+    d.Settle();  // a device still closing goes first
+    if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    return d.Finish(d.Prepare(mode));
+}
+
+void AudioDevice::OpenSoon(AudioDeviceMode mode) {
+    Impl& d = *_impl;
+    d.Settle();
+    if (d.context && d.mode == mode) return;
+    Close();
+    if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    d.OnWorker([&d, mode] { d.openedOk = d.Prepare(mode); });
+    d.opening = true;
 }
 
 bool AudioDevice::EnsureOpen() {
+    _impl->Settle();
     if (_impl->context) return true;
     if (_impl->failed) return false;
     return Open(AudioDeviceMode::Loopback);
@@ -177,52 +255,55 @@ bool AudioDevice::EnsureOpen() {
 
 void AudioDevice::Close() {
     Impl& d = *_impl;
+    d.Settle();
     if (!d.context) return;
     for (AudioSource* s : AudioSource::All()) s->ReleaseVoices();
     AudioClip::ReleaseDeviceBuffers();
     d.FinishCapture();
-    d.Drop();
+    alcMakeContextCurrent(nullptr);
+    // Freeing the mixing state is left to the worker; the next open or the exit waits for it.
+    d.OnWorker([context = d.context, device = d.device] {
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+    });
+    d.context = nullptr;
+    d.device = nullptr;
     ++d.generation;
 }
 
 bool AudioDevice::IsOpen() const {
+    _impl->Settle();
     return _impl->context != nullptr;
 }
 
 AudioDeviceMode AudioDevice::Mode() const {
+    _impl->Settle();
     return _impl->mode;
 }
 
 uint32_t AudioDevice::Generation() const {
+    _impl->Settle();
     return _impl->generation;
 }
 
 int64_t AudioDevice::RenderedFrames() const {
+    _impl->Settle();
     return _impl->rendered;
 }
 
 int AudioDevice::LastPeak() const {
+    _impl->Settle();
     return std::max(_impl->peak, _impl->PeakOf(_impl->lastFrames));
 }
 
 bool AudioDevice::SetCaptureFile(const std::filesystem::path& file) {
-    Impl& d = *_impl;
-    d.FinishCapture();
-    if (file.empty()) return true;
-    SF_INFO info{};
-    info.samplerate = LoopbackRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    d.capture = sf_open(file.string().c_str(), SFM_WRITE, &info);
-    if (!d.capture) {
-        Log::Error("cannot write the sound capture {}: {}", file.string(), sf_strerror(nullptr));
-        return false;
-    }
-    return true;
+    _impl->Settle();
+    return _impl->StartCapture(file);
 }
 
 void AudioDevice::SetPaused(bool paused) {
     Impl& d = *_impl;
+    d.Settle();
     if (d.paused == paused) return;
     d.paused = paused;
     if (!d.device || d.mode != AudioDeviceMode::Speakers) return;
@@ -239,6 +320,7 @@ void AudioDevice::SetPaused(bool paused) {
 
 void AudioDevice::Tick(double realDelta) {
     Impl& d = *_impl;
+    d.Settle();
     if (!d.context) return;
     if (AudioListener* l = AudioListener::Main()) {
         const Transform* t = l->GetTransform();

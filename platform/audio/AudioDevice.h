@@ -14,7 +14,8 @@ enum class AudioDeviceMode {
 /// Owner of the output device and its mixing context. Windowed runs open the speakers; headless runs,
 /// tests and tools render in step with the virtual clock on a loopback device, so what plays, when a sound
 /// ends and which source is free follow the clock exactly and the same seed replays the same sound. When
-/// no device can be opened the game runs silent (one warning). Main thread only.
+/// no device can be opened the game runs silent (one warning). Main thread only (the device itself may
+/// open and close on a worker of its own).
 class AudioDevice {
 public:
     /// Render rate of the loopback device, samples per second.
@@ -25,6 +26,10 @@ public:
     /// Opens `mode`, closing an open device first (sources playing are stopped, clips reloaded lazily).
     /// False, with one warning per run, when no device can be opened: everything then runs silent.
     bool Open(AudioDeviceMode mode);
+    /// Like Open, but the opening runs on a worker thread while the caller goes on; the first call that
+    /// needs the device (any call below, a source or a clip) waits for it and reports a failure as Open
+    /// would.
+    void OpenSoon(AudioDeviceMode mode);
     /// Opens the loopback device unless a device is open or an open failed already; true when one is open.
     /// Sources and clips call it on first use, so tests and tools need no set-up.
     bool EnsureOpen();
@@ -57,6 +62,7 @@ public:
 
 private:
     AudioDevice();
+    static void QuietLibrary();
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

@@ -249,17 +249,23 @@ fs::path MoveAside(const fs::path& file) {
 // Opens the file for writing: journal, check, tables, rows, statements. A file that opens but refuses
 // writes (read-only) is a failure too, so that it is read the careful way.
 OpenOutcome OpenWritable(KeyValueStore::Db& db, const fs::path& file, Values& values) {
+    // A new (empty) file holds nothing to lose: it is made without waiting for the disk (the switch to
+    // the journal and the tables take six syncs otherwise). The first save syncs it all.
+    const bool fresh = SizeOf(file) == 0 && SizeOf(WithSuffix(file, "-wal")) == 0;
     if (!db.OpenAt(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return db.Outcome();
     if (sqlite3_db_readonly(db.db, "main") == 1) {
         db.lastCode = SQLITE_READONLY;
         db.lastError = "the file is read-only";
         return OpenOutcome::Failed;
     }
-    if (!db.Exec("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL")) return db.Outcome();
+    if ((fresh && !db.Exec("PRAGMA synchronous=OFF")) || !db.Exec("PRAGMA journal_mode=WAL") ||
+        (!fresh && !db.Exec("PRAGMA synchronous=NORMAL")))
+        return db.Outcome();
     if (const OpenOutcome o = db.Check(); o != OpenOutcome::Ok) return o;
     if (!db.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") ||
         !db.Exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") ||
-        !db.Exec("INSERT OR IGNORE INTO meta(key, value) VALUES('changes', 0)"))
+        !db.Exec("INSERT OR IGNORE INTO meta(key, value) VALUES('changes', 0)") ||
+        (fresh && !db.Exec("PRAGMA synchronous=NORMAL")))
         return db.Outcome();
     if (const OpenOutcome o = db.Load(values); o != OpenOutcome::Ok) return o;
     const bool ready =

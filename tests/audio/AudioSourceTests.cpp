@@ -33,6 +33,28 @@ TEST_F(AudioSourceTest, LoopbackRendersExactlyTheRealTimeOfEachFrame) {
     EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 2 * 44100 + 3 * 1470);
 }
 
+TEST_F(AudioSourceTest, ADeviceOpeningInTheBackgroundServesTheFirstSoundAsAnOpenOneWould) {
+    WriteTone("tone", 0.25);
+    AudioSource* s = MakeSource("tone");
+    for (int round = 0; round < 3; ++round) {  // a close left to the worker, then an open on it
+        const uint32_t generation = AudioDevice::Get().Generation();
+        AudioDevice::Get().OpenSoon(vx::AudioDeviceMode::Loopback);  // already open: kept as it is
+        EXPECT_EQ(AudioDevice::Get().Generation(), generation);
+        AudioDevice::Get().Close();
+        AudioDevice::Get().OpenSoon(vx::AudioDeviceMode::Loopback);
+        s->Play();
+        EXPECT_TRUE(s->IsPlaying()) << round;
+        EXPECT_TRUE(AudioDevice::Get().IsOpen());
+        EXPECT_EQ(AudioDevice::Get().Generation(), generation + 2);
+        const int64_t before = AudioDevice::Get().RenderedFrames();
+        Step(1);
+        EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 735);
+        EXPECT_GT(AudioDevice::Get().LastPeak(), 1000) << round;
+        Step(15);
+        EXPECT_FALSE(s->IsPlaying()) << round;
+    }
+}
+
 TEST_F(AudioSourceTest, AClipPlaysForItsLengthTimesPitchAndIsHeard) {
     WriteTone("tone", 0.5);
     struct Case {
@@ -155,35 +177,40 @@ TEST_F(AudioSourceTest, MissingOrBrokenClipsAreContentErrorsOrNone) {
 }
 
 TEST_F(AudioSourceTest, ClipsPreloadedTogetherAreTheClipsLoadedOneByOne) {
-    WriteTone("a", 0.25);
-    WriteTone("b", 0.5, 2, 22050);
-    WriteTone("c", 0.1, 1, 44100, ".wav");
-    WriteTone("long", AudioClip::StreamAbove + 0.5, 1, 8000);
-    WriteFile("Audio/broken.ogg", "not a sound");
     const std::vector<std::string> paths = {"Audio/a",      "Audio/b",    "Audio/c", "Audio/long",
                                             "Audio/broken", "Audio/none", "Audio/a", "../Audio/a"};
-    std::vector<std::shared_ptr<const AudioClip>> alone;
-    for (const std::string& p : paths) alone.push_back(AudioClip::Preload(p));
-    AudioClip::ClearCache();
-    vx::LogCapture log;
-    AudioClip::PreloadAll(paths);
-    EXPECT_EQ(log.Count(vx::LogLevel::Error, ""), 0);  // as quiet as one by one
-    std::filesystem::remove(dir / "Audio" / "a.ogg");  // from here on only the cache has them
-    std::filesystem::remove(dir / "Audio" / "b.ogg");
-    std::filesystem::remove(dir / "Audio" / "c.wav");
-    std::filesystem::remove(dir / "Audio" / "long.ogg");
-    for (size_t i = 0; i < paths.size(); ++i) {
-        const std::shared_ptr<const AudioClip> together = AudioClip::Preload(paths[i]);
-        ASSERT_EQ(together == nullptr, alone[i] == nullptr) << paths[i];
-        if (!together) continue;
-        EXPECT_EQ(together->Frames(), alone[i]->Frames()) << paths[i];
-        EXPECT_EQ(together->Channels(), alone[i]->Channels()) << paths[i];
-        EXPECT_EQ(together->SampleRate(), alone[i]->SampleRate()) << paths[i];
-        EXPECT_EQ(together->Streamed(), alone[i]->Streamed()) << paths[i];
+    std::vector<std::vector<std::string>> choices;
+    for (const std::string& p : paths) choices.push_back({p});
+    choices.push_back({"Audio/none", "../x", "Audio/a"});  // the first that has a file
+    for (const bool wait : {true, false}) {
+        WriteTone("a", 0.25);
+        WriteTone("b", 0.5, 2, 22050);
+        WriteTone("c", 0.1, 1, 44100, ".wav");
+        WriteTone("long", AudioClip::StreamAbove + 0.5, 1, 8000);
+        WriteFile("Audio/broken.ogg", "not a sound");
+        AudioClip::ClearCache();
+        std::vector<std::shared_ptr<const AudioClip>> alone;
+        for (const std::string& p : paths) alone.push_back(AudioClip::Preload(p));
+        AudioClip::ClearCache();
+        vx::LogCapture log;
+        AudioClip::PreloadAll(choices, wait);
+        EXPECT_EQ(AudioClip::Preload("Audio/none"), nullptr);  // any lookup waits for the decoding
+        EXPECT_EQ(log.Count(vx::LogLevel::Error, ""), 0);      // as quiet as one by one
+        for (const char* f : {"a.ogg", "b.ogg", "c.wav", "long.ogg"})
+            std::filesystem::remove(dir / "Audio" / f);  // from here on only the cache has them
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const std::shared_ptr<const AudioClip> together = AudioClip::Preload(paths[i]);
+            ASSERT_EQ(together == nullptr, alone[i] == nullptr) << paths[i] << " wait " << wait;
+            if (!together) continue;
+            EXPECT_EQ(together->Frames(), alone[i]->Frames()) << paths[i];
+            EXPECT_EQ(together->Channels(), alone[i]->Channels()) << paths[i];
+            EXPECT_EQ(together->SampleRate(), alone[i]->SampleRate()) << paths[i];
+            EXPECT_EQ(together->Streamed(), alone[i]->Streamed()) << paths[i];
+        }
+        EXPECT_EQ(alone[4], nullptr);  // the broken clip stays unloaded and is reported when it plays
+        EXPECT_EQ(AudioClip::TryLoad("Audio/broken"), nullptr);
+        EXPECT_EQ(log.Count(vx::LogLevel::Error, "broken"), 1);
     }
-    EXPECT_EQ(alone[4], nullptr);  // the broken clip stays unloaded and is reported when it plays
-    EXPECT_EQ(AudioClip::TryLoad("Audio/broken"), nullptr);
-    EXPECT_EQ(log.Count(vx::LogLevel::Error, "broken"), 1);
 }
 
 TEST_F(AudioSourceTest, LongClipsStreamAndLoopWithoutEnd) {
