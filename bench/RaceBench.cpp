@@ -221,6 +221,9 @@ void BM_HeadlessRace(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         vx::App::Get().Run(o);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (getenv("VX_IT"))
+            fprintf(stderr, "iter %.2f ms\n",
+                    1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         game += vx::Time::GameTime();
         UIManager::Inst = nullptr;
         vx::Time::Reset();

@@ -104,6 +104,8 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     // device opens while the boot scene loads; the first sound waits for it.
     AudioDevice::Get().OpenSoon(!options.headless && WindowBackend() ? AudioDeviceMode::Speakers
                                                                      : AudioDeviceMode::Loopback);
+    AudioDevice::Get().SetUnheard(
+        true);  // only the speakers are heard; a loopback mix is heard when captured
     Trace::Emit("boot", {{"seed", options.seed}});
     Engine& e = Engine::Get();
     e.SetSceneBuilder([](const std::string& name) { AssetStore::Get().BuildScene(name); });
@@ -182,6 +184,7 @@ void App::Shutdown() {
     Engine::Get().Reset();
     Timers::Get().Reset();
     AudioDevice::Get().Close();
+    AudioDevice::Get().SetUnheard(false);
     KeyValueStore::CloseMain();
     // A trace cut short (a full disk) is not a record of the run: say so and fail the run.
     if (!Trace::Close()) {

@@ -30,6 +30,8 @@ struct AudioDevice::Impl {
     AudioDeviceMode mode = AudioDeviceMode::Loopback;
     bool failed = false;  // an open failed: run silent, warned once
     bool paused = false;
+    bool unheard = false;      // nobody listens to the loopback mix unless it is captured
+    float listenerGain = 1.f;  // as last given to the library (1 in a new context)
     uint32_t generation = 1;
     LPALCRENDERSAMPLESSOFT render = nullptr;
     // Mixed as floats: 16-bit output would add dither noise and a limiter, and the mix must be exact.
@@ -116,6 +118,7 @@ struct AudioDevice::Impl {
         }
         alcMakeContextCurrent(context);
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        listenerGain = 1.f;
         ++generation;
         pendingFrames = 0;
         rendered = 0;
@@ -301,6 +304,10 @@ bool AudioDevice::SetCaptureFile(const std::filesystem::path& file) {
     return _impl->StartCapture(file);
 }
 
+void AudioDevice::SetUnheard(bool unheard) {
+    _impl->unheard = unheard;
+}
+
 void AudioDevice::SetPaused(bool paused) {
     Impl& d = *_impl;
     d.Settle();
@@ -322,21 +329,32 @@ void AudioDevice::Tick(double realDelta) {
     Impl& d = *_impl;
     d.Settle();
     if (!d.context) return;
-    if (AudioListener* l = AudioListener::Main()) {
-        const Transform* t = l->GetTransform();
-        const glm::vec3 p = t->Position();
-        const glm::vec3 f = t->Forward();
-        const glm::vec3 u = t->Up();
-        // The game looks down +Z; the device's listener looks down -Z, so z flips (a mirror-free turn).
-        alListener3f(AL_POSITION, p.x, p.y, -p.z);
-        const ALfloat orientation[] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
-        alListenerfv(AL_ORIENTATION, orientation);
+    // A mix nobody hears is made at zero gain: the library then skips the mixing of each sound, and every
+    // sound still plays, ends and frees its source on the same sample as when heard. The listener's place
+    // only shapes samples nobody hears, so it is left alone: each change of it makes the library work out
+    // every sound's panning again.
+    const bool unheard = d.unheard && !d.capture && d.mode == AudioDeviceMode::Loopback;
+    if (unheard) {
+        if (d.listenerGain != 0.f) alListenerf(AL_GAIN, 0.f);
+        d.listenerGain = 0.f;
     } else {
-        alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
-        const ALfloat orientation[] = {0.f, 0.f, -1.f, 0.f, 1.f, 0.f};
-        alListenerfv(AL_ORIENTATION, orientation);
+        if (AudioListener* l = AudioListener::Main()) {
+            const Transform* t = l->GetTransform();
+            const glm::vec3 p = t->Position();
+            const glm::vec3 f = t->Forward();
+            const glm::vec3 u = t->Up();
+            // The game looks down +Z; the device's listener looks down -Z, so z flips (a mirror-free turn).
+            alListener3f(AL_POSITION, p.x, p.y, -p.z);
+            const ALfloat orientation[] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
+            alListenerfv(AL_ORIENTATION, orientation);
+        } else {
+            alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
+            const ALfloat orientation[] = {0.f, 0.f, -1.f, 0.f, 1.f, 0.f};
+            alListenerfv(AL_ORIENTATION, orientation);
+        }
+        d.listenerGain = AudioListener::Volume();
+        alListenerf(AL_GAIN, d.listenerGain);
     }
-    alListenerf(AL_GAIN, AudioListener::Volume());
     const double now = Time::RealTime();
     for (AudioSource* s : AudioSource::All()) s->AudioUpdate(now);
     d.Render(realDelta);

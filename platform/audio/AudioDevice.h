@@ -51,6 +51,11 @@ public:
     /// Loopback: peak absolute sample (0..32767) of the last audio phase's render, for tests.
     int LastPeak() const;
 
+    /// Loopback: true when nobody hears the mix (a headless run): unless a capture file is open, it is then
+    /// mixed at zero gain, which saves the mixing of each sound and keeps when each one ends. Tests and
+    /// tools that read the mix leave it false (the default).
+    void SetUnheard(bool unheard);
+
     /// Holds (true) or resumes (false) all output, as when the app goes to the background.
     void SetPaused(bool paused);
 

@@ -79,6 +79,46 @@ TEST_F(AudioSourceTest, AClipPlaysForItsLengthTimesPitchAndIsHeard) {
     }
 }
 
+TEST_F(AudioSourceTest, AMixNobodyHearsIsSilentAndEverySoundEndsOnTheFrameItWouldWhenHeard) {
+    WriteTone("tone", 0.5);
+    WriteTone("music", AudioClip::StreamAbove + 0.5, 1, 22050);
+    // Frames each sound is still playing, heard: the unheard mix must end them on the same frames.
+    auto framesPlaying = [&](bool unheard, float pitch, const std::string& clip) {
+        AudioDevice::Get().SetUnheard(unheard);
+        AudioSource* s = MakeSource(clip);
+        s->pitch = pitch;
+        s->spatialBlend = 1.f;  // placed, so the listener's place would shape it when heard
+        s->Play();
+        int frames = 0, loudest = 0;
+        for (; s->IsPlaying() && frames < 2000; ++frames) {
+            Step(1);
+            loudest = std::max(loudest, AudioDevice::Get().LastPeak());
+        }
+        vx::Engine::Get().Destroy(s->Object());
+        Step(1);
+        AudioDevice::Get().SetUnheard(false);
+        return std::pair(frames, loudest);
+    };
+    for (const float pitch : {1.f, 2.f, 0.5f, 1.37f}) {
+        for (const char* clip : {"tone", "music"}) {
+            const auto [heardFrames, heardPeak] = framesPlaying(false, pitch, clip);
+            const auto [unheardFrames, unheardPeak] = framesPlaying(true, pitch, clip);
+            EXPECT_EQ(unheardFrames, heardFrames) << clip << " at " << pitch;
+            EXPECT_GT(heardPeak, 1000) << clip;
+            EXPECT_EQ(unheardPeak, 0) << clip;
+        }
+    }
+    // A capture is a listener: with a capture file open the mix is heard again.
+    AudioDevice::Get().SetUnheard(true);
+    ASSERT_TRUE(AudioDevice::Get().SetCaptureFile(dir / "heard.wav"));
+    AudioSource* s = MakeSource("tone");
+    s->Play();
+    Step(2);
+    EXPECT_GT(AudioDevice::Get().LastPeak(), 1000);
+    AudioDevice::Get().SetCaptureFile({});
+    AudioDevice::Get().SetUnheard(false);
+}
+
 TEST_F(AudioSourceTest, LoopPauseResumeStopAndDelay) {
     WriteTone("tone", 0.25);
     AudioSource* s = MakeSource("tone");
