@@ -69,6 +69,7 @@ void Transform::MarkDirty() {
 }
 
 void Transform::MarkPoseOwed() {
+    ++s_owings;
     MarkSubtree();
 }
 

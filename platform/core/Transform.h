@@ -115,6 +115,9 @@ public:
     static const std::vector<Transform*>& Moved() { return s_moved; }
     /// Empties Moved(); the watching system calls it once it has taken the moves.
     static void ClearMoved();
+    /// Grows with every change of any transform's pose and every pose a source starts to owe: while it
+    /// stays the same, no world pose anywhere has changed.
+    static std::uint64_t Changes() { return s_stamps + s_owings; }
     /// Leaves Moved() when listed there.
     ~Transform() override;
 
@@ -152,6 +155,7 @@ private:
     bool _listed = false;  // in s_moved
     static inline std::vector<Transform*> s_moved;
     static inline std::uint64_t s_stamps = 0;
+    static inline std::uint64_t s_owings = 0;
 };
 
 /// Euler degrees (applied z, then x, then y) to a unit quaternion.

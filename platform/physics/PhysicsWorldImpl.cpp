@@ -121,6 +121,7 @@ BodyRec* PhysicsWorldImpl::FindBody(const Collider& c) const {
 
 void PhysicsWorldImpl::Flush() {
     if (_queuedBodies.empty() && _queuedColliders.empty()) return;
+    ++_memberChanges;
     // Bodies first, so that the colliders below them join them.
     _flushBodies.swap(_queuedBodies);
     for (Rigidbody* rb : _flushBodies) {
@@ -185,6 +186,7 @@ ColliderRec* PhysicsWorldImpl::NewColliderRec() {
 }
 
 void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
+    ++_memberChanges;
     BodyRec* b = NewBodyRec();
     b->id = _nextId++;
     b->rb = &rb;
@@ -206,6 +208,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
 }
 
 void PhysicsWorldImpl::RemoveBody(BodyRec* b) {
+    ++_memberChanges;
     _sync.DetachBody(*b);
     std::erase(_dirtyBodies, b);
     // Its colliders become static, or join an ancestor's body, at the next flush.
@@ -231,6 +234,7 @@ void PhysicsWorldImpl::RemoveBody(BodyRec* b) {
 }
 
 void PhysicsWorldImpl::AddCollider(Collider& c) {
+    ++_memberChanges;
     ColliderRec* r = NewColliderRec();
     r->id = _nextId++;
     r->collider = &c;
@@ -257,6 +261,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
 }
 
 void PhysicsWorldImpl::RemoveCollider(ColliderRec* r, bool reconfigureBody) {
+    ++_memberChanges;
     _contacts.Forget(*r);
     if (r->solid) {
         BodyRec* b = r->body;
@@ -277,6 +282,7 @@ void PhysicsWorldImpl::RemoveCollider(ColliderRec* r, bool reconfigureBody) {
 }
 
 void PhysicsWorldImpl::ColliderChanged(Collider& c) {
+    ++_memberChanges;
     ColliderRec* r = c._rec;
     if (!r) return;
     if (r->trigger != c._isTrigger) {  // moves between a body's shape and its own object
@@ -288,6 +294,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
 }
 
 void PhysicsWorldImpl::BodyChanged(Rigidbody& rb) {
+    ++_memberChanges;
     if (rb._rec && rb._rec->inWorld) _sync.Configure(*rb._rec);
 }
 
@@ -310,6 +317,9 @@ void PhysicsWorldImpl::SweepLeaving() {
 }
 
 void PhysicsWorldImpl::SyncIn() {
+    // Taken before the look: whatever changes during it makes the next one look again.
+    _syncedTransforms = Transform::Changes();
+    _syncedMembers = _memberChanges;
     _sync.SyncBodiesIn();
     // Static colliders and triggers: only those whose transforms moved since the last look.
     const std::vector<Transform*>& moved = Transform::Moved();
@@ -355,7 +365,11 @@ void PhysicsWorldImpl::Step() {
 std::optional<RaycastHit> PhysicsWorldImpl::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                     float maxDistance, uint32_t layerMask, bool hitTriggers) {
     Flush();
-    SyncIn();  // rays see colliders where they are drawn now
+    // Rays see colliders where they are drawn now; a ray after a ray, with nothing moved or changed
+    // between them, finds the world as the first one left it.
+    if (Transform::Changes() != _syncedTransforms || _memberChanges != _syncedMembers ||
+        !Transform::Moved().empty())
+        SyncIn();
     return _queries.Raycast(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 

@@ -98,6 +98,11 @@ private:
     ContactTracker _contacts;
     bool _dispatching = false;
     unsigned _destroyRequests = 0;  // the engine's count when the world last swept for leaving objects
+    // What the last SyncIn saw: the transforms' change count and the world's own changes (colliders and
+    // bodies joining, leaving or changing). While both stay, a ray needs no new look.
+    std::uint64_t _memberChanges = 0;
+    std::uint64_t _syncedTransforms = ~std::uint64_t{0};
+    std::uint64_t _syncedMembers = 0;
 };
 
 }  // namespace vx

@@ -131,4 +131,24 @@ TEST_F(RaycastTest, ColliderUnderAMovedParentIsHitWhereTheParentTookIt) {
     EXPECT_EQ(hit->object.Get(), block);
 }
 
+TEST_F(RaycastTest, ARayRightAfterARaySeesEveryChangeBetweenThem) {
+    vx::SceneObject* block = Box("Block", "Untagged", {0.f, 0.f, 10.f}, {2.f, 2.f, 1.f});
+    auto distance = [] {
+        auto hit = vx::PhysicsWorld::Get().Raycast({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f});
+        return hit ? hit->distance : -1.f;
+    };
+    ASSERT_FLOAT_EQ(distance(), 9.5f);
+    ASSERT_FLOAT_EQ(distance(), 9.5f);  // nothing changed: the same answer
+    block->GetTransform()->SetPosition({0.f, 0.f, 6.f});
+    EXPECT_FLOAT_EQ(distance(), 5.5f);
+    block->GetComponent<vx::BoxCollider>()->SetSize({2.f, 2.f, 3.f});
+    EXPECT_FLOAT_EQ(distance(), 4.5f);
+    block->GetComponent<vx::BoxCollider>()->SetEnabled(false);
+    EXPECT_FLOAT_EQ(distance(), -1.f);
+    block->GetComponent<vx::BoxCollider>()->SetEnabled(true);
+    EXPECT_FLOAT_EQ(distance(), 4.5f);
+    Box("Nearer", "Untagged", {0.f, 0.f, 2.f}, {2.f, 2.f, 1.f});
+    EXPECT_FLOAT_EQ(distance(), 1.5f);
+}
+
 }  // namespace
