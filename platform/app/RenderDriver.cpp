@@ -61,9 +61,11 @@ bool RenderDriver::IsLastFrame() const {
 void RenderDriver::OnRenderPhase() {
     const float dt = Time::DeltaTime();
     const AppOptions& o = App::Get().Options();
-    ParticleSystem::StepAll(dt);  // always: one-shot effects remove themselves when done
-    // Trails only draw; a headless run that draws nothing skips them (a sixth of a race frame's work).
-    if (!o.headless || !o.screenshot.empty() || HasOffscreenContext()) TrailRenderer::StepAll(dt);
+    // Trails only draw, and so do particles' places; a headless run that draws nothing skips them (a
+    // sixth of a race frame's work). Particles still live and die: one-shot effects remove themselves.
+    const bool drawn = !o.headless || !o.screenshot.empty() || HasOffscreenContext();
+    ParticleSystem::StepAll(dt, drawn);
+    if (drawn) TrailRenderer::StepAll(dt);
 
     if (_presenting) {
         SceneRenderer::Get().Render(0, _width, _height);

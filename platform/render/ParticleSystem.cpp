@@ -111,44 +111,51 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) Spawn(world);
 }
 
-void ParticleSystem::Spawn(const glm::mat4& world) {
+void ParticleSystem::Spawn(const glm::mat4& world, bool moving) {
     if (_count >= _particles.size()) return;
-    glm::vec3 pos(0.f), dir(0.f, 1.f, 0.f);
-    const float phi = Rand() * 2 * Pi;
-    switch (shape) {
-        case ParticleShape::Cone: {
-            const float r = shapeRadius * std::sqrt(Rand());
-            const float th = glm::radians(shapeAngle) * std::sqrt(Rand());
-            pos = {r * std::cos(phi), 0.f, r * std::sin(phi)};
-            dir = {std::sin(th) * std::cos(phi), std::cos(th), std::sin(th) * std::sin(phi)};
-            break;
-        }
-        case ParticleShape::Sphere: {
-            const float z = Rand() * 2 - 1, s = std::sqrt(std::max(0.f, 1 - z * z));
-            dir = {s * std::cos(phi), z, s * std::sin(phi)};
-            pos = dir * shapeRadius * std::cbrt(Rand());
-            break;
-        }
-        case ParticleShape::Box:
-            pos = (glm::vec3(Rand(), Rand(), Rand()) - 0.5f) * shapeBox;
-            break;
-    }
-    const float speed = glm::mix(startSpeed.x, startSpeed.y, Rand());
     Particle& p = _particles[_count++];
-    if (worldSpace) {
-        p.position = glm::vec3(world * glm::vec4(pos, 1.f));
-        const glm::vec3 d = glm::mat3(world) * dir;
-        p.velocity = (glm::length(d) > 0 ? glm::normalize(d) : dir) * speed;
+    const float phi = Rand() * 2 * Pi;
+    if (!moving) {
+        // The same draws as below, in the same order, so that lifetimes and sizes come out the same.
+        for (int i = shape == ParticleShape::Box ? 4 : 3; i > 0; --i) Rand();
+        p.position = glm::vec3(world[3]);
+        p.velocity = glm::vec3(0.f);
     } else {
-        p.position = pos;
-        p.velocity = dir * speed;
+        glm::vec3 pos(0.f), dir(0.f, 1.f, 0.f);
+        switch (shape) {
+            case ParticleShape::Cone: {
+                const float r = shapeRadius * std::sqrt(Rand());
+                const float th = glm::radians(shapeAngle) * std::sqrt(Rand());
+                pos = {r * std::cos(phi), 0.f, r * std::sin(phi)};
+                dir = {std::sin(th) * std::cos(phi), std::cos(th), std::sin(th) * std::sin(phi)};
+                break;
+            }
+            case ParticleShape::Sphere: {
+                const float z = Rand() * 2 - 1, s = std::sqrt(std::max(0.f, 1 - z * z));
+                dir = {s * std::cos(phi), z, s * std::sin(phi)};
+                pos = dir * shapeRadius * std::cbrt(Rand());
+                break;
+            }
+            case ParticleShape::Box:
+                pos = (glm::vec3(Rand(), Rand(), Rand()) - 0.5f) * shapeBox;
+                break;
+        }
+        const float speed = glm::mix(startSpeed.x, startSpeed.y, Rand());
+        if (worldSpace) {
+            p.position = glm::vec3(world * glm::vec4(pos, 1.f));
+            const glm::vec3 d = glm::mat3(world) * dir;
+            p.velocity = (glm::length(d) > 0 ? glm::normalize(d) : dir) * speed;
+        } else {
+            p.position = pos;
+            p.velocity = dir * speed;
+        }
     }
     p.age = 0.f;
     p.lifetime = std::max(1e-3f, glm::mix(startLifetime.x, startLifetime.y, Rand()));
     p.size = glm::mix(startSize.x, startSize.y, Rand());
 }
 
-void ParticleSystem::Advance(float dt) {
+void ParticleSystem::Advance(float dt, bool moving) {
     if (dt <= 0.f) return;
     if (_particles.empty()) OnCreate();
     // Age and move the live particles first; the ones born this step start fresh.
@@ -161,8 +168,10 @@ void ParticleSystem::Advance(float dt) {
             p = _particles[--_count];
             continue;
         }
-        p.velocity = (p.velocity + g * dt) * keep;
-        p.position += p.velocity * dt;
+        if (moving) {
+            p.velocity = (p.velocity + g * dt) * keep;
+            p.position += p.velocity * dt;
+        }
         ++i;
     }
     if (_playing) {
@@ -175,7 +184,7 @@ void ParticleSystem::Advance(float dt) {
             const glm::mat4& world = GetTransform()->LocalToWorld();
             while (_time >= d) {
                 _time -= d;
-                for (int i = 0; i < burstCount; ++i) Spawn(world);
+                for (int i = 0; i < burstCount; ++i) Spawn(world, moving);
             }
         } else if (before < d) {
             emitting = std::min(dt, d - before);
@@ -185,7 +194,7 @@ void ParticleSystem::Advance(float dt) {
             const int n = static_cast<int>(_emitDebt);
             _emitDebt -= static_cast<float>(n);
             const glm::mat4& world = GetTransform()->LocalToWorld();
-            for (int i = 0; i < n; ++i) Spawn(world);
+            for (int i = 0; i < n; ++i) Spawn(world, moving);
         }
         if (!looping && _time >= d && _count == 0) {
             _playing = false;
@@ -228,10 +237,10 @@ bool ParticleSystem::WorldBounds(glm::vec3& min, glm::vec3& max) const {
     return true;
 }
 
-void ParticleSystem::StepAll(float dt) {
+void ParticleSystem::StepAll(float dt, bool moving) {
     bool anyFinished = false;
     for (ParticleSystem* p : Listed()) {
-        if (!p->_paused) p->Advance(dt);
+        if (!p->_paused) p->Advance(dt, moving);
         anyFinished |= p->_finished;
     }
     if (!anyFinished) return;

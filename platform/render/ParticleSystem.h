@@ -70,6 +70,8 @@ public:
     int ParticleCount() const { return static_cast<int>(_count); }
     /// Seconds into the current cycle.
     float Time() const { return _time; }
+    /// Starts this system's own random draws over from `seed`, for an effect that must repeat exactly.
+    void Reseed(uint64_t seed) { _rng = seed | 1; }
     std::span<const Particle> Particles() const { return {_particles.data(), _count}; }
     /// Colour and size of a particle now (over-life curves applied).
     glm::vec4 ColorOf(const Particle& p) const;
@@ -78,8 +80,10 @@ public:
     RendererKind Kind() const override { return RendererKind::Particles; }
     bool WorldBounds(glm::vec3& min, glm::vec3& max) const override;
 
-    /// Frame step of every active system by `dt` seconds of game time (paused ones excepted).
-    static void StepAll(float dt);
+    /// Frame step of every active system by `dt` seconds of game time (paused ones excepted). Without
+    /// `moving` (a run that draws nothing) particles are born, age and die exactly as with it, and their
+    /// systems finish on the same frame, but their places are not worked out: new ones sit at the emitter.
+    static void StepAll(float dt, bool moving = true);
 
     void OnCreate() override;
     /// Joins the list of systems to step, then starts playing when `playOnAwake`.
@@ -88,10 +92,10 @@ public:
 private:
     template <class F>
     void ForTree(bool withChildren, F&& f);
-    void Advance(float dt);
+    void Advance(float dt, bool moving = true);
     void Restart();
     float Rand();
-    void Spawn(const glm::mat4& world);
+    void Spawn(const glm::mat4& world, bool moving = true);
 
     std::vector<Particle> _particles;  // capacity maxParticles, filled up to _count
     size_t _count = 0;

@@ -110,6 +110,50 @@ TEST_F(EffectTest, WorldSpaceParticlesStayBehindAMovingEmitter) {
     EXPECT_NEAR(p->Particles()[0].position.z, 0.f, 1e-5f);
 }
 
+TEST_F(EffectTest, ParticlesNobodyDrawsLiveAndDieAsDrawnOnes) {
+    // Two emitters alike in every draw they make; one is stepped with places, the other without.
+    struct Run {
+        std::vector<int> counts;
+        std::vector<float> lifetimes, sizes;
+        int finishedAt = -1;
+    };
+    auto run = [&](bool moving, vx::ParticleShape shape) {
+        vx::ParticleSystem* p = Burst(0, 0.4f, false);  // born over time only, in the frame steps
+        p->shape = shape;
+        p->rateOverTime = 40;
+        p->duration = 0.5f;
+        p->startLifetime = {0.1f, 0.6f};
+        p->startSize = {0.1f, 0.5f};
+        p->Reseed(7);
+        p->Play();
+        Run r;
+        for (int f = 0; f < 90 && r.finishedAt < 0; ++f) {
+            vx::ParticleSystem::StepAll(1.f / 60, moving);
+            r.counts.push_back(p->ParticleCount());
+            for (const auto& q : p->Particles()) {
+                r.lifetimes.push_back(q.lifetime);
+                r.sizes.push_back(q.size);
+                if (!moving) {
+                    EXPECT_EQ(q.position, p->GetTransform()->Position());
+                }
+            }
+            if (!p->IsAlive()) r.finishedAt = f;
+        }
+        vx::Engine::Get().Destroy(p->Object());
+        Step(1);
+        return r;
+    };
+    for (const auto shape : {vx::ParticleShape::Cone, vx::ParticleShape::Sphere, vx::ParticleShape::Box}) {
+        const Run drawn = run(true, shape);
+        const Run undrawn = run(false, shape);
+        EXPECT_EQ(undrawn.counts, drawn.counts);
+        EXPECT_EQ(undrawn.lifetimes, drawn.lifetimes);
+        EXPECT_EQ(undrawn.sizes, drawn.sizes);
+        EXPECT_GT(drawn.finishedAt, 0);
+        EXPECT_EQ(undrawn.finishedAt, drawn.finishedAt);
+    }
+}
+
 TEST_F(EffectTest, TrailDropsPointsAsItMovesAndForgetsThemAfterItsTime) {
     vx::SceneObject* o = Make("Hand");
     auto* t = o->AddComponent<vx::TrailRenderer>();
