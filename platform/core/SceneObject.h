@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Transform.h"
 
 namespace vx {
@@ -66,14 +67,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyPending) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->_destroyPending) return t;
         return nullptr;
     }
     /// Appends every component T not pending destruction to `out`, in the order added.
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyPending) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->_destroyPending) out.push_back(t);
     }
     /// First T on this object or a descendant, depth first; inactive objects only when asked.
     template <class T>

@@ -103,9 +103,9 @@ void PhysicsWorldImpl::DisableBody(Rigidbody& rb) {
 
 void PhysicsWorldImpl::ObjectFreed(SceneObject& o) {
     for (const auto& comp : o.Components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get()))
+        if (auto* c = ComponentCast<Collider>(comp.get()))
             DisableCollider(*c);
-        else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+        else if (auto* rb = ComponentCast<Rigidbody>(comp.get()))
             DisableBody(*rb);
     }
 }
@@ -326,7 +326,7 @@ void PhysicsWorldImpl::SyncIn() {
     for (size_t i = 0; i < moved.size(); ++i) {
         const Transform* t = moved[i];
         for (const auto& comp : t->Object()->Components()) {
-            auto* c = dynamic_cast<Collider*>(comp.get());
+            auto* c = ComponentCast<Collider>(comp.get());
             ColliderRec* r = c ? c->_rec : nullptr;
             if (!r || !r->standalone || r->version == t->Version()) continue;
             if (t->LossyScale() != r->scale)

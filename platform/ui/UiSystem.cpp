@@ -103,19 +103,19 @@ void UiSystem::Layout(int width, int height) {
             rt->_toScreen = toScreen;
             rt->_layoutStamp = _stamp;
         }
-        Place(t, screen, toScreen, 1.f, true, glm::ivec4(0));
+        Place(t, screen, toScreen, 1.f, true, glm::ivec4(0), true);
     }
 }
 
 void UiSystem::Place(Transform* t, const UiRect& parentRect, const glm::mat3& parentToScreen, float alpha,
-                     bool blocks, const glm::ivec4& parentClip) {
+                     bool blocks, const glm::ivec4& parentClip, bool canvasRoot) {
     glm::ivec4 clip = parentClip;
     SceneObject* o = t->Object();
     UiRect rect = parentRect;
     glm::mat3 toScreen = parentToScreen;
     auto* rt = o->GetComponent<RectTransform>();
-    const bool isCanvasRoot = o->GetComponent<Canvas>() && !HasCanvasAbove(t);
-    if (rt && !isCanvasRoot) {
+    // Only a canvas that Layout starts from is a root: everything below it has that canvas above.
+    if (rt && !canvasRoot) {
         const glm::vec2 parentSize = parentRect.Size();
         const glm::vec2 span = rt->anchorMax - rt->anchorMin;
         const glm::vec2 size = parentSize * span + rt->sizeDelta;
@@ -133,7 +133,7 @@ void UiSystem::Place(Transform* t, const UiRect& parentRect, const glm::mat3& pa
     }
     if (rt) {
         for (const auto& c : o->Components())
-            if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->IsActiveAndEnabled())
+            if (auto* gr = ComponentCast<Graphic>(c.get()); gr && gr->IsActiveAndEnabled())
                 _entries.push_back(Entry{gr, rt, alpha, blocks, clip});
     }
     // A mask clips what lies below it to its rectangle on screen (within any mask above it).
@@ -151,7 +151,7 @@ void UiSystem::Place(Transform* t, const UiRect& parentRect, const glm::mat3& pa
     }
     for (int i = 0; i < t->ChildCount(); ++i) {
         Transform* ch = t->GetChild(i);
-        if (ch->Object()->ActiveSelf()) Place(ch, rect, toScreen, alpha, blocks, clip);
+        if (ch->Object()->ActiveSelf()) Place(ch, rect, toScreen, alpha, blocks, clip, false);
     }
 }
 
@@ -246,7 +246,7 @@ Component* UiSystem::HandlerFor(const Graphic* hit, PointerHandler::Kind kind) c
     if (!hit) return nullptr;
     for (Transform* t = hit->GetTransform(); t; t = t->Parent()) {
         for (const auto& c : t->Object()->Components()) {
-            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            auto* h = ComponentCast<PointerHandler>(c.get());
             if (h && (h->PointerMask() & kind) && c->IsActiveAndEnabled()) return c.get();
         }
     }
@@ -276,7 +276,7 @@ void UiSystem::Deliver(const Ref<Component>& target, const char* step, const Poi
                        void (PointerHandler::*method)(const PointerEvent&)) {
     Component* c = target.Get();
     if (!c || !c->IsActiveAndEnabled()) return;
-    auto* h = dynamic_cast<PointerHandler*>(c);
+    auto* h = ComponentCast<PointerHandler>(c);
     Engine::Guard(c, step, [&] { (h->*method)(e); });
 }
 

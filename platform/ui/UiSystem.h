@@ -71,7 +71,7 @@ private:
         glm::ivec4 clip;  ///< from the masks above (width 0: none)
     };
     void Place(Transform* t, const UiRect& parentRect, const glm::mat3& parentToScreen, float alpha,
-               bool blocks, const glm::ivec4& clip);
+               bool blocks, const glm::ivec4& clip, bool canvasRoot);
     Graphic* HitTestLaidOut(const glm::vec2& screen) const;
     void ScriptedClick(const PointerEvent& e);
     void Deliver(const Ref<Component>& target, const char* step, const PointerEvent& e,
