@@ -20,19 +20,32 @@ int Camera::PixelHeight() const {
 
 glm::mat4 Camera::ViewMatrix() const {
     const Transform* t = GetTransform();
+    const unsigned version = t->Version();
+    if (_viewKnown && version == _viewVersion) return _view;
     const glm::mat4 r = glm::mat4_cast(glm::conjugate(t->Rotation()));
     // The picture shows +X on the right while looking along +Z: a mirror on Z, so front faces wind
     // clockwise on screen (the renderer sets that).
     const glm::mat4 flip = glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f));
-    return flip * r * glm::translate(glm::mat4(1.f), -t->Position());
+    _view = flip * r * glm::translate(glm::mat4(1.f), -t->Position());
+    _viewVersion = version;
+    _viewKnown = true;
+    return _view;
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
     const float a = Aspect();
+    const glm::vec4 key(orthographic ? orthographicSize : fieldOfView, a, nearClipPlane, farClipPlane);
+    if (_projectionKnown && key == _projectionKey && orthographic == _projectionOrthographic)
+        return _projection;
     if (orthographic)
-        return glm::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                          nearClipPlane, farClipPlane);
-    return glm::perspective(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+        _projection = glm::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                                 orthographicSize, nearClipPlane, farClipPlane);
+    else
+        _projection = glm::perspective(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+    _projectionKey = key;
+    _projectionOrthographic = orthographic;
+    _projectionKnown = true;
+    return _projection;
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& p) const {

@@ -51,6 +51,17 @@ public:
     static Camera* Main();
     /// Every active and enabled camera.
     static std::span<Camera* const> All();
+
+private:
+    // The last matrices made and what they were made from: name tags ask for screen points several
+    // times a frame while neither the camera nor its fields change.
+    mutable glm::mat4 _view{1.f};
+    mutable unsigned _viewVersion = 0;
+    mutable bool _viewKnown = false;
+    mutable glm::mat4 _projection{1.f};
+    mutable glm::vec4 _projectionKey{0.f};  // field of view or size, aspect, near, far
+    mutable bool _projectionOrthographic = false;
+    mutable bool _projectionKnown = false;
 };
 
 }  // namespace vx

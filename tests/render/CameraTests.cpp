@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
@@ -31,6 +34,46 @@ TEST_F(CameraTest, LooksAlongPlusZWithPlusXToTheRightAndPlusYUp) {
     // The top edge of the view is half the field of view above the axis.
     const float top = 10.f * std::tan(glm::radians(30.f));
     EXPECT_NEAR(c->WorldToScreenPoint({0, top, 10}).y, 0.f, 1e-2f);
+}
+
+TEST_F(CameraTest, ScreenPointsFollowEveryMoveAndFieldChange) {
+    vx::Camera* c = MakeCamera();
+    vx::SceneObject* rig = Make("Rig");
+    c->GetTransform()->SetParent(rig->GetTransform());
+    const glm::vec3 p{2, 1, 12};
+    // What a camera made fresh with the same pose and fields shows.
+    auto fresh = [&] {
+        vx::Camera* f = MakeCamera();
+        f->GetTransform()->SetPosition(c->GetTransform()->Position());
+        f->GetTransform()->SetRotation(c->GetTransform()->Rotation());
+        f->fieldOfView = c->fieldOfView;
+        f->orthographic = c->orthographic;
+        f->orthographicSize = c->orthographicSize;
+        f->nearClipPlane = c->nearClipPlane;
+        f->farClipPlane = c->farClipPlane;
+        const glm::vec3 s = f->WorldToScreenPoint(p);
+        vx::Engine::Get().Destroy(f->Object());
+        return s;
+    };
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            c->GetTransform()->SetPosition({0, 1, -3});
+        },
+        [&] {
+            rig->GetTransform()->SetEulerAngles({0, 10, 0});
+        },  // a move from above
+        [&] { c->fieldOfView = 40.f; },
+        [&] { vx::Screen::SetSize(540, 1170); },
+        [&] { c->orthographic = true; },
+        [&] { c->orthographicSize = 3.f; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const glm::vec3 before = c->WorldToScreenPoint(p);
+        changes[i]();
+        const glm::vec3 after = c->WorldToScreenPoint(p);
+        EXPECT_NE(after, before) << "change " << i;
+        EXPECT_EQ(after, fresh()) << "change " << i;
+    }
 }
 
 TEST_F(CameraTest, ScreenRaysGoBackThroughTheirPixel) {
