@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <typeinfo>
 
 #include "platform/core/Component.h"
@@ -19,7 +18,6 @@ template <class T>
 class CastCache {
 public:
     static T* Cast(Component* c) {
-        if (!_entries) _entries = new Entry[_capacity]();  // kept for good: casts may come during exit
         const std::type_info* type = &typeid(*c);
         for (size_t i = Slot(type);; i = (i + 1) & (_capacity - 1)) {
             Entry& e = _entries[i];
@@ -52,19 +50,22 @@ private:
         ++_count;
     }
     static void Grow() {
-        const std::unique_ptr<Entry[]> old(_entries);
+        Entry* old = _entries;
         const size_t oldCapacity = _capacity;
         _capacity *= 2;
-        _entries = new Entry[_capacity]();
+        _entries = new Entry[_capacity]();  // kept for good: casts may come during exit
         _count = 0;
         for (size_t i = 0; i < oldCapacity; ++i)
             if (old[i].type) Remember(old[i].type, old[i].offset);
+        if (old != _first) delete[] old;
     }
 
-    // Constant-initialized, so that a cast made while other statics are being set up finds them ready.
-    static inline size_t _capacity = 32;  // a power of two, at least twice the types known
+    // Constant-initialized, so that a cast made while other statics are being set up finds them ready;
+    // the first table needs no allocation (a game frame that meets a new kind allocates nothing).
+    static inline Entry _first[16] = {};
+    static inline size_t _capacity = 16;  // a power of two, at least twice the types known
     static inline size_t _count = 0;
-    static inline Entry* _entries = nullptr;
+    static inline Entry* _entries = _first;
 };
 
 }  // namespace detail
