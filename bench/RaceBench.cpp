@@ -204,29 +204,37 @@ BENCHMARK(BM_RaceFrame)
     ->Args({43, 1});
 
 // A whole race of level 25, headless, played by the autopilot: the multiple of real time.
+double RaceLevel25(double& gameSeconds) {
+    FreshSave(25);
+    vx::KeyValueStore::CloseMain();
+    vx::AppOptions o;
+    o.headless = true;
+    o.autoplay = true;
+    o.races = 1;
+    o.seconds = 600;
+    o.dataDir = (fs::temp_directory_path() / "vx_bench_save").string();
+    if (const char* t = std::getenv("VX_BENCH_TRACE")) o.trace = t;
+    vx::Time::Reset();  // the game time of a benchmark run before this one is not this race's
+    const auto t0 = std::chrono::steady_clock::now();
+    vx::App::Get().Run(o);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    gameSeconds = vx::Time::GameTime();
+    UIManager::Inst = nullptr;
+    vx::Time::Reset();
+    return wall;
+}
+
 void BM_HeadlessRace(benchmark::State& state) {
-    double game = 0, wall = 0;
     vx::Autopilot::Install();
+    // Two races first, untimed: the first races of a process also pay its one-time loading (every sound
+    // decoded, the sound library set up, templates read on first use), which the whole-process figure
+    // of `--races 1` measures. The timed races are the ones a session plays after them.
+    double game = 0, wall = 0, first = 0;
+    for (int i = 0; i < 2; ++i) RaceLevel25(first);
     for (auto _ : state) {
-        FreshSave(25);
-        vx::KeyValueStore::CloseMain();
-        vx::AppOptions o;
-        o.headless = true;
-        o.autoplay = true;
-        o.races = 1;
-        o.seconds = 600;
-        o.dataDir = (fs::temp_directory_path() / "vx_bench_save").string();
-        if (const char* t = std::getenv("VX_BENCH_TRACE")) o.trace = t;
-        vx::Time::Reset();  // the game time of a benchmark run before this one is not this race's
-        const auto t0 = std::chrono::steady_clock::now();
-        vx::App::Get().Run(o);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (getenv("VX_IT"))
-            fprintf(stderr, "iter %.2f ms\n",
-                    1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        game += vx::Time::GameTime();
-        UIManager::Inst = nullptr;
-        vx::Time::Reset();
+        double g = 0;
+        wall += RaceLevel25(g);
+        game += g;
     }
     vx::Autopilot::Uninstall();  // the benchmarks after this one drive their own screens
     state.counters["x_real_time"] = game / wall;

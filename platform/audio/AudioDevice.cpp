@@ -128,6 +128,8 @@ struct AudioDevice::Impl {
         return true;
     }
 
+    bool Unheard() const { return unheard && !capture && mode == AudioDeviceMode::Loopback; }
+
     // Waits for the worker: an open it made is finished here.
     void Settle() {
         if (worker.joinable()) worker.join();
@@ -304,6 +306,11 @@ bool AudioDevice::SetCaptureFile(const std::filesystem::path& file) {
     return _impl->StartCapture(file);
 }
 
+bool AudioDevice::Unheard() const {
+    _impl->Settle();
+    return _impl->Unheard();
+}
+
 void AudioDevice::SetUnheard(bool unheard) {
     _impl->unheard = unheard;
 }
@@ -333,8 +340,7 @@ void AudioDevice::Tick(double realDelta) {
     // sound still plays, ends and frees its source on the same sample as when heard. The listener's place
     // only shapes samples nobody hears, so it is left alone: each change of it makes the library work out
     // every sound's panning again.
-    const bool unheard = d.unheard && !d.capture && d.mode == AudioDeviceMode::Loopback;
-    if (unheard) {
+    if (d.Unheard()) {
         if (d.listenerGain != 0.f) alListenerf(AL_GAIN, 0.f);
         d.listenerGain = 0.f;
     } else {

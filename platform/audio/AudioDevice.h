@@ -55,6 +55,8 @@ public:
     /// mixed at zero gain, which saves the mixing of each sound and keeps when each one ends. Tests and
     /// tools that read the mix leave it false (the default).
     void SetUnheard(bool unheard);
+    /// True when the mix is made unheard now: SetUnheard(true), the loopback device, no capture file.
+    bool Unheard() const;
 
     /// Holds (true) or resumes (false) all output, as when the app goes to the background.
     void SetPaused(bool paused);

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioVoice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/Al.h"
 #include "platform/audio/AudioClip.h"
@@ -44,7 +45,18 @@ bool AudioVoice::EnsureSource() {
 
 bool AudioVoice::Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& p) {
     Stop();
-    if (!clip || !EnsureSource()) return false;
+    if (!clip) return false;
+    // A looping long clip on a mix nobody hears (a headless run) needs no device source: it plays until
+    // stopped, and what it would decode and mix is thrown away. Its file opened when the clip loaded.
+    if (clip->Streamed() && p.loop && AudioDevice::Get().EnsureOpen() && AudioDevice::Get().Unheard()) {
+        _silent = true;
+        _clip = clip;
+        _applied = p;
+        _silentFrom = AudioDevice::Get().RenderedFrames();
+        _state = State::Playing;
+        return true;
+    }
+    if (!EnsureSource()) return false;
     _clip = clip;
     _playedFrames = 0;
     if (clip->Streamed()) {
@@ -93,6 +105,11 @@ bool AudioVoice::Start(const std::shared_ptr<const AudioClip>& clip, const Voice
 
 void AudioVoice::Stop() {
     _state = State::Stopped;
+    if (_silent) {
+        _silent = false;
+        _clip.reset();
+        return;
+    }
     if (!_source || _generation != AudioDevice::Get().Generation()) return;
     alSourceStop(_source);
     alSourcei(_source, AL_BUFFER, 0);  // also empties a stream's queue
@@ -103,18 +120,29 @@ void AudioVoice::Stop() {
 }
 
 void AudioVoice::Pause() {
+    if (_silent && _state == State::Playing) {
+        _silentFrom = AudioDevice::Get().RenderedFrames() - _silentFrom;  // held as the frames played
+        _state = State::Paused;
+        return;
+    }
     if (_state != State::Playing || !_source) return;
     alSourcePause(_source);
     _state = State::Paused;
 }
 
 void AudioVoice::Resume() {
+    if (_silent && _state == State::Paused) {
+        _silentFrom = AudioDevice::Get().RenderedFrames() - _silentFrom;
+        _state = State::Playing;
+        return;
+    }
     if (_state != State::Paused || !_source) return;
     alSourcePlay(_source);
     _state = State::Playing;
 }
 
 bool AudioVoice::Playing() const {
+    if (_silent) return _state == State::Playing;
     if (_state != State::Playing || !_source || _generation != AudioDevice::Get().Generation()) return false;
     ALint st = AL_STOPPED;
     alGetSourcei(_source, AL_SOURCE_STATE, &st);
@@ -124,6 +152,13 @@ bool AudioVoice::Playing() const {
 }
 
 float AudioVoice::Offset() const {
+    if (_silent) {
+        // Where it would be: the device's frames since the start, at the pitch it has now.
+        const int64_t played =
+            _state == State::Paused ? _silentFrom : AudioDevice::Get().RenderedFrames() - _silentFrom;
+        const double seconds = static_cast<double>(played) / AudioDevice::LoopbackRate * _applied.pitch;
+        return static_cast<float>(std::fmod(seconds, std::max(_clip->Length(), 1e-6)));
+    }
     if (!_source || !_clip || _state == State::Stopped) return 0.f;
     if (!_stream) {
         ALfloat s = 0;
@@ -137,6 +172,10 @@ float AudioVoice::Offset() const {
 }
 
 void AudioVoice::Update(const VoiceParams& p) {
+    if (_silent) {
+        _applied = p;  // a loop turned off later plays on: only a heard voice starts without the loop
+        return;
+    }
     if (!_source || _generation != AudioDevice::Get().Generation()) return;
     Apply(p, false);
     if (_state == State::Stopped) return;
@@ -210,6 +249,7 @@ void AudioVoice::Apply(const VoiceParams& p, bool force) {
 
 void AudioVoice::Release() {
     _state = State::Stopped;
+    _silent = false;
     _stream.reset();
     _streamOf = nullptr;
     _clip.reset();

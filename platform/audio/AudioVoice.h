@@ -71,6 +71,10 @@ private:
     int _queued = 0;
     int64_t _playedFrames = 0;  // stream frames already played from processed buffers
     VoiceParams _applied;
+    // A looping stream on a mix nobody hears: no device source; _silentFrom is the device's frame count
+    // at its start (while paused: the frames it had played).
+    bool _silent = false;
+    int64_t _silentFrom = 0;
 };
 
 }  // namespace vx

@@ -273,4 +273,39 @@ TEST_F(AudioSourceTest, LongClipsStreamAndLoopWithoutEnd) {
     EXPECT_LT(s->Time(), 0.1f);
 }
 
+TEST_F(AudioSourceTest, ALoopingStreamNobodyHearsReadsAsAHeardOneWould) {
+    WriteTone("music", AudioClip::StreamAbove + 1.0, 1, 22050);
+    // The same steps heard and unheard: what the game can read of the source matches at every step.
+    auto run = [&](bool unheard) {
+        AudioDevice::Get().SetUnheard(unheard);
+        AudioSource* s = MakeSource("music");
+        s->loop = true;
+        std::vector<std::pair<bool, bool>> seen;  // playing, paused
+        auto look = [&] { seen.emplace_back(s->IsPlaying(), s->IsPaused()); };
+        s->Play();
+        look();
+        StepSeconds(AudioClip::StreamAbove + 2.0);  // past its end: it wraps around
+        look();
+        const float at = s->Time();
+        EXPECT_GT(at, 0.5f);
+        EXPECT_LT(at, 1.5f);
+        s->Pause();
+        StepSeconds(1.0);
+        look();
+        EXPECT_NEAR(s->Time(), at, 1e-3f) << "held where it was";
+        s->UnPause();
+        Step(3);
+        look();
+        s->Stop();
+        look();
+        s->Play();
+        look();
+        vx::Engine::Get().Destroy(s->Object());
+        Step(1);
+        AudioDevice::Get().SetUnheard(false);
+        return seen;
+    };
+    EXPECT_EQ(run(true), run(false));
+}
+
 }  // namespace
