@@ -178,13 +178,17 @@ struct AudioDevice::Impl {
         return static_cast<int>(std::lround(std::min(loudest, 1.f) * 32767.f));
     }
 
-    void Render(double seconds) {
+    void Render(double seconds, bool mix) {
         peak = 0;
         lastFrames = 0;
         if (!context || paused || mode != AudioDeviceMode::Loopback || seconds <= 0) return;
         pendingFrames += seconds * LoopbackRate;
         auto frames = static_cast<int64_t>(pendingFrames);
         pendingFrames -= static_cast<double>(frames);
+        if (!mix) {
+            rendered += frames;
+            return;
+        }
         while (frames > 0) {
             const int n = static_cast<int>(std::min<int64_t>(frames, s_renderChunk));
             // A frame longer than a piece: the earlier pieces' peak is taken before the buffer is reused.
@@ -362,8 +366,14 @@ void AudioDevice::Tick(double realDelta) {
         alListenerf(AL_GAIN, d.listenerGain);
     }
     const double now = Time::RealTime();
-    for (AudioSource* s : AudioSource::All()) s->AudioUpdate(now);
-    d.Render(realDelta);
+    bool sounding = false;
+    for (AudioSource* s : AudioSource::All()) {
+        s->AudioUpdate(now);
+        sounding = sounding || s->OnDevice();
+    }
+    // Unheard and with no sound on the device, the mix is silence that changes nothing: the clock moves
+    // on without making it.
+    d.Render(realDelta, sounding || !d.Unheard());
 }
 
 }  // namespace vx

@@ -156,6 +156,13 @@ void AudioSource::AudioUpdate(double realTime) {
     }
 }
 
+bool AudioSource::OnDevice() const {
+    if (_voice && _voice->OnDevice()) return true;
+    for (const auto& shot : _shots)
+        if (shot && shot->OnDevice()) return true;
+    return false;
+}
+
 void AudioSource::ReleaseVoices() {
     if (_voice) _voice->Release();
     for (auto& shot : _shots)

@@ -68,6 +68,8 @@ public:
     void AudioUpdate(double realTime);
     /// Stops and frees this source's device voices (device closing).
     void ReleaseVoices();
+    /// True while one of its voices plays or holds a sound on the device.
+    bool OnDevice() const;
     /// Every active and enabled source (audio phase).
     static std::span<AudioSource* const> All() { return Listed(); }
 

@@ -50,6 +50,8 @@ public:
     void Update(const VoiceParams& p);
     /// Frees the device source (device closing); the voice reads as stopped.
     void Release();
+    /// True while a device source plays or holds this voice's sound (a rendered mix can change it).
+    bool OnDevice() const { return _source && !_silent && _state != State::Stopped; }
 
 private:
     enum class State { Stopped, Playing, Paused };

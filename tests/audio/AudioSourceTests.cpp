@@ -22,15 +22,19 @@ protected:
 };
 
 TEST_F(AudioSourceTest, LoopbackRendersExactlyTheRealTimeOfEachFrame) {
-    const int64_t before = AudioDevice::Get().RenderedFrames();
-    Step(60);
-    EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 44100);
-    Step(3, 1.0 / 30);
-    EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 44100 + 3 * 1470);
-    vx::Time::SetTimeScale(0.f);  // the game's freeze does not hold the sound
-    Step(60);
-    vx::Time::SetTimeScale(1.f);
-    EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 2 * 44100 + 3 * 1470);
+    for (const bool unheard : {false, true}) {  // a silent mix nobody hears is skipped, its time is not
+        AudioDevice::Get().SetUnheard(unheard);
+        const int64_t before = AudioDevice::Get().RenderedFrames();
+        Step(60);
+        EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 44100);
+        Step(3, 1.0 / 30);
+        EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 44100 + 3 * 1470);
+        vx::Time::SetTimeScale(0.f);  // the game's freeze does not hold the sound
+        Step(60);
+        vx::Time::SetTimeScale(1.f);
+        EXPECT_EQ(AudioDevice::Get().RenderedFrames() - before, 2 * 44100 + 3 * 1470);
+        AudioDevice::Get().SetUnheard(false);
+    }
 }
 
 TEST_F(AudioSourceTest, ADeviceOpeningInTheBackgroundServesTheFirstSoundAsAnOpenOneWould) {
