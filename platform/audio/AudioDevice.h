@@ -51,9 +51,11 @@ public:
     /// Loopback: peak absolute sample (0..32767) of the last audio phase's render, for tests.
     int LastPeak() const;
 
-    /// Loopback: true when nobody hears the mix (a headless run): unless a capture file is open, it is then
-    /// mixed at zero gain, which saves the mixing of each sound and keeps when each one ends. Tests and
-    /// tools that read the mix leave it false (the default).
+    /// Loopback: true when nobody hears the mix (a headless run). Unless a capture file is open, the mix is
+    /// then made at zero gain without following the listener, not made at all while no sound is on the
+    /// device, and a looping long clip plays without a device source; every sound still starts, plays and
+    /// ends on the frames it would when heard. Tests and tools that read the mix leave it false (the
+    /// default).
     void SetUnheard(bool unheard);
     /// True when the mix is made unheard now: SetUnheard(true), the loopback device, no capture file.
     bool Unheard() const;
