@@ -45,8 +45,10 @@ struct AudioDevice::Impl {
     // Opening and closing a device take milliseconds (the library clears megabytes of mixing state), so
     // they may run on this worker while the game goes on; whatever needs the device waits for it first.
     std::thread worker;
-    bool opening = false;   // the worker is opening: Settle finishes the open on the game thread
-    bool openedOk = false;  // what the worker's open gave
+    bool opening = false;  // the worker is opening: Settle finishes the open on the game thread
+    AudioDeviceMode wanted = AudioDeviceMode::Loopback;  // what is being opened (game thread)
+    bool captureWanted = false;                          // the environment names a capture file for the mix
+    bool openedOk = false;                               // what the worker's open gave
     bool fellBack = false;  // the speakers would not open and the loopback device was taken instead
 
     bool OpenSpeakers() {
@@ -120,15 +122,27 @@ struct AudioDevice::Impl {
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         listenerGain = 1.f;
         ++generation;
-        pendingFrames = 0;
-        rendered = 0;
-        paused = false;
         if (const char* wav = std::getenv("VX_AUDIO_WAV"); wav && *wav && mode == AudioDeviceMode::Loopback)
             StartCapture(wav);
         return true;
     }
 
-    bool Unheard() const { return unheard && !capture && mode == AudioDeviceMode::Loopback; }
+    // The mode and the capture of the device open or being opened; the game thread reads these while
+    // the worker is still at work, so they come from what was asked, never from the worker's fields.
+    AudioDeviceMode ModeNow() const { return opening ? wanted : mode; }
+    bool Unheard() const {
+        return unheard && !capture && !captureWanted && ModeNow() == AudioDeviceMode::Loopback;
+    }
+
+    // The audio clock starts again with each device asked for.
+    void StartClock(AudioDeviceMode m) {
+        wanted = m;
+        const char* wav = std::getenv("VX_AUDIO_WAV");
+        captureWanted = wav && *wav && m == AudioDeviceMode::Loopback;
+        pendingFrames = 0;
+        rendered = 0;
+        paused = false;
+    }
 
     // Waits for the worker: an open it made is finished here.
     void Settle() {
@@ -181,7 +195,8 @@ struct AudioDevice::Impl {
     void Render(double seconds, bool mix) {
         peak = 0;
         lastFrames = 0;
-        if (!context || paused || mode != AudioDeviceMode::Loopback || seconds <= 0) return;
+        if ((!context && !opening) || paused || ModeNow() != AudioDeviceMode::Loopback || seconds <= 0)
+            return;
         pendingFrames += seconds * LoopbackRate;
         auto frames = static_cast<int64_t>(pendingFrames);
         pendingFrames -= static_cast<double>(frames);
@@ -242,6 +257,7 @@ bool AudioDevice::Open(AudioDeviceMode mode) {
     Close();
     d.Settle();  // a device still closing goes first
     if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    d.StartClock(mode);
     return d.Finish(d.Prepare(mode));
 }
 
@@ -251,6 +267,8 @@ void AudioDevice::OpenSoon(AudioDeviceMode mode) {
     if (d.context && d.mode == mode) return;
     Close();
     if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    d.Settle();  // a device still closing goes first
+    d.StartClock(mode);
     d.OnWorker([&d, mode] { d.openedOk = d.Prepare(mode); });
     d.opening = true;
 }
@@ -296,12 +314,10 @@ uint32_t AudioDevice::Generation() const {
 }
 
 int64_t AudioDevice::RenderedFrames() const {
-    _impl->Settle();
     return _impl->rendered;
 }
 
 int AudioDevice::LastPeak() const {
-    _impl->Settle();
     return std::max(_impl->peak, _impl->PeakOf(_impl->lastFrames));
 }
 
@@ -311,7 +327,6 @@ bool AudioDevice::SetCaptureFile(const std::filesystem::path& file) {
 }
 
 bool AudioDevice::Unheard() const {
-    _impl->Settle();
     return _impl->Unheard();
 }
 
@@ -338,16 +353,15 @@ void AudioDevice::SetPaused(bool paused) {
 
 void AudioDevice::Tick(double realDelta) {
     Impl& d = *_impl;
-    d.Settle();
-    if (!d.context) return;
     // A mix nobody hears is made at zero gain: the library then skips the mixing of each sound, and every
     // sound still plays, ends and frees its source on the same sample as when heard. The listener's place
     // only shapes samples nobody hears, so it is left alone: each change of it makes the library work out
-    // every sound's panning again.
-    if (d.Unheard()) {
-        if (d.listenerGain != 0.f) alListenerf(AL_GAIN, 0.f);
-        d.listenerGain = 0.f;
-    } else {
+    // every sound's panning again. Such a mix needs the device only once a sound is on it, so the frames
+    // go on while it is still opening.
+    const bool unheard = d.Unheard();
+    if (!unheard) {
+        d.Settle();
+        if (!d.context) return;
         if (AudioListener* l = AudioListener::Main()) {
             const Transform* t = l->GetTransform();
             const glm::vec3 p = t->Position();
@@ -364,16 +378,22 @@ void AudioDevice::Tick(double realDelta) {
         }
         d.listenerGain = AudioListener::Volume();
         alListenerf(AL_GAIN, d.listenerGain);
+    } else if (!d.opening && !d.context) {
+        return;  // no device (it could not open): nothing plays
     }
     const double now = Time::RealTime();
     bool sounding = false;
     for (AudioSource* s : AudioSource::All()) {
-        s->AudioUpdate(now);
+        s->AudioUpdate(now);  // a sound that starts on the device waits for it
         sounding = sounding || s->OnDevice();
+    }
+    if (unheard && sounding && d.listenerGain != 0.f) {
+        alListenerf(AL_GAIN, 0.f);
+        d.listenerGain = 0.f;
     }
     // Unheard and with no sound on the device, the mix is silence that changes nothing: the clock moves
     // on without making it.
-    d.Render(realDelta, sounding || !d.Unheard());
+    d.Render(realDelta, sounding || !unheard);
 }
 
 }  // namespace vx

@@ -46,9 +46,10 @@ bool AudioVoice::EnsureSource() {
 bool AudioVoice::Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& p) {
     Stop();
     if (!clip) return false;
-    // A looping long clip on a mix nobody hears (a headless run) needs no device source: it plays until
-    // stopped, and what it would decode and mix is thrown away. Its file opened when the clip loaded.
-    if (clip->Streamed() && p.loop && AudioDevice::Get().EnsureOpen() && AudioDevice::Get().Unheard()) {
+    // A looping long clip on a mix nobody hears (a headless run) needs no device source, nor the device:
+    // it plays until stopped, and what it would decode and mix is thrown away. Its file opened when the
+    // clip loaded.
+    if (clip->Streamed() && p.loop && AudioDevice::Get().Unheard()) {
         _silent = true;
         _clip = clip;
         _applied = p;

@@ -312,4 +312,35 @@ TEST_F(AudioSourceTest, ALoopingStreamNobodyHearsReadsAsAHeardOneWould) {
     EXPECT_EQ(run(true), run(false));
 }
 
+TEST_F(AudioSourceTest, FramesNobodyHearsGoOnWhileTheDeviceOpensAndItsSoundsKeepTheirFrames) {
+    WriteTone("tone", 0.3);
+    WriteTone("music", AudioClip::StreamAbove + 0.5, 1, 22050);
+    // From a device asked for in the background: frames of clock, then a sound on the device.
+    auto run = [&](bool unheard) {
+        AudioDevice::Get().Close();
+        AudioDevice::Get().SetUnheard(unheard);
+        AudioDevice::Get().OpenSoon(vx::AudioDeviceMode::Loopback);
+        AudioSource* music = MakeSource("music");
+        music->loop = true;
+        music->Play();  // nobody hears it: it needs no device
+        EXPECT_TRUE(music->IsPlaying());
+        Step(3);
+        EXPECT_EQ(AudioDevice::Get().RenderedFrames(), 3 * 735);
+        AudioSource* s = MakeSource("tone");
+        s->Play();  // on the device: this waits for it
+        int frames = 0;
+        for (; s->IsPlaying() && frames < 200; ++frames) Step(1);
+        EXPECT_EQ(AudioDevice::Get().RenderedFrames(), (3 + frames) * 735);
+        EXPECT_TRUE(music->IsPlaying());
+        vx::Engine::Get().Destroy(s->Object());
+        vx::Engine::Get().Destroy(music->Object());
+        Step(1);
+        AudioDevice::Get().SetUnheard(false);
+        return frames;
+    };
+    const int heard = run(false);
+    EXPECT_GT(heard, 10);
+    EXPECT_EQ(run(true), heard);
+}
+
 }  // namespace
