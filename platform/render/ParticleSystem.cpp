@@ -118,7 +118,7 @@ void ParticleSystem::Spawn(const glm::mat4& world, bool moving) {
     if (!moving) {
         // The same draws as below, in the same order, so that lifetimes and sizes come out the same.
         for (int i = shape == ParticleShape::Box ? 4 : 3; i > 0; --i) Rand();
-        p.position = glm::vec3(world[3]);
+        p.position = worldSpace ? glm::vec3(world[3]) : glm::vec3(0.f);  // at the emitter
         p.velocity = glm::vec3(0.f);
     } else {
         glm::vec3 pos(0.f), dir(0.f, 1.f, 0.f);

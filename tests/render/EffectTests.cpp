@@ -120,6 +120,8 @@ TEST_F(EffectTest, ParticlesNobodyDrawsLiveAndDieAsDrawnOnes) {
     auto run = [&](bool moving, vx::ParticleShape shape) {
         vx::ParticleSystem* p = Burst(0, 0.4f, false);  // born over time only, in the frame steps
         p->shape = shape;
+        p->worldSpace = shape == vx::ParticleShape::Box;  // both kinds of space
+        p->GetTransform()->SetPosition({1.f, 2.f, 3.f});
         p->rateOverTime = 40;
         p->duration = 0.5f;
         p->startLifetime = {0.1f, 0.6f};
@@ -134,7 +136,7 @@ TEST_F(EffectTest, ParticlesNobodyDrawsLiveAndDieAsDrawnOnes) {
                 r.lifetimes.push_back(q.lifetime);
                 r.sizes.push_back(q.size);
                 if (!moving) {
-                    EXPECT_EQ(q.position, p->GetTransform()->Position());
+                    EXPECT_EQ(q.position, p->worldSpace ? p->GetTransform()->Position() : glm::vec3(0.f));
                 }
             }
             if (!p->IsAlive()) r.finishedAt = f;
