@@ -195,7 +195,7 @@ struct AudioDevice::Impl {
     void Render(double seconds, bool mix) {
         peak = 0;
         lastFrames = 0;
-        if ((!context && !opening) || paused || ModeNow() != AudioDeviceMode::Loopback || seconds <= 0)
+        if ((!opening && !context) || paused || ModeNow() != AudioDeviceMode::Loopback || seconds <= 0)
             return;
         pendingFrames += seconds * LoopbackRate;
         auto frames = static_cast<int64_t>(pendingFrames);
