@@ -138,6 +138,26 @@ public:
         }
     }
 
+    // The cached clip at `path` once any batch decoding ahead is in, or null.
+    static std::shared_ptr<const AudioClip> Cached(std::string_view path) {
+        Settle();
+        auto& cache = Cache();
+        auto it = cache.find(path);
+        return it == cache.end() ? nullptr : it->second;
+    }
+
+    // Load, but null when there is no such file (quietly) or it cannot be used (logged when `report`).
+    static std::shared_ptr<const AudioClip> LoadOrNone(std::string_view path, bool report) {
+        if (auto cached = Cached(path)) return cached;
+        try {
+            if (FileOf(path).empty()) return nullptr;
+            return AudioClip::Load(path);
+        } catch (const ContentError& e) {
+            if (report) Log::Error("{}", e.what());
+            return nullptr;
+        }
+    }
+
     // Decodes `file`; a ContentError naming it when it cannot.
     static std::shared_ptr<const AudioClip> FromFile(std::string_view path,
                                                      const std::filesystem::path& file) {
@@ -146,42 +166,20 @@ public:
 };
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
-    AudioClipLoader::Settle();
-    auto& cache = AudioClipLoader::Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (auto cached = AudioClipLoader::Cached(path)) return cached;
     const std::filesystem::path file = AudioClipLoader::FileOf(path);
     if (file.empty()) throw ContentError("audio clip not found: " + std::string(path));
     std::shared_ptr<const AudioClip> clip = AudioClipLoader::FromFile(path, file);
-    cache.emplace(std::string(path), clip);
+    AudioClipLoader::Cache().emplace(std::string(path), clip);
     return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::TryLoad(std::string_view path) {
-    AudioClipLoader::Settle();
-    auto& cache = AudioClipLoader::Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    try {
-        if (AudioClipLoader::FileOf(path).empty()) return nullptr;
-        return Load(path);
-    } catch (const ContentError& e) {
-        Log::Error("{}", e.what());
-        return nullptr;
-    }
+    return AudioClipLoader::LoadOrNone(path, true);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Preload(std::string_view path) {
-    AudioClipLoader::Settle();
-    auto& cache = AudioClipLoader::Cache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    try {
-        const std::filesystem::path file = AudioClipLoader::FileOf(path);
-        if (file.empty()) return nullptr;
-        std::shared_ptr<const AudioClip> clip = AudioClipLoader::FromFile(path, file);
-        cache.emplace(std::string(path), clip);
-        return clip;
-    } catch (const ContentError&) {
-        return nullptr;
-    }
+    return AudioClipLoader::LoadOrNone(path, false);
 }
 
 void AudioClip::PreloadAll(std::span<const std::vector<std::string>> choices, bool wait) {
