@@ -156,6 +156,8 @@ void GiftView::BoxClick(vx::Button* box) {
 
     const int index = LUtils::RandomIndex(weightList);
     const int amount = giftList.at(static_cast<size_t>(index));
+    // The key and the coins are saved together before the chest opens.
+    user.OpenChest(amount);
     AnimatorUnder(box->GetTransform())->Play("anim_chest_open", -1, 0.f);
     vx::Transform* content = NeedChild(cell, "Content");
     StaticUtils::DelayToDo(this, OpenTime,
@@ -169,8 +171,6 @@ void GiftView::BoxClick(vx::Button* box) {
     giftList.erase(giftList.begin() + index);
     weightList.erase(weightList.begin() + index);
 
-    user.HasBoxKey(user.HasBoxKey() - 1);
-    user.AddMoney(amount);
     if (user.HasBoxKey() > 0 && !giftList.empty()) return;
     if (giftList.empty()) {
         noThanksBtn->Object()->SetActive(true);

@@ -1,6 +1,8 @@
 #include "platform/app/Window.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/app/App.h"
 #include "platform/app/Frame.h"
@@ -192,8 +194,17 @@ bool Window::Open() {
     Sdl().SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     RenderDriver::Get().ReleaseOffscreen();  // the window's context takes over the renderer
     if (Sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::Error("cannot open a window: {} (run with --headless where there is no display)",
-                   Sdl().GetError());
+        Log::Error("no display: use --headless for a run without a window ({})", Sdl().GetError());
+        return false;
+    }
+    // Without a display SDL falls back to a window nobody can see; only a driver asked for by name (as the
+    // tests ask for the offscreen one) may be such a window.
+    const char* driver = Sdl().GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string_view name = driver ? driver : "";
+    if ((name.empty() || name == "offscreen" || name == "dummy") && !(asked && *asked)) {
+        Log::Error("no display: use --headless for a run without a window");
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return false;
     }
     Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioDevice.h"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -109,7 +110,7 @@ struct AudioDevice::Impl {
     bool Finish(bool ok) {
         if (fellBack) {
             // No sound card: keep the sound's timing by mixing on the clock into nowhere.
-            if (ok) Log::Warn("no audio output device; the game runs silent");
+            if (ok) Log::Warn("no sound card: the game runs silent");
             failed = !ok;
         }
         if (!ok) {
@@ -231,6 +232,28 @@ void AudioDevice::QuietLibrary() {
     setenv("ALSOFT_DRIVERS", "null", 0);
 }
 
+namespace {
+// The sound card library's own error lines go nowhere: the game says in one line what failed.
+void SilentCardError(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+void AudioDevice::QuietSpeakers() {
+    // The library's own log stays quiet unless the player's setting asks for it; set on the game thread
+    // before the worker starts the library.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // The sound card library is loaded by the audio library as it probes its outputs; loaded here first
+    // (the same copy), it is told to keep its error lines to itself. Never unloaded.
+    static const bool s_quiet = [] {
+        void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(::dlsym(lib, "snd_lib_error_set_handler"));
+        return set && set(&SilentCardError) == 0;
+    }();
+    (void)s_quiet;
+}
+
 AudioDevice& AudioDevice::Get() {
     // Never destroyed: sources and clips may let go of device objects during static destruction.
     static AudioDevice* s_device = new AudioDevice;
@@ -257,6 +280,7 @@ bool AudioDevice::Open(AudioDeviceMode mode) {
     Close();
     d.Settle();  // a device still closing goes first
     if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    if (mode == AudioDeviceMode::Speakers) QuietSpeakers();
     d.StartClock(mode);
     return d.Finish(d.Prepare(mode));
 }
@@ -267,6 +291,7 @@ void AudioDevice::OpenSoon(AudioDeviceMode mode) {
     if (d.context && d.mode == mode) return;
     Close();
     if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    if (mode == AudioDeviceMode::Speakers) QuietSpeakers();
     d.Settle();  // a device still closing goes first
     d.StartClock(mode);
     d.OnWorker([&d, mode] { d.openedOk = d.Prepare(mode); });
