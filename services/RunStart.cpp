@@ -8,9 +8,9 @@
 namespace {
 [[maybe_unused]] const bool s_cleanRunStart = [] {
     vx::App::AddRunStartHook([] {
-        Voice::ResetRunState();      // cues, the vibration object, the music that played last
-        UserData::ResetForTests();   // the coin and key caches, the tutorial flag read from the last save
-        ADSManager::ResetForTests(); // the time of the last ad and the callbacks of the last one shown
+        Voice::ResetRunState();       // cues, the vibration object, the music that played last
+        UserData::ResetForTests();    // the coin and key caches, the tutorial flag read from the last save
+        ADSManager::ResetForTests();  // the time of the last ad and the callbacks of the last one shown
     });
     return true;
 }();

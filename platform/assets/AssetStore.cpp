@@ -133,6 +133,13 @@ glm::vec3 ReadVec3(const nlohmann::json& j, FieldReadContext& ctx) {
     return v;
 }
 
+// Objects in a tree, its root included.
+size_t ObjectsIn(const Transform& t) {
+    size_t n = 1;
+    for (int i = 0; i < t.ChildCount(); ++i) n += ObjectsIn(*t.GetChild(i));
+    return n;
+}
+
 const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
                                               "rotation", "scale", "components", "children", "template"};
 
@@ -143,6 +150,12 @@ std::unique_ptr<SceneObject> AssetStore::BuildTree(const FieldValue& value, cons
     FieldReadContext ctx;
     ctx.file = file;
     std::function<std::unique_ptr<SceneObject>(const nlohmann::json&, const std::string&)> build;
+    size_t objects = 0;  // made so far, nested templates' objects included
+    auto count = [&](size_t more) {
+        objects += more;
+        if (objects > MaxTreeObjects)
+            ctx.Fail("more than " + std::to_string(MaxTreeObjects) + " objects in one tree");
+    };
     // Components are read once the whole tree exists so that references can resolve.
     std::vector<
         std::tuple<Component*, const nlohmann::json*, const ComponentType*, SceneObject*, std::string>>
@@ -174,9 +187,11 @@ std::unique_ptr<SceneObject> AssetStore::BuildTree(const FieldValue& value, cons
             ctx.field = "template";
             if (!o["template"].is_string()) ctx.Fail("wrong value type (asset path expected)");
             const SceneObject& t = LoadTemplate(o["template"].get<std::string>());
+            count(ObjectsIn(*t.GetTransform()));  // before the copy is made
             obj = Engine::Get().CloneDetached(t);
             if (o.contains("name")) obj->SetName(name);
         } else {
+            count(1);
             obj = std::make_unique<SceneObject>(name);
         }
         ctx.field = "tag";
@@ -302,6 +317,11 @@ const Texture& AssetStore::LoadTexture(std::string_view path) {
     return *_textures.GetOrLoad(path, [&] {
         const fs::path file = FileFor(path, ".png");
         int w = 0, h = 0, n = 0;
+        // The header first: its size decides what decoding would take.
+        if (stbi_info(file.string().c_str(), &w, &h, &n) && (w > MaxTextureSide || h > MaxTextureSide))
+            throw ContentError("texture \"" + std::string(path) + "\" is " + std::to_string(w) + "x" +
+                               std::to_string(h) + " pixels, larger than " + std::to_string(MaxTextureSide) +
+                               "x" + std::to_string(MaxTextureSide));
         stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
         if (!data) throw ContentError("missing or unreadable texture \"" + std::string(path) + "\"");
         auto tex = std::make_shared<Texture>();

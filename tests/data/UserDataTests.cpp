@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 namespace {
 using vx::KeyValueStore;
+namespace fs = std::filesystem;
 
 // A fresh install: an empty data folder, a new UserData and the default economy.
 class UserDataTest : public ::testing::Test {
@@ -280,3 +283,74 @@ TEST_F(UserDataTest, UnknownEquippedItemsReadAsTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+// Stores `sql` (an SQL value) under "Money" the way another tool would, beside the game's store.
+void StoreRawMoney(const std::filesystem::path& dir, const std::string& sql) {
+    KeyValueStore::CloseMain();
+    KeyValueStore::OpenMain(dir);  // the tables exist
+    KeyValueStore::CloseMain();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / KeyValueStore::FileName).c_str(), &db), SQLITE_OK);
+    const std::string q = "INSERT OR REPLACE INTO prefs VALUES('Money', " + sql + ")";
+    ASSERT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+}  // namespace
+
+// Coins another tool stored as a float or as text keep their meaning (they used to read as 0 and be
+// overwritten by the next race's coins); what is no number is said once and counts as no coins.
+TEST_F(UserDataTest, CoinsStoredAsAFloatOrAsTextKeepTheirMeaning) {
+    struct Case {
+        const char* sql;
+        int coins;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"250.0", 250, 0}, {"'300'", 300, 0}, {"'12.6'", 13, 0}, {"1e12", INT_MAX, 0}, {"'abc'", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        StoreRawMoney(dir.Path(), c.sql);
+        Restart();
+        vx::LogCapture log;
+        EXPECT_EQ(UserData::Inst().Money(), c.coins);
+        EXPECT_EQ(UserData::Inst().Money(), c.coins);
+        EXPECT_EQ(log.Count(vx::LogLevel::Warn, "Money"), c.warnings);
+        UserData::Inst().EarnInRace(5);
+        UserData::FlushMoney();
+        EXPECT_EQ(Store().GetInt("Money"), c.coins == INT_MAX ? INT_MAX : c.coins + 5);
+    }
+}
+
+// A pole bought takes its price, is owned and is in use in one write; a chest spends its key and pays its
+// coins in one write.
+TEST_F(UserDataTest, APurchaseAndAChestAreOneWriteEach) {
+    UserData::Inst().Money(1000);
+    UserData::Inst().HasBoxKey(2);
+    const fs::path file = dir.Path() / KeyValueStore::FileName;
+    auto fileChanges = [&] {
+        sqlite3* db = nullptr;
+        long long n = -1;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'changes'", -1, &s, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return n;
+    };
+    long long before = fileChanges();
+    UserData::BuyGoodsAndUse("105", 500);
+    EXPECT_EQ(fileChanges(), before + 1);
+    EXPECT_EQ(UserData::Inst().Money(), 500);
+    EXPECT_TRUE(UserData::IsOwnGoods("105"));
+    EXPECT_EQ(UserData::UsedPoleKey(), "105");
+    before = fileChanges();
+    UserData::Inst().OpenChest(40);
+    EXPECT_EQ(fileChanges(), before + 1);
+    EXPECT_EQ(UserData::Inst().Money(), 540);
+    EXPECT_EQ(UserData::Inst().HasBoxKey(), 1);
+}
