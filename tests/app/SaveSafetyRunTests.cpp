@@ -82,8 +82,9 @@ TEST_F(SafetyRun, ARunWhoseProgressNeverReachedTheFileFailsAndSaysWhat) {
         {"a trigger refuses every write",
          [](SafetyRun& t) {
              t.WriteSave(t.data);
-             Sql(t.Save(), "CREATE TRIGGER no BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
-                           "CREATE TRIGGER no2 BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+             Sql(t.Save(),
+                 "CREATE TRIGGER no BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+                 "CREATE TRIGGER no2 BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
              return t.data;
          }},
         {"a column the game does not fill",
@@ -117,10 +118,11 @@ TEST_F(SafetyRun, ARunWhoseProgressNeverReachedTheFileFailsAndSaysWhat) {
         fs::remove_all(data);
         fs::create_directories(data);
         const fs::path folder = c.make(*this);
-        const ProcessRun r = vxtest::RunGame("--headless --autoplay --races 1 --seconds 120 --data-dir " +
-                                             Quoted(folder));
+        const ProcessRun r =
+            vxtest::RunGame("--headless --autoplay --races 1 --seconds 120 --data-dir " + Quoted(folder));
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(Lines(r.out, "progress not saved: "), 1) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        EXPECT_EQ(Lines(r.out, "progress not saved: "), 1)
+            << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
         EXPECT_NE(r.out.find("LatelyLevelIndex"), std::string::npos);
     }
 }
@@ -144,16 +146,16 @@ TEST_F(SafetyRun, OutputFlagsAimedAtTheSaveAreRefused) {
     for (const auto& [flag, file] : cases) {
         SCOPED_TRACE(std::string(flag) + " " + file.string());
         fs::create_directories(data / "sub");
-        const ProcessRun r = vxtest::RunGame(std::string("--headless --seconds 0.1 --data-dir ") + Quoted(data) +
-                                             " " + flag + " " + Quoted(file));
+        const ProcessRun r = vxtest::RunGame(std::string("--headless --seconds 0.1 --data-dir ") +
+                                             Quoted(data) + " " + flag + " " + Quoted(file));
         EXPECT_EQ(r.code, 2) << r.out;
         EXPECT_EQ(Lines(r.out, "\n"), 1) << r.out;
         EXPECT_NE(r.out.find("saved progress"), std::string::npos) << r.out;
         EXPECT_TRUE(ReadAll(Save()) == before) << "the save was changed";
     }
     // Beside the save, other names are fine.
-    const ProcessRun ok = vxtest::RunGame("--headless --seconds 0.1 --data-dir " + Quoted(data) + " --trace " +
-                                          Quoted(data / "run.jsonl"));
+    const ProcessRun ok = vxtest::RunGame("--headless --seconds 0.1 --data-dir " + Quoted(data) +
+                                          " --trace " + Quoted(data / "run.jsonl"));
     EXPECT_EQ(ok.code, 0) << ok.out;
 }
 
@@ -163,8 +165,8 @@ TEST_F(SafetyRun, OneGameAtATimeOnADataFolder) {
     WriteSave(data);
     const fs::path trace = dir / "first.jsonl";
     const fs::path pidFile = dir / "first.pid";
-    vxtest::RunCommand(Exe() + " --headless --autoplay --seconds 600 --data-dir " + Quoted(data) + " --trace " +
-                       Quoted(trace) + " > /dev/null 2>&1 & echo $! > " + Quoted(pidFile));
+    vxtest::RunCommand(Exe() + " --headless --autoplay --seconds 600 --data-dir " + Quoted(data) +
+                       " --trace " + Quoted(trace) + " > /dev/null 2>&1 & echo $! > " + Quoted(pidFile));
     const pid_t pid = std::stoi(ReadAll(pidFile));
     // The first game holds the folder once it has booted.
     for (int i = 0; i < 400 && ReadAll(trace).find("\"boot\"") == std::string::npos; ++i)
@@ -178,15 +180,18 @@ TEST_F(SafetyRun, OneGameAtATimeOnADataFolder) {
     EXPECT_EQ(edit.code, 2);
     EXPECT_NE(edit.out.find("a game is running"), std::string::npos) << edit.out;
     EXPECT_EQ(Lines(edit.out, "\n"), 1) << edit.out;
-    const ProcessRun list = vxtest::RunGame("--data-dir " + Quoted(data) + " prefs get Money", vxtest::Stderr::Drop);
+    const ProcessRun list =
+        vxtest::RunGame("--data-dir " + Quoted(data) + " prefs get Money", vxtest::Stderr::Drop);
     EXPECT_EQ(list.code, 0);
 
     ::kill(pid, SIGTERM);
-    for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ::kill(pid, SIGKILL);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(vxtest::RunGame("--data-dir " + Quoted(data) + " prefs set Money 999").code, 0);
-    EXPECT_EQ(vxtest::RunGame("--data-dir " + Quoted(data) + " prefs get Money", vxtest::Stderr::Drop).out, "999\n");
+    EXPECT_EQ(vxtest::RunGame("--data-dir " + Quoted(data) + " prefs get Money", vxtest::Stderr::Drop).out,
+              "999\n");
 }
 
 // An input script is a regular file of sane size, and a seed a whole number that fits 64 bits: anything
@@ -214,8 +219,9 @@ TEST_F(SafetyRun, ScriptsAndSeedsThatAreNoSuchThingAreRefused) {
     };
     for (const auto& [args, code] : cases) {
         SCOPED_TRACE(args);
-        const ProcessRun r = vxtest::RunCommand("timeout 60 " + Exe() + " --headless --seconds 0.2 --data-dir " +
-                                                Quoted(data) + " " + args + " 2>&1");
+        const ProcessRun r =
+            vxtest::RunCommand("timeout 60 " + Exe() + " --headless --seconds 0.2 --data-dir " +
+                               Quoted(data) + " " + args + " 2>&1");
         EXPECT_EQ(r.code, code) << r.out;
     }
 }
@@ -226,8 +232,10 @@ TEST(NoDisplay, AWindowWithoutADisplayEndsTheRunWithOneClearLine) {
     vxtest::TempDir dir("vx_nodisplay");
     const ProcessRun r = vxtest::RunCommand(
         "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u VX_HEADLESS DISPLAY=:87 ASAN_OPTIONS=detect_leaks=0 "
-        "timeout 60 " + Exe() + " --seconds 2 --data-dir " + Quoted(dir / "data") + " 2>&1");
-    if (r.out.find("cannot open a window: ") != std::string::npos) GTEST_SKIP() << "no windowing library: " << r.out;
+        "timeout 60 " +
+        Exe() + " --seconds 2 --data-dir " + Quoted(dir / "data") + " 2>&1");
+    if (r.out.find("cannot open a window: ") != std::string::npos)
+        GTEST_SKIP() << "no windowing library: " << r.out;
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(Lines(r.out, "no display: use --headless for a run without a window"), 1) << r.out;
     EXPECT_EQ(Lines(r.out, "first frame shown"), 0) << r.out;
@@ -240,7 +248,8 @@ TEST(NoDisplay, AWindowWithoutADisplayEndsTheRunWithOneClearLine) {
 size_t FirstSoundPage(const std::string& b) {
     for (size_t i = b.find("OggS"); i != std::string::npos && i + 14 <= b.size(); i = b.find("OggS", i + 1)) {
         int64_t granule = 0;
-        for (int k = 7; k >= 0; --k) granule = granule * 256 + static_cast<unsigned char>(b[i + 6 + static_cast<size_t>(k)]);
+        for (int k = 7; k >= 0; --k)
+            granule = granule * 256 + static_cast<unsigned char>(b[i + 6 + static_cast<size_t>(k)]);
         if (granule > 0) return i;
     }
     return 0;
@@ -269,9 +278,10 @@ TEST(CutSound, CutSoundFilesNeverStopTheGame) {
     const fs::path data = dir / "data";
     vxtest::RunCommand(Exe() + " prefs set Tutorials 1 --data-dir " + Quoted(data));
     const fs::path trace = dir / "t.jsonl";
-    const ProcessRun r = vxtest::RunCommand("VX_ASSET_DIR=" + Quoted(assets) + " timeout 300 " + Exe() +
-                                            " --headless --autoplay --races 3 --seconds 280 --data-dir " +
-                                            Quoted(data) + " --trace " + Quoted(trace) + " --trace-every 100000 2>&1");
+    const ProcessRun r =
+        vxtest::RunCommand("VX_ASSET_DIR=" + Quoted(assets) + " timeout 300 " + Exe() +
+                           " --headless --autoplay --races 3 --seconds 280 --data-dir " + Quoted(data) +
+                           " --trace " + Quoted(trace) + " --trace-every 100000 2>&1");
     EXPECT_EQ(r.code, 0) << r.out.substr(0, 3000);
     const vxtest::TraceReader t(trace);
     int finishes = 0;

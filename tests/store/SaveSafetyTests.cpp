@@ -140,9 +140,10 @@ TEST(SaveSafety, NumbersReadWhateverWayTheyWereStored) {
     KeyValueStore s;
     ASSERT_TRUE(s.Open(file));
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"i", 7.0},          {"f", 250.0},        {"g", 12.5},         {"a", 300.0},        {"b", -2.5},
-        {"c", 1000.0},       {"d", std::nullopt}, {"e", std::nullopt}, {"h", std::nullopt}, {"j", std::nullopt},
-        {"k", std::nullopt}, {"l", std::nullopt}, {"m", std::nullopt}, {"none", std::nullopt}};
+        {"i", 7.0},          {"f", 250.0},          {"g", 12.5},         {"a", 300.0},
+        {"b", -2.5},         {"c", 1000.0},         {"d", std::nullopt}, {"e", std::nullopt},
+        {"h", std::nullopt}, {"j", std::nullopt},   {"k", std::nullopt}, {"l", std::nullopt},
+        {"m", std::nullopt}, {"none", std::nullopt}};
     for (const auto& [key, want] : cases) EXPECT_EQ(s.GetNumber(key), want) << key;
 }
 
