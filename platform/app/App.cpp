@@ -4,19 +4,19 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/Frame.h"
-#include "platform/app/Input.h"
 #include "platform/app/InputScript.h"
-#include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
+#include "platform/core/Trace.h"
 #include "platform/render/Screen.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Input.h"
 
 namespace vx {
 namespace {
@@ -32,13 +32,6 @@ std::vector<std::function<void(App&)>>& RunEndHooks() {
 std::unique_ptr<InputScript> s_script;
 int s_inputHook = 0;
 }  // namespace
-
-std::filesystem::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "vexalune";
-    if (const char* h = std::getenv("HOME"); h && *h)
-        return std::filesystem::path(h) / ".local/share/vexalune";
-    return std::filesystem::current_path() / "vexalune-data";
-}
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
@@ -79,6 +72,9 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     _failed = false;
     _failReason.clear();
     Random::Seed(options.seed);
+    // The store opens its file in the data folder on first use (created then, not here).
+    KeyValueStore::SetMainDir(options.dataDir.empty() ? DefaultDataDir()
+                                                      : std::filesystem::path(options.dataDir));
     Trace::SetEvery(options.traceEvery);
     if (!options.trace.empty() && !Trace::Open(options.trace)) {
         error = "cannot write the trace file " + options.trace;

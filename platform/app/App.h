@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/DataDir.h"
+
 namespace vx {
 
 /// What the command line asks of one run.
@@ -71,8 +73,5 @@ private:
     bool _failed = false;
     std::string _failReason;
 };
-
-/// Default data folder: $XDG_DATA_HOME/vexalune or ~/.local/share/vexalune.
-std::filesystem::path DefaultDataDir();
 
 }  // namespace vx

@@ -3,17 +3,17 @@
 #include <chrono>
 
 #include "platform/app/App.h"
-#include "platform/app/Frame.h"
-#include "platform/app/Input.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/SdlLibrary.h"
 #include "platform/app/WindowInput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Input.h"
 
 namespace vx {
 namespace {

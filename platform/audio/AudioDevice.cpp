@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/Frame.h"
 #include "platform/audio/Al.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"

@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "platform/app/App.h"
-#include "platform/app/Frame.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"
 #include "tests/TempDir.h"

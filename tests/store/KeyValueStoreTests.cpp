@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/FileBytes.h"
 #include "tests/TempDir.h"
@@ -294,6 +294,18 @@ TEST(KeyValueStore, MainStoreFollowsTheFolderItIsPointedAt) {
     KeyValueStore::CloseMain();
     EXPECT_EQ(Query(a / "progress.db", "SELECT value FROM prefs WHERE key = 'Money'"), "1");
     EXPECT_EQ(Query(b / "progress.db", "SELECT value FROM prefs WHERE key = 'Money'"), "2");
+}
+
+TEST(KeyValueStore, MainStoreOpensInTheFolderItIsGivenOnlyWhenUsed) {
+    vxtest::TempDir dir;
+    const fs::path data = dir / "data";
+    KeyValueStore::CloseMain();
+    KeyValueStore::SetMainDir(data);
+    EXPECT_FALSE(fs::exists(data));  // nothing is made before the store is used
+    KeyValueStore::Main().SetInt("Money", 3);
+    KeyValueStore::CloseMain();
+    KeyValueStore::SetMainDir({});
+    EXPECT_EQ(Query(data / "progress.db", "SELECT value FROM prefs WHERE key = 'Money'"), "3");
 }
 
 // A copy of the store's files as a crash would leave them: the database and its journal, no index.
