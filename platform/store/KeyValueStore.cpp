@@ -17,6 +17,7 @@
 #include "platform/core/DataDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/store/StoreFiles.h"
 
 namespace vx {
 namespace fs = std::filesystem;
@@ -219,8 +220,7 @@ KeyValueStore& KeyValueStore::Main() {
     KeyValueStore& s = MainInstance();
     if (!s.IsOpen()) {
         const fs::path dir = MainDir().empty() ? DefaultDataDir() : MainDir();
-        std::error_code ec;
-        fs::create_directories(dir, ec);
+        StoreFiles::Get().MakeDir(dir);
         s.Open(dir / FileName);
     }
     return s;
@@ -231,8 +231,7 @@ void KeyValueStore::SetMainDir(const fs::path& dir) {
 }
 
 void KeyValueStore::OpenMain(const fs::path& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    StoreFiles::Get().MakeDir(dir);
     MainInstance().Open(dir / FileName);
 }
 
@@ -634,6 +633,7 @@ bool KeyValueStore::Save() {
                   _file.string());
         return false;
     }
+    StoreFiles::Get().Persist(_file);
     return true;
 }
 

@@ -111,6 +111,18 @@ std::pair<std::string, std::string> FoldersOf(const std::string& rel) {
     return {first, second};
 }
 
+// A backend's files live in platform/<folder>/backends/<backend>/: everything else reaches them through the
+// interface they implement, so a build can swap them for another backend's.
+bool IsBackend(const std::string& rel) {
+    return rel.find("/backends/") != std::string::npos;
+}
+std::string BackendOf(const std::string& rel) {
+    const size_t at = rel.find("/backends/");
+    if (at == std::string::npos) return {};
+    const size_t end = rel.find('/', at + 10);
+    return rel.substr(0, end);
+}
+
 // Every include under root/platform against the layer order, as "path:line: reason".
 std::vector<std::string> LayerViolations(const fs::path& root) {
     static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
@@ -133,6 +145,8 @@ std::vector<std::string> LayerViolations(const fs::path& root) {
             const std::string where = rel + ":" + std::to_string(n) + ": ";
             if (std::find(s_gameFolders.begin(), s_gameFolders.end(), top) != s_gameFolders.end()) {
                 out.push_back(where + "the engine includes the game \"" + header + "\"");
+            } else if (IsBackend(header) && BackendOf(header) != BackendOf(rel)) {
+                out.push_back(where + "only its own backend includes \"" + header + "\"");
             } else if (top == "platform" && to != folder) {
                 const int other = LevelOf(to);
                 if (other < 0)
@@ -190,10 +204,17 @@ TEST(HeaderHygiene, EachIncludeAgainstTheLayerOrderIsNamedWithFileAndLine) {
     write("platform/store/Kv.cpp", "#include \"platform/net/Http.h\"\n");
     write("platform/net/Http.h", "#pragma once\n");
     write("race/Racer.cpp", "#include \"platform/app/App.h\"\n");  // the game may include any level
+    write("platform/app/Window.cpp", "#include \"platform/app/backends/desktop/Sdl.h\"\n");
+    write("platform/app/backends/desktop/SdlWindow.cpp",
+          "#include \"platform/app/backends/desktop/Sdl.h\"\n#include "
+          "\"platform/app/backends/web/Canvas.h\"\n");
 
     const std::vector<std::string> bad = LayerViolations(dir.Path());
     const std::vector<std::string> expected = {
         "platform/app/App.cpp:2: the engine includes the game \"race/GameStage.h\"",
+        "platform/app/Window.cpp:1: only its own backend includes \"platform/app/backends/desktop/Sdl.h\"",
+        "platform/app/backends/desktop/SdlWindow.cpp:2: only its own backend includes "
+        "\"platform/app/backends/web/Canvas.h\"",
         "platform/core/Engine.cpp:3: platform/core includes \"platform/app/Trace.h\" from a level above it",
         "platform/core/Time.h:2: platform/core includes \"platform/assets/AssetStore.h\" from a level above "
         "it",
