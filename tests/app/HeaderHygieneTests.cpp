@@ -161,6 +161,12 @@ std::vector<std::string> LayerViolations(const fs::path& root) {
     return out;
 }
 
+// Writes `text` to the file `rel` under `root`, making its folders.
+void WriteTree(const fs::path& root, const std::string& rel, const std::string& text) {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << text;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const std::string& l : lines) s += l + "\n";
@@ -186,9 +192,8 @@ TEST(HeaderHygiene, PlatformFoldersIncludeOnlyTheLevelsBelowThem) {
 
 TEST(HeaderHygiene, EachIncludeAgainstTheLayerOrderIsNamedWithFileAndLine) {
     vxtest::TempDir dir;
-    auto write = [&](const std::string& rel, const std::string& text) {
-        fs::create_directories((dir.Path() / rel).parent_path());
-        std::ofstream(dir.Path() / rel) << text;
+    const auto write = [&](const std::string& rel, const std::string& text) {
+        WriteTree(dir.Path(), rel, text);
     };
     write("platform/core/Engine.cpp",
           "#include \"platform/core/Engine.h\"\n#include <vector>\n#include \"platform/app/Trace.h\"\n");
@@ -231,9 +236,8 @@ TEST(HeaderHygiene, EachIncludeAgainstTheLayerOrderIsNamedWithFileAndLine) {
 
 TEST(HeaderHygiene, EachKindOfBrokenIncludeIsNamedWithFileAndLine) {
     vxtest::TempDir dir;
-    auto write = [&](const std::string& rel, const std::string& text) {
-        fs::create_directories((dir.Path() / rel).parent_path());
-        std::ofstream(dir.Path() / rel) << text;
+    const auto write = [&](const std::string& rel, const std::string& text) {
+        WriteTree(dir.Path(), rel, text);
     };
     write("platform/render/Gl.h",
           "// Private to vx_platform. GL for the renderer.\n#pragma once\n#include <GLES3/gl3.h>\n");

@@ -1,3 +1,5 @@
+#include <AL/alext.h>
+
 #include <cstdlib>
 
 #include "platform/audio/Al.h"
@@ -23,7 +25,8 @@ public:
     void SetPaused(bool paused) override {
         if (!alcIsExtensionPresent(_device, "ALC_SOFT_pause_device")) return;
         if (paused) {
-            if (auto f = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(_device, "alcDevicePauseSOFT")))
+            if (auto f =
+                    reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(_device, "alcDevicePauseSOFT")))
                 f(_device);
         } else if (auto f = reinterpret_cast<LPALCDEVICERESUMESOFT>(
                        alcGetProcAddress(_device, "alcDeviceResumeSOFT"))) {
@@ -64,9 +67,10 @@ std::unique_ptr<AudioOutput> AudioOutput::OpenSpeakers() {
 
 std::unique_ptr<AudioOutput> AudioOutput::OpenLoopback(int rate) {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
-    auto open =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !render) return nullptr;
     // Plain stereo, no head-related filtering: the same mix on every machine.
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
