@@ -4,17 +4,16 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/Frame.h"
-#include "platform/app/Input.h"
 #include "platform/app/InputScript.h"
-#include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
+#include "platform/core/Trace.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/sdk/AttributionSdk.h"
@@ -23,13 +22,14 @@
 #include "platform/sdk/SocialSdk.h"
 #include "platform/store/FolderLock.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Input.h"
 
 namespace vx {
 namespace {
 // Function-local statics: backends register from static initialisers of other files.
-App::Backend& WindowBackend() {
-    static App::Backend b;
-    return b;
+App::WindowDriver& WindowDriverSlot() {
+    static App::WindowDriver d;
+    return d;
 }
 std::vector<std::function<void(App&)>>& RunEndHooks() {
     static std::vector<std::function<void(App&)>> h;
@@ -57,24 +57,20 @@ std::string OutputOverwritesSave(const std::string& output, const std::filesyste
     std::error_code ec;
     const fs::path out = fs::weakly_canonical(fs::absolute(output, ec), ec);
     const fs::path dir = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
-    const std::string name = out.filename().string();
+    // The store, its journal, index and count, and the damaged copies kept beside it.
     const std::string store = KeyValueStore::FileName;
-    if (out.parent_path() == dir && name.starts_with(store))
+    auto isSaveFile = [&](const std::string& name) {
+        return name == store || name.starts_with(store + "-") || name.starts_with(store + ".damaged-");
+    };
+    if (out.parent_path() == dir && isSaveFile(out.filename().string()))
         return output + " is the saved progress or one of its side files";
     // A second name (a hard link) of one of them.
     if (fs::exists(out, ec) && fs::is_directory(dir, ec)) {
         for (const auto& e : fs::directory_iterator(dir, ec))
-            if (e.path().filename().string().starts_with(store) && fs::equivalent(e.path(), out, ec))
+            if (isSaveFile(e.path().filename().string()) && fs::equivalent(e.path(), out, ec))
                 return output + " is another name of the saved progress file " + e.path().string();
     }
     return {};
-}
-
-std::filesystem::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "vexalune";
-    if (const char* h = std::getenv("HOME"); h && *h)
-        return std::filesystem::path(h) / ".local/share/vexalune";
-    return std::filesystem::current_path() / "vexalune-data";
 }
 
 bool ParseSize(const std::string& text, int& width, int& height) {
@@ -92,8 +88,12 @@ App& App::Get() {
     return a;
 }
 
-void App::SetWindowBackend(Backend b) {
-    WindowBackend() = std::move(b);
+void App::SetWindowDriver(WindowDriver driver) {
+    WindowDriverSlot() = std::move(driver);
+}
+
+bool App::Windowed() const {
+    return !_options.headless && WindowDriverSlot().begin;
 }
 
 void App::AddRunStartHook(std::function<void()> hook) {
@@ -137,6 +137,9 @@ bool App::Boot(const AppOptions& options, std::string& error) {
         }
     }
     Random::Seed(options.seed);
+    // The store opens its file in the data folder on first use (created then, not here).
+    KeyValueStore::SetMainDir(options.dataDir.empty() ? DefaultDataDir()
+                                                      : std::filesystem::path(options.dataDir));
     Trace::SetEvery(options.traceEvery);
     if (!options.trace.empty() && !Trace::Open(options.trace)) {
         error = "cannot write the trace file " + options.trace;
@@ -160,8 +163,7 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     }
     // A window plays through the speakers; every other run mixes its sound on the virtual clock. The
     // device opens while the boot scene loads; the first sound waits for it.
-    AudioDevice::Get().OpenSoon(!options.headless && WindowBackend() ? AudioDeviceMode::Speakers
-                                                                     : AudioDeviceMode::Loopback);
+    AudioDevice::Get().OpenSoon(Windowed() ? AudioDeviceMode::Speakers : AudioDeviceMode::Loopback);
     AudioDevice::Get().SetUnheard(
         true);  // only the speakers are heard; a loopback mix is heard when captured
     Trace::Emit("boot", {{"seed", options.seed}});
@@ -212,26 +214,55 @@ void App::StepHeadless() {
 }
 
 int App::Run(const AppOptions& options) {
+    if (Begin(options))
+        while (StepFrame()) {
+        }
+    return End();
+}
+
+bool App::Begin(const AppOptions& options) {
+    _running = false;
+    _windowed = false;
+    _exitCode = 0;
     std::string error;
     if (!Boot(options, error)) {
         Log::Error("{}", error);
         const bool refused = _refused;
         Shutdown();
-        return refused ? 2 : 1;
+        _exitCode = refused ? 2 : 1;
+        return false;
     }
-    int code = 0;
-    if (!options.headless && WindowBackend()) {
-        code = WindowBackend()(*this);
-    } else {
-        if (!options.headless) Log::Warn("no window backend in this build; running on the virtual clock");
-        if (options.seconds < 0 && options.races < 0 && options.headless)
-            Log::Warn("headless run without --seconds or --races runs until the game quits");
-        while (!_quit) StepHeadless();
+    _running = true;
+    if (Windowed()) {
+        if (!WindowDriverSlot().begin(*this)) {
+            _exitCode = 1;
+            return false;
+        }
+        _windowed = true;
+        return true;
     }
+    if (!options.headless) Log::Warn("no window backend in this build; running on the virtual clock");
+    if (options.seconds < 0 && options.races < 0 && options.headless)
+        Log::Warn("headless run without --seconds or --races runs until the game quits");
+    return true;
+}
+
+bool App::StepFrame() {
+    if (!_running || _quit) return false;
+    if (_windowed) return WindowDriverSlot().step(*this);
+    StepHeadless();
+    return !_quit;
+}
+
+int App::End() {
+    if (!_running) return _exitCode;
+    if (_windowed) WindowDriverSlot().end(*this);
+    _windowed = false;
+    _running = false;
     for (auto& hook : RunEndHooks()) hook(*this);
     Shutdown();
-    if (_failed && code == 0) code = 1;
-    return code;
+    if (_failed && _exitCode == 0) _exitCode = 1;
+    return _exitCode;
 }
 
 void App::CheckSaved() {
@@ -259,14 +290,14 @@ void App::Shutdown() {
     AudioDevice::Get().Close();
     AudioDevice::Get().SetUnheard(false);
     if (_booted && !_failed) CheckSaved();  // what the scene's teardown wrote
+    KeyValueStore::CloseMain();
+    s_dataLock.Release();
     // The services start again at the next launch: nothing they were doing carries over into another run.
     SdkDispatch::Reset();
     AdsSdk::Reset();
     AttributionSdk::Reset();
     SocialSdk::Reset();
     Network::Reset();
-    KeyValueStore::CloseMain();
-    s_dataLock.Release();
     // A trace cut short (a full disk) is not a record of the run: say so and fail the run.
     if (!Trace::Close()) {
         Log::Error("the trace could not be written whole");

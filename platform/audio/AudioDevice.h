@@ -71,8 +71,6 @@ public:
 
 private:
     AudioDevice();
-    static void QuietLibrary();
-    static void QuietSpeakers();
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };
