@@ -2,14 +2,12 @@
 // the save, two games on one folder, scripts and seeds that are no such thing, no display, cut sounds.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -20,6 +18,7 @@
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
+#include "tests/store/RawStore.h"
 
 namespace {
 
@@ -42,17 +41,8 @@ int Lines(const std::string& text, const std::string& part) {
     return n;
 }
 
-void Sql(const fs::path& file, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
 class SafetyRun : public ::testing::Test {
-public:
+protected:
     SafetyRun() {
         dir.KeepOnFailure();
         fs::create_directories(data);
@@ -76,48 +66,34 @@ public:
 TEST_F(SafetyRun, ARunWhoseProgressNeverReachedTheFileFailsAndSaysWhat) {
     struct Case {
         const char* what;
-        std::function<fs::path(SafetyRun&)> make;  // sets the save up; the data folder to play on
+        const char* sql;  // done to the save before the run; none: no save, a folder path too long instead
     };
     const Case cases[] = {
         {"a trigger refuses every write",
-         [](SafetyRun& t) {
-             t.WriteSave(t.data);
-             Sql(t.Save(),
-                 "CREATE TRIGGER no BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
-                 "CREATE TRIGGER no2 BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
-             return t.data;
-         }},
+         "CREATE TRIGGER no BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+         "CREATE TRIGGER no2 BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"},
         {"a column the game does not fill",
-         [](SafetyRun& t) {
-             t.WriteSave(t.data);
-             Sql(t.Save(),
-                 "CREATE TABLE p2(key TEXT PRIMARY KEY NOT NULL, value, extra NOT NULL) WITHOUT ROWID;"
-                 "INSERT INTO p2 SELECT key, value, 1 FROM prefs; DROP TABLE prefs; ALTER TABLE p2 RENAME TO "
-                 "prefs;");
-             return t.data;
-         }},
+         "CREATE TABLE p2(key TEXT PRIMARY KEY NOT NULL, value, extra NOT NULL) WITHOUT ROWID;"
+         "INSERT INTO p2 SELECT key, value, 1 FROM prefs; DROP TABLE prefs; ALTER TABLE p2 RENAME TO prefs;"},
         {"a view in place of the table",
-         [](SafetyRun& t) {
-             t.WriteSave(t.data);
-             Sql(t.Save(),
-                 "CREATE TABLE p0(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                 "INSERT INTO p0 SELECT key, value FROM prefs; DROP TABLE prefs;"
-                 "CREATE VIEW prefs AS SELECT key, value FROM p0;");
-             return t.data;
-         }},
-        {"a data path too long for the database library",
-         [](SafetyRun& t) {
-             fs::path deep = t.dir.Path();
-             while (deep.string().size() < 700) deep /= std::string(60, 'd');
-             fs::create_directories(deep);
-             return deep;
-         }},
+         "CREATE TABLE p0(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+         "INSERT INTO p0 SELECT key, value FROM prefs; DROP TABLE prefs;"
+         "CREATE VIEW prefs AS SELECT key, value FROM p0;"},
+        {"a data path too long for the database library", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(data);
         fs::create_directories(data);
-        const fs::path folder = c.make(*this);
+        fs::path folder = data;
+        if (c.sql) {
+            WriteSave(data);
+            vxtest::RawSql(Save(), c.sql);
+        } else {
+            folder = dir.Path();
+            while (folder.string().size() < 700) folder /= std::string(60, 'd');
+            fs::create_directories(folder);
+        }
         const ProcessRun r =
             vxtest::RunGame("--headless --autoplay --races 1 --seconds 120 --data-dir " + Quoted(folder));
         EXPECT_EQ(r.code, 1);

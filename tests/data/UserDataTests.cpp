@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <climits>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/TempDir.h"
+#include "tests/store/RawStore.h"
 
 namespace {
 using vx::KeyValueStore;
@@ -290,11 +290,8 @@ void StoreRawMoney(const std::filesystem::path& dir, const std::string& sql) {
     KeyValueStore::CloseMain();
     KeyValueStore::OpenMain(dir);  // the tables exist
     KeyValueStore::CloseMain();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / KeyValueStore::FileName).c_str(), &db), SQLITE_OK);
-    const std::string q = "INSERT OR REPLACE INTO prefs VALUES('Money', " + sql + ")";
-    ASSERT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    vxtest::RawSql(dir / KeyValueStore::FileName,
+                   ("INSERT OR REPLACE INTO prefs VALUES('Money', " + sql + ")").c_str());
 }
 }  // namespace
 
@@ -329,19 +326,7 @@ TEST_F(UserDataTest, APurchaseAndAChestAreOneWriteEach) {
     UserData::Inst().Money(1000);
     UserData::Inst().HasBoxKey(2);
     const fs::path file = dir.Path() / KeyValueStore::FileName;
-    auto fileChanges = [&] {
-        sqlite3* db = nullptr;
-        long long n = -1;
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'changes'", -1, &s, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return n;
-    };
+    auto fileChanges = [&] { return vxtest::FileChanges(file); };
     long long before = fileChanges();
     UserData::BuyGoodsAndUse("105", 500);
     EXPECT_EQ(fileChanges(), before + 1);

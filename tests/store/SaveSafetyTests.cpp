@@ -14,27 +14,13 @@
 #include "platform/store/KeyValueStore.h"
 #include "tests/TempDir.h"
 #include "tests/store/FullDisk.h"
+#include "tests/store/RawStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vx::KeyValueStore;
-
-// The file's own change counter, read beside the store.
-long long FileChanges(const fs::path& file) {
-    sqlite3* db = nullptr;
-    long long n = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'changes'", -1, &s, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return n;
-}
+using vxtest::FileChanges;
 
 uintmax_t SizeOr0(const fs::path& p) {
     std::error_code ec;
@@ -128,15 +114,10 @@ TEST(SaveSafety, NumbersReadWhateverWayTheyWereStored) {
     vxtest::TempDir dir;
     const fs::path file = dir / "progress.db";
     KeyValueStore().Open(file);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO prefs VALUES('i', 7), ('f', 250.0), ('g', 12.5), ('a', '300'),"
-                           "('b', '-2.5'), ('c', '1e3'), ('d', 'abc'), ('e', ''), ('h', '0x10'),"
-                           "('j', 'inf'), ('k', 'nan'), ('l', ' 5'), ('m', '5 coins')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    vxtest::RawSql(file,
+                   "INSERT INTO prefs VALUES('i', 7), ('f', 250.0), ('g', 12.5), ('a', '300'),"
+                   "('b', '-2.5'), ('c', '1e3'), ('d', 'abc'), ('e', ''), ('h', '0x10'),"
+                   "('j', 'inf'), ('k', 'nan'), ('l', ' 5'), ('m', '5 coins')");
     KeyValueStore s;
     ASSERT_TRUE(s.Open(file));
     const std::pair<const char*, std::optional<double>> cases[] = {
