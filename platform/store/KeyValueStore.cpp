@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -662,7 +661,7 @@ bool KeyValueStore::WriteDirty() {
 }
 
 // The write path's way back to a file that could not be opened for writing (locked, not yet creatable):
-// tried again at most once a ReopenInterval, since each try may wait for a lock.
+// tried again at most once per interval, since each try may wait for a lock.
 bool KeyValueStore::ReopenNow() {
     if (!_open || !_mayWrite) return false;
     const auto now = std::chrono::steady_clock::now();

@@ -16,7 +16,8 @@ namespace vx {
 /// journal, normal sync). Every write goes to the file at once; Save() makes it durable. Only a file that is
 /// not a database or fails its integrity check is moved aside (the store then starts empty); a file that
 /// cannot be written (read-only, full disk, I/O error) is read and its values live on in memory, with the
-/// writes retried at the next Save. Main thread only.
+/// writes retried at the next write (the file reopened at most every 2 s) or Save. The journal is kept to
+/// a few pages, and a write that meets a full disk folds it back and tries once more. Main thread only.
 class KeyValueStore {
 public:
     /// A stored value: an integer, a float or a string.
