@@ -15,7 +15,8 @@ class Canvas : public Component {
 public:
     glm::vec2 referenceResolution{1080.f, 1920.f};
     float matchWidthOrHeight = 0.f;
-    bool expand = false;  ///< fit the reference inside the screen (the smaller fit); ignores matchWidthOrHeight
+    bool expand =
+        false;  ///< fit the reference inside the screen (the smaller fit); ignores matchWidthOrHeight
     int sortingOrder = 0;
 
     /// Screen pixels per canvas unit for a screen of `width` x `height` pixels.
