@@ -19,6 +19,7 @@
 #include "track/AIData.h"
 #include "track/BoxKey.h"
 #include "track/CamerController.h"
+#include "ui/FinishView.h"
 #include "ui/GameResultView.h"
 #include "ui/GameUIView.h"
 #include "ui/GiftView.h"
@@ -227,6 +228,8 @@ void GameStage::PlayerPassEndPoint(Protagonist* p) {
 void GameStage::GameSuccess() {
     UserData::FlushMoney();  // the race's coins, in one write
     if (!UIManager::GetInst()->CloseOpenedWindow<GameUIView>()) return;
+    // The moment itself: confetti and the finish text while the racer coasts out.
+    UIManager::OpenWindow<FinishView>();
     StaticUtils::DelayToDo(this, 2.f, [] {
         if (UserData::Inst().HasBoxKey() < GameSetting::inst().MaxKeyCount)
             UIManager::OpenWindow<GameResultView>();

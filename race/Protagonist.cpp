@@ -155,7 +155,11 @@ void Protagonist::bodyState(BodyState s) {
             PlayAnim("idle");
             break;
         case BodyState::Run:
-            if (o != BodyState::Run) PlayAnim("run");
+            // A winner still in the air when the dance began lands into it, not back into the run.
+            if (_dancing && animator)
+                animator->CrossFade("dance", 0.2f);
+            else if (o != BodyState::Run)
+                PlayAnim("run");
             break;
         case BodyState::Jump:
             if (!curPole) PlayAnim("jump");
@@ -172,7 +176,7 @@ void Protagonist::bodyState(BodyState s) {
             PlayAnim("dead");
             break;
         case BodyState::PoleRun:
-            PlayAnim("trebboRun");
+            PlayAnim(_dancing ? "dance" : "trebboRun");
             break;
         case BodyState::PoleJump:
             _effects.ShowVaultEffect();
@@ -428,6 +432,7 @@ void Protagonist::PlayerSuccess() {
     }
     if (data.rank == 1) {
         StaticUtils::DelayToDo(this, 1.5f, [this] {
+            _dancing = true;
             if (animator) animator->CrossFade("dance", 0.2f);
             _effects.StopRunDust();
         });

@@ -283,6 +283,12 @@ void GameUIView::ShowAddMoney() {
     // Placed at once, so the popup never shows a frame at its old place before the next physics step.
     if (GameStage* stage = GameStage::curInst.Get(); stage && !stage->pList.empty() && stage->pList[0])
         UpdatePos(*addMoneyTrans, stage->pList[0]->GetTransform()->Position() + AddMoneyOffset);
+    // The coins of the bar fly from the popup to the title bar's counter (the racer adds them next).
+    if (TitleView* title = TitleView::inst.Get();
+        title && _frame && UIManager::GetInst(true) && UIManager::GetInst(true)->m_UICamera)
+        title->FlyCoins(
+            UIManager::GetInst(true)->m_UICamera->LocalToScreen(*_frame, addMoneyTrans->anchoredPosition),
+            GameSetting::inst().PassVaultAddMoney);
     StaticUtils::DelayToDo(this, ShowAddMoneyTime, [this] {
         if (addMoneyTrans) addMoneyTrans->Object()->SetActive(false);
     });

@@ -58,7 +58,8 @@ void PauseView::OnCreate() {
     resumeBtn = Find<vx::Button>(GetTransform(), "Panel/ResumeBtn");
     homeBtn = Find<vx::Button>(GetTransform(), "Panel/HomeBtn");
     if (!resumeBtn || !homeBtn)
-        throw vx::ContentError(Object()->Path() + ": the pause window needs Panel/ResumeBtn and Panel/HomeBtn");
+        throw vx::ContentError(Object()->Path() +
+                               ": the pause window needs Panel/ResumeBtn and Panel/HomeBtn");
     resumeBtn->onClick.Add(this, &PauseView::Resume);
     homeBtn->onClick.Add(this, &PauseView::GoHome);
 }

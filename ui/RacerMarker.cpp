@@ -55,5 +55,7 @@ void RacerMarker::OnLateFrame() {
 }
 
 VX_REGISTER_COMPONENT(RacerMarker, "RacerMarker", [](vx::FieldList<RacerMarker>& f) {
-    f.Field("height", &RacerMarker::height).Field("bob", &RacerMarker::bob).Field("autoPlace", &RacerMarker::autoPlace);
+    f.Field("height", &RacerMarker::height)
+        .Field("bob", &RacerMarker::bob)
+        .Field("autoPlace", &RacerMarker::autoPlace);
 });

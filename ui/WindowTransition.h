@@ -41,5 +41,7 @@ struct vx::FieldCodec<WindowTransition::Kind> {
     static void Read(WindowTransition::Kind& v, const FieldValue& j, FieldReadContext& ctx) {
         ReadTransitionKind(v, j, ctx);
     }
-    static void Copy(WindowTransition::Kind& dst, const WindowTransition::Kind& src, const CloneMap&) { dst = src; }
+    static void Copy(WindowTransition::Kind& dst, const WindowTransition::Kind& src, const CloneMap&) {
+        dst = src;
+    }
 };
