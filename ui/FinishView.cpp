@@ -28,7 +28,7 @@ float Hash01(uint32_t i) {
 }
 
 constexpr glm::vec4 Colours[] = {{1.f, 0.84f, 0.2f, 1.f}, {0.35f, 0.85f, 0.4f, 1.f}, {0.3f, 0.65f, 1.f, 1.f},
-                                 {1.f, 0.4f, 0.55f, 1.f}, {0.75f, 0.5f, 1.f, 1.f},  {1.f, 1.f, 1.f, 1.f}};
+                                 {1.f, 0.4f, 0.55f, 1.f}, {0.75f, 0.5f, 1.f, 1.f},   {1.f, 1.f, 1.f, 1.f}};
 constexpr float Gravity = 2600.f;  // canvas units per s^2
 constexpr float Drag = 1.4f;       // per second
 
@@ -79,8 +79,7 @@ void FinishView::OnFrame() {
             r->GetTransform()->SetLocalEulerAngles({0.f, 0.f, p.angle});
         }
     }
-    if (vx::CanvasGroup* g = _group.Get())
-        g->alpha = std::clamp((Lifetime - _elapsed) / FadeTime, 0.f, 1.f);
+    if (vx::CanvasGroup* g = _group.Get()) g->alpha = std::clamp((Lifetime - _elapsed) / FadeTime, 0.f, 1.f);
     if (_elapsed >= Lifetime && !Object()->DestroyPending()) Close();
 }
 
