@@ -228,8 +228,6 @@ void GameStage::PlayerPassEndPoint(Protagonist* p) {
 void GameStage::GameSuccess() {
     UserData::FlushMoney();  // the race's coins, in one write
     if (!UIManager::GetInst()->CloseOpenedWindow<GameUIView>()) return;
-    // The moment itself: confetti and the finish text while the racer coasts out.
-    UIManager::OpenWindow<FinishView>();
     StaticUtils::DelayToDo(this, 2.f, [] {
         if (UserData::Inst().HasBoxKey() < GameSetting::inst().MaxKeyCount)
             UIManager::OpenWindow<GameResultView>();
@@ -239,6 +237,10 @@ void GameStage::GameSuccess() {
     FacebookEventHelper::TrackLevelAchievedEvent(UserData::latelyLevel());
     UserData::AdvanceLevel();
     vx::App::Get().RaceFinished();
+    // The moment itself, confetti and the finish text while the racer coasts out: only looks, opened
+    // last, so a broken celebration costs the celebration, never the finish; a content without one has none.
+    if (vx::AssetStore::Get().Exists(std::string("UI/Prefab/") + FinishView::ClassName))
+        UIManager::OpenWindow<FinishView>();
 }
 
 void GameStage::ChagePole() {

@@ -97,7 +97,8 @@ void Collect(const vx::Transform* root, std::vector<Piece>& out) {
         t->Layout(rt->LocalRect(), 1.f);
         const vx::UiRect ink = t->LaidOutBounds();
         vx::UiRect r{glm::vec2(1e30f), glm::vec2(-1e30f)};
-        for (const glm::vec2 c : {ink.min, ink.max, glm::vec2(ink.min.x, ink.max.y), glm::vec2(ink.max.x, ink.min.y)}) {
+        for (const glm::vec2 c :
+             {ink.min, ink.max, glm::vec2(ink.min.x, ink.max.y), glm::vec2(ink.max.x, ink.min.y)}) {
             const glm::vec2 p(rt->ToScreen() * glm::vec3(c, 1.f));
             r.min = glm::min(r.min, p);
             r.max = glm::max(r.max, p);
@@ -141,7 +142,8 @@ protected:
         for (size_t i = 0; i < pieces.size(); ++i)
             for (size_t j = i + 1; j < pieces.size(); ++j) {
                 const Piece &a = pieces[i], &b = pieces[j];
-                if (a.owner == b.owner || a.owner->IsChildOf(b.owner) || b.owner->IsChildOf(a.owner)) continue;
+                if (a.owner == b.owner || a.owner->IsChildOf(b.owner) || b.owner->IsChildOf(a.owner))
+                    continue;
                 EXPECT_FALSE(Overlap(a.rect, b.rect)) << a.what << " overlaps " << b.what;
             }
         // A thumb's width, about 44 points, is some 120 units of the 1080-unit-wide reference.
@@ -232,7 +234,8 @@ TEST_F(WindowLayoutTest, EveryWindowHoldsAtThreeShapes) {
             SCOPED_TRACE("result");
             Check(s, {Title(), result});
         }
-        QuickHint::Inst()->AddContent("Pass The Previous Level To Unlock! Pass The Previous Level To Unlock!");
+        QuickHint::Inst()->AddContent(
+            "Pass The Previous Level To Unlock! Pass The Previous Level To Unlock!");
         Step(2);
         {
             SCOPED_TRACE("toast");
