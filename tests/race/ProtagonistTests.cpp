@@ -377,6 +377,24 @@ TEST_F(RacerTest, TheFirstPlacedRacerDancesAfterTheFinish) {
     EXPECT_FALSE(P(1).runEffect->Object()->ActiveSelf());
 }
 
+TEST_F(RacerTest, AWinnerStillInTheAirWhenItsDanceBeginsLandsIntoTheDance) {
+    Start(true);
+    Run(0.2);
+    P(1).GetTransform()->SetPosition({0, 0, 50});
+    Step();
+    ASSERT_EQ(P(1).Data().rank, 1);
+    Enter(P(1), "Success");
+    // In the air at the line: the dance begins while it still falls, and it lands after that.
+    P(1).bodyState(BodyState::Jump);
+    Run(1.6);
+    ASSERT_EQ(P(1).bodyState(), BodyState::Jump) << "not landed yet when the dance begins";
+    Touch(P(1), "Plane", {0, 1, 0});
+    ASSERT_EQ(P(1).bodyState(), BodyState::Run) << "landed";
+    const bool dancing =
+        P(1).animator->GetCurrentStateName() == "dance" || P(1).animator->GetNextStateInfo().name == "dance";
+    EXPECT_TRUE(dancing) << P(1).animator->GetCurrentStateName();
+}
+
 TEST(MaterialRenderingMode, TableOfModes) {
     struct Case {
         LUtils::RenderingMode mode;

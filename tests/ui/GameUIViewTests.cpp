@@ -206,6 +206,13 @@ TEST_F(GameUIViewTest, TagsThePlayersMarkerAndTheCoinPopupNeverCoverEachOtherOrT
         for (const char* pill : {"LevelNum", "Progress", "RankNum", "PerfectJump", "PauseBtn"})
             add(BaseView::Find<vx::RectTransform>(hud->GetTransform(), pill)->GetTransform());
         ASSERT_GE(shown.size(), 5u);
+        // The marker stands over the player's head, slid at most down, never sideways.
+        ASSERT_TRUE(hud->playerMark &&
+                    hud->playerMark->Object()->GetTransform()->GetChild(0)->Object()->ActiveSelf());
+        const glm::vec2 head =
+            Screen(Racer(stage, 0).GetTransform()->Position() + glm::vec3(0, hud->playerMark->height, 0));
+        EXPECT_NEAR(PivotOnScreen(*hud->playerMark->Object()->GetComponent<vx::RectTransform>()).x, head.x,
+                    0.01f);
         for (size_t a = 0; a < shown.size(); ++a)
             for (size_t b = a + 1; b < shown.size(); ++b) {
                 const vx::UiRect &p = shown[a].second, &q = shown[b].second;
