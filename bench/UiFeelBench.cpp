@@ -21,8 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A frame of the screens' motion on a 540 x 960 phone: a window fading and popping in and the title bar's
-// coins flying to its counter while it counts up, kept going without end (a new flight as each lands).
+// A frame of the screens' motion on a 540 x 960 phone: a window fading and popping in, a closed window's
+// look fading out (taken again as each fades) and the title bar's coins flying to its counter while it
+// counts up, kept going without end (a new flight as each lands).
 // Per frame: the whole frame (the transition's and the coins' steps) and the UI's draw list. The counter
 // allocs_per_frame shows that the motion allocates nothing once it runs.
 void BM_UiMotionFrame(benchmark::State& state) {
@@ -46,12 +47,14 @@ void BM_UiMotionFrame(benchmark::State& state) {
             title->FlyCoins({270.f, 700.f}, 200);
             if (state.range(0)) UserData::Inst().Money(money += 200);
         }
+        if (ui.FadingOut() == 0) ui.FadeOut(title->GetTransform(), BaseView::CloseFadeTime);
         vx::Frame::Get().Run(1.0 / 60);
         benchmark::DoNotOptimize(ui.Build().Vertices().data());
     };
     for (int i = 0; i < 600; ++i) step();  // every digit's glyph in the atlas, buffers at full size
     vxbench::MeasureSteadyFrames(state, step);
     state.counters["coins_in_flight"] = double(title->CoinsInFlight());
+    state.counters["fading_out"] = double(ui.FadingOut());
     ui.Reset();
     vx::Engine::Get().Reset();
     vx::Timers::Get().Reset();
