@@ -73,7 +73,8 @@ TEST_F(ScreenMotionTest, BackThePauseButtonAndLeavingTheAppPauseARaceOnlyAndResu
         const char* how;
         float timeScale;  // the race's, before the pause (the tutorial freezes at 0)
     };
-    for (const Case& c : {Case{"back", 1.f}, Case{"pause button", 1.f}, Case{"app hidden", 1.f}, Case{"back", 0.f}}) {
+    for (const Case& c :
+         {Case{"back", 1.f}, Case{"pause button", 1.f}, Case{"app hidden", 1.f}, Case{"back", 0.f}}) {
         SCOPED_TRACE(std::string(c.how) + " at time scale " + std::to_string(c.timeScale));
         vx::Time::SetTimeScale(c.timeScale);
         const std::string how = c.how;
@@ -200,8 +201,9 @@ TEST_F(ScreenMotionTest, AToastCentresItsTextAndGrowsToHoldALongOne) {
         const char* text;
         bool grows;
     };
-    for (const Case& c : {Case{"Not Enough Money", false},
-                          Case{"Pass The Previous Level To Unlock! Pass The Previous Level To Unlock!", true}}) {
+    for (const Case& c :
+         {Case{"Not Enough Money", false},
+          Case{"Pass The Previous Level To Unlock! Pass The Previous Level To Unlock!", true}}) {
         SCOPED_TRACE(c.text);
         QuickHintItem* toast = QuickHint::Inst()->AddContent(c.text);
         ASSERT_NE(toast, nullptr);
@@ -212,7 +214,8 @@ TEST_F(ScreenMotionTest, AToastCentresItsTextAndGrowsToHoldALongOne) {
         const auto* lr = label->Object()->GetComponent<vx::RectTransform>();
         label->Layout(lr->LocalRect(), 1.f);
         const vx::UiRect ink = label->LaidOutBounds();
-        const glm::vec2 lo(lr->ToScreen() * glm::vec3(ink.min, 1.f)), hi(lr->ToScreen() * glm::vec3(ink.max, 1.f));
+        const glm::vec2 lo(lr->ToScreen() * glm::vec3(ink.min, 1.f)),
+            hi(lr->ToScreen() * glm::vec3(ink.max, 1.f));
         const vx::UiRect text{glm::min(lo, hi), glm::max(lo, hi)};
         EXPECT_EQ(toast->height > 130.f, c.grows) << toast->height;
         EXPECT_GT(label->LineCount(), c.grows ? 1 : 0);

@@ -1,4 +1,4 @@
-// Every window at the three shapes the game must hold, 3:4 (tablets), 9:16 and 9:21 (tall phones): no two
+// Every window at the shapes the game must hold, 3:4 (tablets) to 9:16 and 9:21 (tall phones): no two
 // of its buttons or labels overlap, and none leaves the screen or the safe area, judged from the laid-out
 // rectangles (label glyphs as laid out, buttons as placed), with the title bar that is always on screen.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -37,7 +38,8 @@ namespace {
 struct Shape {
     int w, h;
 };
-constexpr Shape Shapes[] = {{768, 1024}, {540, 960}, {540, 1260}};
+// 3:4, 9:16 and 9:21, and between them a foldable's 4:5 and the 5:8 and 2:3 windows a browser may have.
+constexpr Shape Shapes[] = {{768, 1024}, {540, 960}, {540, 1260}, {864, 1080}, {600, 960}, {640, 960}};
 
 /// One button or label as the player sees it: screen pixels, and the object that owns it.
 struct Piece {
@@ -157,7 +159,7 @@ protected:
     static TitleView* Title() { return TitleView::inst.Get(); }
 };
 
-TEST_F(WindowLayoutTest, EveryWindowHoldsAtThreeShapes) {
+TEST_F(WindowLayoutTest, EveryWindowHoldsFromThreeByFourToNineByTwentyOne) {
     for (const Shape& s : Shapes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         vx::Screen::SetSize(s.w, s.h);
@@ -182,6 +184,11 @@ TEST_F(WindowLayoutTest, EveryWindowHoldsAtThreeShapes) {
         {
             SCOPED_TRACE("sticks");
             Check(s, {Title(), shop});
+            // The large 3D preview keeps a real picture's size, never a strip.
+            const glm::vec2 preview =
+                shop->skinRawImage->Object()->GetComponent<vx::RectTransform>()->ScreenRect().Size() /
+                UIManager::GetInst()->MainCnvas->ScaleFactor();
+            EXPECT_GE(std::min(preview.x, preview.y), 360.f) << preview.x << " x " << preview.y;
         }
         shop->pageScroll->pageTo(1);
         Step(60);
