@@ -22,6 +22,7 @@
 #include "track/AIDecision.h"
 #include "track/CamerController.h"
 #include "ui/GameUIView.h"
+#include "ui/TitleView.h"
 #include "ui/TutorialsView.h"
 #include "ui/UIManager.h"
 
@@ -393,6 +394,9 @@ void Protagonist::OnTriggerEnter(vx::Collider& other) {
     } else if (o->CompareTag("Coin")) {
         if (!IsPlayer()) return;
         vx::Engine::Get().Destroy(o);
+        // The coin flies from where it was to the title bar's counter, which counts up to it.
+        if (TitleView* title = TitleView::inst.Get())
+            title->FlyCoinsFromWorld(o->GetTransform()->Position(), 1);
         UserData::Inst().EarnInRace(1);
         Voice::PlaySoundEffect("SFX:coin");
     } else if (o->CompareTag("Success")) {

@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
@@ -104,7 +105,8 @@ void TitleView::FlyCoins(const glm::vec2& from, int amount) {
     if (!ui->m_UICamera->ScreenToLocal(*frame, from, a) ||
         !ui->m_UICamera->ScreenToLocal(*frame, _icon->ScreenCenter(), b))
         return;
-    const int coins = std::clamp(2 + amount / 25, 2, MaxFlyers);
+    // One coin for one, a few more for more, never more than the pool.
+    const int coins = amount <= 1 ? 1 : std::clamp(2 + amount / 25, 2, MaxFlyers);
     int launched = 0;
     for (Flyer& f : _flyers) {
         if (f.live || !f.rect || launched == coins) continue;
@@ -120,6 +122,13 @@ void TitleView::FlyCoins(const glm::vec2& from, int amount) {
     _countFrom = _shownMoney;
     _countTime = 0.f;
     _countLength = FlightTime + float(std::max(0, launched - 1)) * FlightStagger;
+}
+
+void TitleView::FlyCoinsFromWorld(const glm::vec3& from, int amount) {
+    const vx::Camera* cam = vx::Camera::Main();
+    if (!cam) return;
+    const glm::vec3 screen = cam->WorldToScreenPoint(from);
+    if (screen.z > 0.f) FlyCoins(glm::vec2(screen), amount);
 }
 
 int TitleView::CoinsInFlight() const {

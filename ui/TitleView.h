@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     /// shows to the saved coins (the change itself may come at once or right after) while they fly. Call it
     /// before adding the coins. Runs on real time; allocates nothing once the window is made.
     void FlyCoins(const glm::vec2& from, int amount);
+    /// The same from a world point as the race camera sees it (a coin picked up on the track); nothing
+    /// when there is no camera or the point is behind it.
+    void FlyCoinsFromWorld(const glm::vec3& from, int amount);
     /// Coins in the air now.
     int CoinsInFlight() const;
     /// The amount the counter shows (counting up while coins fly).
