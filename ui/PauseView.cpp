@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "race/GameStage.h"
 #include "ui/GameUIView.h"
 #include "ui/HomeView.h"
@@ -66,7 +67,14 @@ void PauseView::OnCreate() {
 
 void PauseView::Resume() {
     if (Object()->DestroyPending()) return;
-    vx::Time::SetTimeScale(resumeTimeScale);
+    // A tutorial that froze the race while the pause was open keeps it frozen until its press.
+    float scale = resumeTimeScale;
+    if (UIManager* ui = UIManager::GetInst(true))
+        for (const auto& v : ui->viewList)
+            if (auto* tut = dynamic_cast<TutorialsView*>(v.Get());
+                tut && tut->group && tut->group->alpha > 0.f)
+                scale = 0.f;
+    vx::Time::SetTimeScale(scale);
     Close();
 }
 

@@ -29,7 +29,10 @@ public:
     /// The app went to the background or the page was hidden: a running race pauses.
     static void AppHidden();
 
+    /// Closes the window and gives back the race's time scale (0 when the tutorial's overlay froze the race
+    /// meanwhile).
     void Resume();
+    /// Leaves the race for a new home screen of the same level; the game runs again.
     void GoHome();
 
     void OnCreate() override;

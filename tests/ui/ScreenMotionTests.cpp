@@ -27,6 +27,7 @@
 #include "ui/QuickHint.h"
 #include "ui/QuickHintItem.h"
 #include "ui/TitleView.h"
+#include "ui/TutorialsView.h"
 #include "ui/UIManager.h"
 #include "ui/WindowTransition.h"
 
@@ -118,6 +119,18 @@ TEST_F(ScreenMotionTest, BackWhilePausedResumesAndHomeLeavesTheRaceWithoutFinish
     EXPECT_EQ(UserData::latelyLevel(), level) << "the level is not advanced";
     vx::Window::Get().OnBack.Raise();
     EXPECT_EQ(Paused(), nullptr) << "back on the home screen does nothing";
+}
+
+TEST_F(ScreenMotionTest, ATutorialThatFreezesTheRaceDuringThePauseKeepsItFrozenOnResume) {
+    Race();
+    TutorialsView* tutorial = UIManager::OpenWindow<TutorialsView>();
+    tutorial->StartTutorials(Racer(GameStage::curInst.Get(), 0));
+    PauseView* pause = PauseView::Open();
+    ASSERT_NE(pause, nullptr);
+    RunReal(TutorialsView::EnterDelay + 0.1);
+    ASSERT_GT(tutorial->group->alpha, 0.f) << "the tutorial came up while paused";
+    pause->Resume();
+    EXPECT_EQ(vx::Time::TimeScale(), 0.f) << "frozen until the tutorial's press";
 }
 
 TEST_F(ScreenMotionTest, AWindowFadesAndPopsInOnRealTimeAlsoWhileTheGameIsFrozen) {
