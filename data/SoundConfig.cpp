@@ -11,6 +11,7 @@ void SoundConfig::AddRows(Rows& rows) {
         rows.Add(std::move(r));
     };
     add("Common:button", "Wood_Block_Tone_Tap_4_App_Click", false, 1.f);
+    add("Common:tick", "Lottery_Tick", false, 1.f);
     add("BGM:bg1", "Fade", true, 0.35f);
     add("BGM:bg2", "Only Us", true, 0.35f);
     add("BGM:bg3", "Nightdrive", true, 0.35f);

@@ -327,6 +327,20 @@ Mix Button() {
     return m;
 }
 
+/// Ratchet tick of the lottery's highlight stepping on: a dry, bright snap, lighter than a button.
+Mix Tick() {
+    Mix m(At(0.05), false);
+    Noise n(71);
+    Svf f;
+    Osc ping;
+    m.Voice(0, 0.05, [&](double t) {
+        const double env = Rise(t, 0.0003) * Fall(t, 0.05, 0.01);
+        const double snap = f.Run(n.Next(), 5200, 3.5).band * Decay(t, 0.004);
+        return env * (1.4 * snap + 0.5 * ping.Step(Wave::Triangle, 2650) * Decay(t, 0.009));
+    });
+    return m;
+}
+
 /// Quick upward chirp: jump, double jump and landing.
 Mix Jump() {
     Mix m(At(0.18), false);
@@ -893,6 +907,7 @@ struct Recipe {
 const std::map<std::string, Recipe>& Recipes() {
     static const std::map<std::string, Recipe> s_recipes = {
         {"Common:button", {Button, 0.6}},
+        {"Common:tick", {Tick, 0.5}},
         {"BGM:bg1", {[] { return RenderSong(FadeSong()); }, 0.8}},
         {"BGM:bg2", {[] { return RenderSong(OnlyUsSong()); }, 0.8}},
         {"BGM:bg3", {[] { return RenderSong(NightdriveSong()); }, 0.8}},

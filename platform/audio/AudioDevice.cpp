@@ -14,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -34,9 +35,12 @@ struct AudioDevice::Impl {
     float listenerGain = 1.f;  // as last given to the library (1 in a new context)
     uint32_t generation = 1;
     LPALCRENDERSAMPLESSOFT render = nullptr;
-    // Mixed as floats: 16-bit output would add dither noise and a limiter, and the mix must be exact.
+    // Mixed as floats: 16-bit output would add dither noise and the library's limiter, and the mix must be
+    // exact.
     std::vector<float> buffer = std::vector<float>(static_cast<size_t>(s_renderChunk) * 2);
     std::vector<int16_t> pcm = std::vector<int16_t>(static_cast<size_t>(s_renderChunk) * 2);
+    MixLimiter limiter{LoopbackRate};  // the mix bus of the loopback device
+    bool limiting = true;
     double pendingFrames = 0;  // fraction of a frame carried to the next audio phase
     int64_t rendered = 0;
     int peak = 0;        // loudest sample of this frame's mix before its last piece
@@ -54,8 +58,25 @@ struct AudioDevice::Impl {
     bool OpenSpeakers() {
         device = alcOpenDevice(nullptr);
         if (!device) return false;
-        context = alcCreateContext(device, nullptr);
+        // The library's own limiter keeps the speakers' mix from clipping where it has one; without it
+        // (a back end without the extension) the clips' headroom is all there is.
+        std::vector<ALCint> attrs;
+        LimiterAttribute(attrs, true);
+        attrs.push_back(0);
+        context = alcCreateContext(device, attrs.data());
         return context != nullptr;
+    }
+
+    // Asks for the library's output limiter on (or off) where the device offers the choice.
+    void LimiterAttribute(std::vector<ALCint>& attrs, bool on) const {
+#ifdef ALC_SOFT_output_limiter
+        if (!alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) return;
+        attrs.push_back(ALC_OUTPUT_LIMITER_SOFT);
+        attrs.push_back(on ? ALC_TRUE : ALC_FALSE);
+#else
+        (void)attrs;
+        (void)on;
+#endif
     }
 
     bool OpenLoopback() {
@@ -66,17 +87,14 @@ struct AudioDevice::Impl {
         if (!open || !render) return false;
         device = open(nullptr);
         if (!device) return false;
-        // Plain stereo, no head-related filtering: the same mix on every machine.
-        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                ALC_STEREO_SOFT,
-                                ALC_FORMAT_TYPE_SOFT,
-                                ALC_FLOAT_SOFT,
-                                ALC_FREQUENCY,
-                                LoopbackRate,
-                                ALC_HRTF_SOFT,
-                                ALC_FALSE,
-                                0};
-        context = alcCreateContext(device, attrs);
+        // Plain stereo, no head-related filtering: the same mix on every machine. The mix bus's limiter
+        // is ours (MixLimiter, exact and with a ceiling below full scale), so the library's stays off.
+        std::vector<ALCint> attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                     ALC_FLOAT_SOFT,           ALC_FREQUENCY,   LoopbackRate,
+                                     ALC_HRTF_SOFT,            ALC_FALSE};
+        LimiterAttribute(attrs, false);
+        attrs.push_back(0);
+        context = alcCreateContext(device, attrs.data());
         return context != nullptr;
     }
 
@@ -142,6 +160,7 @@ struct AudioDevice::Impl {
         pendingFrames = 0;
         rendered = 0;
         paused = false;
+        limiter.Reset();
     }
 
     // Waits for the worker: an open it made is finished here.
@@ -209,6 +228,7 @@ struct AudioDevice::Impl {
             // A frame longer than a piece: the earlier pieces' peak is taken before the buffer is reused.
             if (lastFrames > 0) peak = std::max(peak, PeakOf(lastFrames));
             render(device, buffer.data(), n);
+            if (limiting) limiter.Process(buffer.data(), n);
             lastFrames = n;
             if (capture) {
                 for (int i = 0; i < n * 2; ++i) {
@@ -319,6 +339,11 @@ int64_t AudioDevice::RenderedFrames() const {
 
 int AudioDevice::LastPeak() const {
     return std::max(_impl->peak, _impl->PeakOf(_impl->lastFrames));
+}
+
+void AudioDevice::SetLimiter(bool on) {
+    _impl->limiting = on;
+    _impl->limiter.Reset();
 }
 
 bool AudioDevice::SetCaptureFile(const std::filesystem::path& file) {

@@ -103,7 +103,7 @@ TEST(GeneratedSounds, TheGeneratorReproducesTheCommittedClips) {
 
 TEST(GeneratedSounds, EveryClipOfTheTableIsInTheAudioFolderAndNothingElse) {
     const std::vector<Clip> clips = Clips();
-    EXPECT_EQ(clips.size(), 19u);
+    EXPECT_EQ(clips.size(), 20u);
     std::set<std::string> expected;
     vx::AssetStore& store = vx::AssetStore::Get();
     const fs::path oldRoot = store.Root();
