@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/SoundConfig.h"
+#include "tools/Loudness.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,8 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double TwoPi = 2 * Pi;
 /// Vorbis quality, 0 (smallest) to 1 (best); mono clips at this setting stay well under the size budget.
 constexpr double VorbisQuality = 0.35;
+/// The music loops, long and many, are encoded a little smaller.
+constexpr double MusicQuality = 0.1;
 
 using Buffer = std::vector<double>;
 
@@ -254,12 +257,16 @@ void Bass(Mix& m, long long at, double hz, double amp, double len) {
 }
 
 void Kick(Mix& m, long long at, double amp) {
-    Osc o;
+    Osc o, knock;
     Noise n(11);
-    m.VoiceAt(at, 0.3, [=](double t) mutable {
-        const double hz = 48 + 120 * Decay(t, 0.03);
-        const double click = 0.3 * n.Next() * Rise(t, 0.0005) * Decay(t, 0.003);
-        return amp * (Rise(t, 0.0015) * Decay(t, 0.11) * Fall(t, 0.3, 0.03) * o.Step(Wave::Sine, hz) + click);
+    Svf f;
+    m.VoiceAt(at, 0.25, [=](double t) mutable {
+        // A short sub thump under a knock near 180 Hz and a clicky beater, so the beat carries on a phone.
+        const double hz = 62 + 140 * Decay(t, 0.025);
+        const double body = Rise(t, 0.0015) * Decay(t, 0.07) * o.Step(Wave::Sine, hz);
+        const double mid = 0.55 * Decay(t, 0.03) * knock.Step(Wave::Triangle, 180 + 160 * Decay(t, 0.01));
+        const double click = 0.5 * f.Run(n.Next(), 2500, 0.8).band * Rise(t, 0.0005) * Decay(t, 0.004);
+        return amp * Fall(t, 0.25, 0.03) * (0.7 * body + mid + click);
     });
 }
 
@@ -321,8 +328,9 @@ Mix Button() {
     Noise n(3);
     m.Voice(0, 0.08, [&](double t) {
         const double env = Rise(t, 0.0006) * Fall(t, 0.08, 0.01);
-        return env * (a.Step(Wave::Sine, 1250) * Decay(t, 0.012) +
-                      0.4 * b.Step(Wave::Sine, 3450) * Decay(t, 0.005) + 0.25 * n.Next() * Decay(t, 0.0015));
+        // A hard tip (3.1 kHz) on a hollow body (790 Hz): a woodblock, lighter than any cue of the race.
+        return env * (a.Step(Wave::Sine, 3150) * Decay(t, 0.008) +
+                      0.6 * b.Step(Wave::Sine, 790) * Decay(t, 0.012) + 0.25 * n.Next() * Decay(t, 0.0015));
     });
     return m;
 }
@@ -335,8 +343,8 @@ Mix Tick() {
     Osc ping;
     m.Voice(0, 0.05, [&](double t) {
         const double env = Rise(t, 0.0003) * Fall(t, 0.05, 0.01);
-        const double snap = f.Run(n.Next(), 5200, 3.5).band * Decay(t, 0.004);
-        return env * (1.4 * snap + 0.5 * ping.Step(Wave::Triangle, 2650) * Decay(t, 0.009));
+        const double snap = f.Run(n.Next(), 8000, 3.5).band * Decay(t, 0.004);
+        return env * (1.4 * snap + 0.5 * ping.Step(Wave::Triangle, 4200) * Decay(t, 0.007));
     });
     return m;
 }
@@ -361,7 +369,7 @@ Mix SpringJump() {
     Osc a, b, lfo;
     m.Voice(0, 0.55, [&](double t) {
         const double wobble = 1 + 0.11 * Decay(t, 0.16) * lfo.Step(Wave::Sine, 21);
-        const double hz = Glide(t, 210, 760, 0.38) * wobble;
+        const double hz = Glide(t, 330, 1200, 0.38) * wobble;
         const double env = Rise(t, 0.004) * Decay(t, 0.3) * Fall(t, 0.55, 0.08);
         return env * (0.8 * a.Step(Wave::Triangle, hz) + 0.35 * b.Step(Wave::Sine, hz * 2));
     });
@@ -439,11 +447,11 @@ Mix ElectroDeath() {
     long long i = 0;
     m.Voice(0, 0.8, [&](double t) {
         if (i++ % 320 == 0) held = 1 + 0.16 * jitter.Next();  // a new jitter step every 7 ms
-        const double hz = Glide(t, 880, 140, 0.7) * held;
+        const double hz = Glide(t, 2600, 700, 0.7) * held;
         const double buzz = a.Step(Wave::Saw, hz) * 0.6 + b.Step(Wave::Square, hz * 0.5) * 0.4;
         const double am = 0.55 + 0.45 * hum.Step(Wave::Square, 55);
         const double env = Rise(t, 0.002) * (1 - 0.55 * t / 0.8) * Fall(t, 0.8, 0.1);
-        return 0.6 * env * am * f.Run(buzz, 3800, 0.9).low;
+        return 0.6 * env * am * f.Run(buzz, 6000, 0.9).low;
     });
     // Sparks: short crackles of high noise, thinning out as the zap dies.
     Noise when(19);
@@ -549,19 +557,22 @@ Mix Finish() {
     return m;
 }
 
-/// Pole vault start: an upward swoosh into a shining major chord (played at half volume).
+/// Pole vault start: the pole flexes (a low springy bow) and flings the racer up on a fast plucked run
+/// into a held A major chord: tonal, with no rushing noise, so it is never taken for a speed-up ring.
 Mix PoleJump() {
-    Mix m(At(0.8), false);
-    Noise n(53);
-    Svf f;
-    Osc glide;
-    m.Voice(0, 0.3, [&](double t) {
-        const double env = Rise(t, 0.004) * (0.5 + 0.5 * Rise(t, 0.15)) * Fall(t, 0.3, 0.1);
-        return env * (0.7 * f.Run(n.Next(), Glide(t, 800, 7000, 0.3), 2).band +
-                      0.22 * glide.Step(Wave::Triangle, Glide(t, 600, 1400, 0.25)));
+    Mix m(At(0.85), false);
+    Osc bow, bow2;
+    Svf bf;
+    m.Voice(0, 0.16, [&](double t) {
+        const double hz = Glide(t, 260, 150, 0.14);
+        const double x = bow.Step(Wave::Saw, hz) + 0.5 * bow2.Step(Wave::Square, hz * 1.5);
+        const double env = Rise(t, 0.003) * Decay(t, 0.07) * Fall(t, 0.16, 0.04);
+        return 0.45 * env * bf.Run(x, 1400, 1.6).low;
     });
-    for (int note : {81, 85, 88}) Bell(m, At(0.22), MidiHz(note), 0.2, 0.22, 2.0, 1.5);  // A5 C#6 E6
-    for (int note : {69, 73, 76}) Stab(m, At(0.22), MidiHz(note), 0.12, 0.25);
+    const int run[] = {69, 73, 76, 81, 85};  // A4 C#5 E5 A5 C#6
+    for (int k = 0; k < 5; ++k) Pluck(m, At(0.1 + 0.035 * k), MidiHz(run[k]), 0.3, 0.09, Wave::Pulse, 5, 0.1);
+    for (int note : {76, 81, 85}) Pluck(m, At(0.28), MidiHz(note), 0.18, 0.45, Wave::Square, 3, 0.3, 0.006);
+    Bass(m, At(0.28), MidiHz(57), 0.25, 0.4);
     return m;
 }
 
@@ -586,23 +597,26 @@ Mix PoleEnd() {
     return m;
 }
 
-/// End of a vault or a lost pole: a woody knock and a wobbling twang that bends down.
+/// End of a vault or a lost pole: the pole clatters down, two hollow bamboo knocks and a short rattle,
+/// bright and dry; nothing of the falling squelch of a knock-back.
 Mix Stick() {
-    Mix m(At(0.5), false);
-    Osc a, b, lfo;
-    Svf f;
-    m.Voice(0, 0.5, [&](double t) {
-        const double hz = Glide(t, 340, 190, 0.35) * (1 + 0.05 * Decay(t, 0.15) * lfo.Step(Wave::Sine, 17));
-        const double x = a.Step(Wave::Saw, hz) + 0.4 * b.Step(Wave::Triangle, hz * 2);
-        const double env = Rise(t, 0.002) * Decay(t, 0.14) * Fall(t, 0.5, 0.06);
-        return 0.7 * env * f.Run(x, hz * (2 + 8 * Decay(t, 0.05)), 1.2).low;
-    });
-    Osc k1, k2;
-    m.Voice(0, 0.05, [&](double t) {
-        return 0.4 * Rise(t, 0.0005) * Fall(t, 0.05, 0.01) *
-               (k1.Step(Wave::Sine, 720) * Decay(t, 0.012) +
-                0.5 * k2.Step(Wave::Sine, 1960) * Decay(t, 0.006));
-    });
+    Mix m(At(0.4), false);
+    auto knock = [&m](double at, double hz, double amp) {
+        Osc a, b;
+        Noise n(static_cast<uint64_t>(hz));
+        Svf f;
+        m.Voice(at, 0.12, [=](double t) mutable {
+            const double tone = a.Step(Wave::Sine, hz) * Decay(t, 0.025) +
+                                0.45 * b.Step(Wave::Sine, hz * 2.76) * Decay(t, 0.01);
+            const double tap = f.Run(n.Next(), hz * 3, 2.5).band * Decay(t, 0.003);
+            return amp * Rise(t, 0.0004) * Fall(t, 0.12, 0.02) * (tone + 0.8 * tap);
+        });
+    };
+    knock(0.0, 520, 0.8);
+    knock(0.085, 660, 0.6);
+    Noise when(73);
+    for (int k = 0; k < 5; ++k)
+        knock(0.16 + 0.035 * k + 0.01 * when.Next(), 760 + 120 * when.Next(), 0.25 - 0.04 * k);
     return m;
 }
 
@@ -624,6 +638,10 @@ struct Song {
     double leadAmp;
     bool echo;  ///< dotted-eighth echo on the lead
     std::string kick, snare, clap, hat, openHat, bass, chord, arp;
+    /// The sections, one pass of the bars each: 'A' everything as written; 'B' a breakdown (no kick or
+    /// snare, held pads, a rippling arpeggio, the tune an octave up and softer); 'C' a lift (busier hats,
+    /// open hats on the off-beats, the arpeggio over the full band); 'D' the groove without the tune.
+    std::string sections = "A";
 };
 
 int PitchClass(const std::string& s, size_t& i) {
@@ -699,13 +717,17 @@ constexpr long long LoopLeadIn = Rate / 100;
 
 /// Renders a song on a circular buffer of exactly its length, so the loop point is seamless.
 Mix RenderSong(const Song& s) {
-    const long long frames = std::llround(s.bars * 4 * 60.0 / s.bpm * Rate);
-    const int steps = s.bars * 16;
+    const int passes = static_cast<int>(s.sections.size());
+    const int bars = s.bars * passes;
+    const long long frames = std::llround(bars * 4 * 60.0 / s.bpm * Rate);
+    const int steps = bars * 16;
     const double stepSec = 60.0 / s.bpm / 4;
     auto at = [&](double step) { return std::llround(step * static_cast<double>(frames) / steps); };
     for (const std::string* p : {&s.kick, &s.snare, &s.clap, &s.hat, &s.openHat, &s.bass, &s.chord, &s.arp})
         if (!p->empty() && p->size() != 16) throw std::runtime_error("a pattern needs sixteen steps: " + *p);
     if (static_cast<int>(s.chords.size()) != s.bars) throw std::runtime_error("one chord per bar");
+    for (char c : s.sections)
+        if (c < 'A' || c > 'D') throw std::runtime_error("unknown section " + std::string(1, c));
 
     Mix drums(frames, true), bass(frames, true), chords(frames, true), arp(frames, true), lead(frames, true);
     auto hitAmp = [](char c) { return c == 'X' ? 1.0 : c == 'x' ? 0.6 : 0.0; };
@@ -715,60 +737,83 @@ Mix RenderSong(const Song& s) {
         while (j < 16 && p[j] == '.') ++j;
         return j - i;
     };
-    for (int bar = 0; bar < s.bars; ++bar) {
-        const std::vector<int> tones = ChordTones(s.chords[bar]);
-        for (int i = 0; i < 16; ++i) {
-            const double step = bar * 16 + i;
-            const long long t0 = at(step);
-            if (!s.kick.empty() && hitAmp(s.kick[i]) > 0) Kick(drums, t0, 0.6 * hitAmp(s.kick[i]));
-            if (!s.snare.empty() && hitAmp(s.snare[i]) > 0) Snare(drums, t0, 0.5 * hitAmp(s.snare[i]));
-            if (!s.clap.empty() && hitAmp(s.clap[i]) > 0) Clap(drums, t0, 0.45 * hitAmp(s.clap[i]));
-            if (!s.hat.empty() && hitAmp(s.hat[i]) > 0) Hat(drums, t0, 0.22 * hitAmp(s.hat[i]), false);
-            if (!s.openHat.empty() && hitAmp(s.openHat[i]) > 0)
-                Hat(drums, t0, 0.16 * hitAmp(s.openHat[i]), true);
-            if (!s.bass.empty() && s.bass[i] != '.') {
-                const int root = tones[0] - 24;
-                const char c = s.bass[i];
-                const int note = c == 'O' ? root + 12 : c == '5' ? root + 7 : c == '3' ? tones[1] - 24 : root;
-                Bass(bass, t0, MidiHz(note), 0.26, gap(s.bass, i) * stepSec * 0.85);
-            }
-            if (!s.chord.empty() && s.chord[i] != '.') {
-                const double len = gap(s.chord, i) * stepSec;
-                for (int n : tones) {
-                    if (s.chord[i] == 'P')
-                        Pad(chords, t0, MidiHz(n), 0.09, len * 0.95);
-                    else
-                        Stab(chords, t0, MidiHz(n), 0.18, std::min(len * 0.6, 0.14));
+    const std::string rippling = "0123210123452101";
+    for (int pass = 0; pass < passes; ++pass) {
+        const char part = s.sections[static_cast<size_t>(pass)];
+        const bool breakdown = part == 'B', lift = part == 'C';
+        const std::string& arpPattern = breakdown || (lift && s.arp.empty()) ? rippling : s.arp;
+        for (int bar = 0; bar < s.bars; ++bar) {
+            const std::vector<int> tones = ChordTones(s.chords[static_cast<size_t>(bar)]);
+            for (int i = 0; i < 16; ++i) {
+                const double step = (pass * s.bars + bar) * 16 + i;
+                const long long t0 = at(step);
+                if (!breakdown) {
+                    if (!s.kick.empty() && hitAmp(s.kick[i]) > 0) Kick(drums, t0, 0.55 * hitAmp(s.kick[i]));
+                    if (!s.snare.empty() && hitAmp(s.snare[i]) > 0)
+                        Snare(drums, t0, 0.5 * hitAmp(s.snare[i]));
+                    if (!s.clap.empty() && hitAmp(s.clap[i]) > 0) Clap(drums, t0, 0.45 * hitAmp(s.clap[i]));
+                }
+                const char hat = lift ? (i % 2 == 0 ? 'x' : 'X') : s.hat.empty() ? '.' : s.hat[i];
+                if (hitAmp(hat) > 0 && !(breakdown && i % 4 != 2))
+                    Hat(drums, t0, (breakdown ? 0.12 : 0.22) * hitAmp(hat), false);
+                const char open = lift ? (i % 4 == 2 ? 'X' : '.') : s.openHat.empty() ? '.' : s.openHat[i];
+                if (!breakdown && hitAmp(open) > 0) Hat(drums, t0, 0.16 * hitAmp(open), true);
+                if (!s.bass.empty() && s.bass[i] != '.' && !(breakdown && i % 8 != 0)) {
+                    // The line sits an octave above the sub range, so a phone's speaker still plays it.
+                    const int root = tones[0] - 12;
+                    const char c = s.bass[i];
+                    const int note = c == 'O'   ? root + 12
+                                     : c == '5' ? root + 7
+                                     : c == '3' ? tones[1] - 12
+                                                : root;
+                    const double len = breakdown ? 8 * stepSec * 0.9 : gap(s.bass, i) * stepSec * 0.85;
+                    Bass(bass, t0, MidiHz(note), breakdown ? 0.12 : 0.22, len);
+                }
+                const char chord = breakdown ? (i == 0 ? 'P' : '.') : s.chord.empty() ? '.' : s.chord[i];
+                if (chord != '.') {
+                    const double len = breakdown ? 16 * stepSec : gap(s.chord, i) * stepSec;
+                    for (int n : tones) {
+                        if (chord == 'P')
+                            Pad(chords, t0, MidiHz(n), breakdown ? 0.06 : 0.09, len * 0.95);
+                        else
+                            Stab(chords, t0, MidiHz(n), 0.18, std::min(len * 0.6, 0.14));
+                    }
+                }
+                if (!arpPattern.empty() && arpPattern[i] != '.') {
+                    const int k = arpPattern[i] - '0';
+                    const int n = tones[k % tones.size()] + 12 * (k / static_cast<int>(tones.size()));
+                    Pluck(arp, t0, MidiHz(n + 12),
+                          lift        ? 0.1
+                          : breakdown ? 0.08
+                                      : 0.13,
+                          stepSec * 0.9, Wave::Pulse, 3, 0.05);
                 }
             }
-            if (!s.arp.empty() && s.arp[i] != '.') {
-                const int k = s.arp[i] - '0';
-                const int n = tones[k % tones.size()] + 12 * (k / static_cast<int>(tones.size()));
-                Pluck(arp, t0, MidiHz(n + 12), 0.13, stepSec * 0.9, Wave::Pulse, 3, 0.05);
-            }
         }
-    }
-    for (const Note& n : ParseMelody(s.melody, s.bars)) {
-        if (n.midi < 0) continue;
-        const double hz = MidiHz(n.midi + s.melodyShift);
-        const double len = n.len * stepSec * 0.92;
-        const long long t0 = at(n.step);
-        switch (s.lead) {
-            case Lead::Marimba:
-                Marimba(lead, t0, hz, s.leadAmp, len);
-                break;
-            case Lead::Bell:
-                Bell(lead, t0, hz, s.leadAmp, 0.18 + 0.1 * len, 1.0, 1.8);
-                break;
-            case Lead::Square:
-                Pluck(lead, t0, hz, s.leadAmp, len, Wave::Square, 4, 0.3, len > 0.3 ? 0.006 : 0);
-                break;
-            case Lead::Pulse:
-                Pluck(lead, t0, hz, s.leadAmp, len, Wave::Pulse, 5, 0.25, len > 0.3 ? 0.007 : 0);
-                break;
-            case Lead::Saw:
-                Pluck(lead, t0, hz, s.leadAmp, len, Wave::Saw, 3, 0.4, len > 0.3 ? 0.005 : 0);
-                break;
+        if (part == 'D') continue;  // the groove section leaves the tune out
+        for (const Note& n : ParseMelody(s.melody, s.bars)) {
+            if (n.midi < 0) continue;
+            const double hz = MidiHz(n.midi + s.melodyShift + (breakdown ? 12 : 0));
+            const double amp = s.leadAmp * (breakdown ? 0.55 : 1.0);
+            const double len = n.len * stepSec * 0.92;
+            const long long t0 = at(pass * s.bars * 16 + n.step);
+            switch (s.lead) {
+                case Lead::Marimba:
+                    Marimba(lead, t0, hz, amp, len);
+                    break;
+                case Lead::Bell:
+                    Bell(lead, t0, hz, amp, 0.18 + 0.1 * len, 1.0, 1.8);
+                    break;
+                case Lead::Square:
+                    Pluck(lead, t0, hz, amp, len, Wave::Square, 4, 0.3, len > 0.3 ? 0.006 : 0);
+                    break;
+                case Lead::Pulse:
+                    Pluck(lead, t0, hz, amp, len, Wave::Pulse, 5, 0.25, len > 0.3 ? 0.007 : 0);
+                    break;
+                case Lead::Saw:
+                    Pluck(lead, t0, hz, amp, len, Wave::Saw, 3, 0.4, len > 0.3 ? 0.005 : 0);
+                    break;
+            }
         }
     }
 
@@ -808,6 +853,7 @@ Song HomeSong() {  // "BGM:bg": friendly and bouncy
     s.bass = "R..O..R.5..O..R.";
     s.chord = "..x...x...x...x.";
     s.arp = "";
+    s.sections = "ABC";
     return s;
 }
 
@@ -830,6 +876,7 @@ Song FadeSong() {  // "BGM:bg1": four on the floor with off-beat stabs
     s.bass = "R.O.R.O.R.O.R.O.";
     s.chord = "..x...x...x...x.";
     s.arp = "";
+    s.sections = "ABC";
     return s;
 }
 
@@ -849,6 +896,7 @@ Song OnlyUsSong() {  // "BGM:bg2": warm and sweet, bells over a rippling arpeggi
     s.bass = "R.....R.5...O...";
     s.chord = "P...............";
     s.arp = "0123210123452101";
+    s.sections = "ABACD";
     return s;
 }
 
@@ -870,6 +918,7 @@ Song NightdriveSong() {  // "BGM:bg3": driving, a touch of mystery, echoing saw 
     s.bass = "R.R.O.R.R.R.O.5.";
     s.chord = "P.......P.......";
     s.arp = "0.1.2.1.0.1.2.3.";
+    s.sections = "ABCD";
     return s;
 }
 
@@ -893,6 +942,7 @@ Song TailwindSong() {  // "BGM:bg4": fast and bright chip-style pulse lead
     s.bass = "RORORORORORORORO";
     s.chord = "x..x..x...x..x..";
     s.arp = "";
+    s.sections = "ABCD";
     return s;
 }
 
@@ -901,33 +951,61 @@ Song TailwindSong() {  // "BGM:bg4": fast and bright chip-style pulse lead
 
 struct Recipe {
     std::function<Mix()> make;
-    double peak;  ///< peak level the clip is scaled to, below full scale so the encoded file never clips
+    /// Loudness the clip is mastered to, LUFS: the loudest 400 ms of an effect, the whole of a music loop.
+    /// Reward cues stand above routine ones; a cue heard many times a race (jump, coin) stays modest.
+    double lufs;
 };
+
+/// The highest peak of a clip after mastering: headroom for the encoder and for sounds that overlap.
+constexpr double PeakCeiling = 0.89;
 
 const std::map<std::string, Recipe>& Recipes() {
     static const std::map<std::string, Recipe> s_recipes = {
-        {"Common:button", {Button, 0.6}},
-        {"Common:tick", {Tick, 0.5}},
-        {"BGM:bg1", {[] { return RenderSong(FadeSong()); }, 0.8}},
-        {"BGM:bg2", {[] { return RenderSong(OnlyUsSong()); }, 0.8}},
-        {"BGM:bg3", {[] { return RenderSong(NightdriveSong()); }, 0.8}},
-        {"BGM:bg4", {[] { return RenderSong(TailwindSong()); }, 0.8}},
-        {"BGM:bg", {[] { return RenderSong(HomeSong()); }, 0.8}},
-        {"SFX:eDeath", {ElectroDeath, 0.8}},
-        {"SFX:coin", {Coin, 0.75}},
-        {"SFX:finish", {Finish, 0.85}},
-        {"SFX:boxKey", {BoxKey, 0.8}},
-        {"SFX:death", {Death, 0.85}},
-        {"SFX:boxOpen", {BoxOpen, 0.85}},
-        {"SFX:jump", {Jump, 0.7}},
-        {"SFX:hit", {Hit, 0.85}},
-        {"SFX:stick", {Stick, 0.8}},
-        {"SFX:springJump", {SpringJump, 0.8}},
-        {"SFX:speedUp", {SpeedUp, 0.8}},
-        {"SFX:poleJump", {PoleJump, 0.85}},
-        {"SFX:poleEnd", {PoleEnd, 0.8}},
+        {"Common:button", {Button, -22}},
+        {"Common:tick", {Tick, -25}},
+        {"BGM:bg1", {[] { return RenderSong(FadeSong()); }, -16}},
+        {"BGM:bg2", {[] { return RenderSong(OnlyUsSong()); }, -16}},
+        {"BGM:bg3", {[] { return RenderSong(NightdriveSong()); }, -16}},
+        {"BGM:bg4", {[] { return RenderSong(TailwindSong()); }, -16}},
+        {"BGM:bg", {[] { return RenderSong(HomeSong()); }, -16}},
+        {"SFX:eDeath", {ElectroDeath, -13}},
+        {"SFX:coin", {Coin, -16.5}},
+        {"SFX:finish", {Finish, -11}},
+        {"SFX:boxKey", {BoxKey, -11}},
+        {"SFX:death", {Death, -13}},
+        {"SFX:boxOpen", {BoxOpen, -11}},
+        {"SFX:jump", {Jump, -19.5}},
+        {"SFX:hit", {Hit, -14}},
+        {"SFX:stick", {Stick, -18.5}},
+        {"SFX:springJump", {SpringJump, -15}},
+        {"SFX:speedUp", {SpeedUp, -14}},
+        {"SFX:poleJump", {PoleJump, -12}},
+        {"SFX:poleEnd", {PoleEnd, -12.5}},
     };
     return s_recipes;
+}
+
+/// Scales a clip to its loudness; peaks that would then pass the ceiling are rounded off by a soft knee (an
+/// effect whose peaks stand far above its body is first brought down so that the knee shapes 3 dB at most).
+void Master(Buffer& s, double lufs, bool loop) {
+    const std::vector<float> f(s.begin(), s.end());
+    const double now = loop ? vxloud::Integrated(f, 1, Rate) : vxloud::Momentary(f, 1, Rate);
+    if (!std::isfinite(now))
+        throw std::runtime_error("cannot measure a clip's loudness: " + std::to_string(now));
+    const double gain = std::pow(10.0, (lufs - now) / 20);
+    double peak = 0;
+    for (double& v : s) peak = std::max(peak, std::abs(v *= gain));
+    if (peak <= PeakCeiling) return;
+    // Peaks far past the ceiling would be squashed: the clip comes down until they are within 3 dB of it.
+    if (!loop && peak > 1.41 * PeakCeiling) {
+        for (double& v : s) v *= 1.41 * PeakCeiling / peak;
+    }
+    // Above the knee a sample bends smoothly towards the ceiling, never reaching it.
+    const double knee = 0.6 * PeakCeiling, room = PeakCeiling - knee;
+    for (double& v : s) {
+        const double a = std::abs(v);
+        if (a > knee) v = std::copysign(knee + room * std::tanh((a - knee) / room), v);
+    }
 }
 
 /// The Ogg page checksum (polynomial 0x04c11db7, no reflection, zero start).
@@ -974,7 +1052,7 @@ uint32_t NameHash(const std::string& s) {
     return h;
 }
 
-void WriteOgg(const fs::path& file, const Buffer& samples, const std::string& name) {
+void WriteOgg(const fs::path& file, const Buffer& samples, const std::string& name, double quality) {
     std::vector<float> pcm(samples.begin(), samples.end());
     SF_INFO info{};
     info.samplerate = Rate;
@@ -982,9 +1060,12 @@ void WriteOgg(const fs::path& file, const Buffer& samples, const std::string& na
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
     if (!f) throw std::runtime_error("cannot write " + file.string() + ": " + sf_strerror(nullptr));
-    double quality = VorbisQuality;
     sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-    const sf_count_t written = sf_writef_float(f, pcm.data(), static_cast<sf_count_t>(pcm.size()));
+    // In pieces: the encoder works on the stack in proportion to one write, which a long loop overflows.
+    sf_count_t written = 0;
+    for (size_t at = 0; at < pcm.size(); at += 4096)
+        written += sf_writef_float(f, pcm.data() + at,
+                                   static_cast<sf_count_t>(std::min<size_t>(4096, pcm.size() - at)));
     sf_close(f);
     if (written != static_cast<sf_count_t>(pcm.size()))
         throw std::runtime_error("short write to " + file.string());
@@ -1028,16 +1109,19 @@ void Generate(const fs::path& dir) {
             Mix mix = it->second.make();
             Buffer& s = mix.Samples();
             double peak = 0;
-            for (double v : s) peak = std::max(peak, std::abs(v));
+            for (double v : s) {
+                if (!std::isfinite(v)) throw std::runtime_error("the cue " + row.key + " is not a number");
+                peak = std::max(peak, std::abs(v));
+            }
             if (peak <= 0) throw std::runtime_error("the cue " + row.key + " is silent");
-            for (double& v : s) v *= it->second.peak / peak;
+            Master(s, it->second.lufs, row.IsLoop);
             if (!row.IsLoop) {
                 // Effects end on silence: a short fade over the last 5 ms.
                 const size_t fade = std::min<size_t>(s.size(), Rate / 200);
                 for (size_t k = 0; k < fade; ++k) s[s.size() - 1 - k] *= static_cast<double>(k) / fade;
             }
             const fs::path file = dir / (name + ".ogg");
-            WriteOgg(file, s, name);
+            WriteOgg(file, s, name, row.IsLoop ? MusicQuality : VorbisQuality);
             CheckLength(file, s.size());
             bytes += fs::file_size(file);
             ++clips;

@@ -89,9 +89,14 @@ struct AudioDevice::Impl {
         if (!device) return false;
         // Plain stereo, no head-related filtering: the same mix on every machine. The mix bus's limiter
         // is ours (MixLimiter, exact and with a ceiling below full scale), so the library's stays off.
-        std::vector<ALCint> attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                     ALC_FLOAT_SOFT,           ALC_FREQUENCY,   LoopbackRate,
-                                     ALC_HRTF_SOFT,            ALC_FALSE};
+        std::vector<ALCint> attrs = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY,
+                                     LoopbackRate,
+                                     ALC_HRTF_SOFT,
+                                     ALC_FALSE};
         LimiterAttribute(attrs, false);
         attrs.push_back(0);
         context = alcCreateContext(device, attrs.data());
@@ -147,7 +152,9 @@ struct AudioDevice::Impl {
 
     // The mode and the capture of the device open or being opened; the game thread reads these while
     // the worker is still at work, so they come from what was asked, never from the worker's fields.
-    AudioDeviceMode ModeNow() const { return opening ? wanted : mode; }
+    AudioDeviceMode ModeNow() const {
+        return opening ? wanted : mode;
+    }
     bool Unheard() const {
         return unheard && !capture && !captureWanted && ModeNow() == AudioDeviceMode::Loopback;
     }

@@ -1,5 +1,3 @@
-#include "platform/audio/MixLimiter.h"
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -17,6 +15,7 @@
 #include "data/SoundConfig.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/EngineFixture.h"
 #include "tests/TempDir.h"
@@ -175,8 +174,7 @@ TEST_F(MixBusTest, TheDensestOverlapOfPlayStaysUnderTheCeiling) {
     burst.push_back({10, "SFX:jump"});
     burst.push_back({30, "SFX:jump"});
     const Case cases[] = {
-        {"two coins and a jump within five frames",
-         {{0, "SFX:coin"}, {3, "SFX:coin"}, {5, "SFX:jump"}}},
+        {"two coins and a jump within five frames", {{0, "SFX:coin"}, {3, "SFX:coin"}, {5, "SFX:jump"}}},
         {"a coin burst", burst},
         {"a vault over a bar into coins",
          {{0, "SFX:poleJump"}, {2, "SFX:coin"}, {5, "SFX:coin"}, {8, "SFX:poleEnd"}, {9, "SFX:coin"}}},
