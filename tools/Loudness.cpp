@@ -1,13 +1,13 @@
 // Measures a sound file as a listener would hear it: integrated loudness (LUFS, ITU-R BS.1770), the same
 // through a phone's small speaker (400 Hz high-pass), the peak, and how many samples sit at full scale.
 // Usage: Loudness <file.wav|file.ogg>...
+#include "tools/Loudness.h"
+
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
-
-#include "tools/Loudness.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -38,10 +38,12 @@ int main(int argc, char** argv) {
         }
         const double rate = info.samplerate;
         const double lufs = vxloud::Integrated(s, info.channels, rate);
-        const double phone = vxloud::Integrated(vxloud::PhoneSpeaker(s, info.channels, rate), info.channels, rate);
-        std::printf("%s: %.1f s, integrated %.1f LUFS, through a 400 Hz high-pass %.1f LUFS, peak %.2f dBFS, "
-                    "%ld samples at full scale\n",
-                    argv[a], static_cast<double>(info.frames) / rate, lufs, phone, 20 * std::log10(peak), full);
+        const double phone =
+            vxloud::Integrated(vxloud::PhoneSpeaker(s, info.channels, rate), info.channels, rate);
+        std::printf(
+            "%s: %.1f s, integrated %.1f LUFS, through a 400 Hz high-pass %.1f LUFS, peak %.2f dBFS, "
+            "%ld samples at full scale\n",
+            argv[a], static_cast<double>(info.frames) / rate, lufs, phone, 20 * std::log10(peak), full);
     }
     return status;
 }

@@ -88,7 +88,8 @@ inline std::vector<double> BlockPowers(const std::vector<float>& s, int channels
     for (int c = 0; c < channels; ++c) {
         std::vector<Biquad> k = KWeighting(rate);
         for (size_t i = 0; i < frames; ++i) {
-            const double v = k[1].Run(k[0].Run(s[i * static_cast<size_t>(channels) + static_cast<size_t>(c)]));
+            const double v =
+                k[1].Run(k[0].Run(s[i * static_cast<size_t>(channels) + static_cast<size_t>(c)]));
             weighted[i] += v * v;
         }
     }

@@ -21,18 +21,16 @@ void MixLimiter::Process(float* stereo, int frames) {
         const float peak = std::max(std::abs(stereo[2 * i]), std::abs(stereo[2 * i + 1]));
         _need[static_cast<size_t>(i)] = peak > Ceiling ? Ceiling / peak : 1.f;
     }
+    // Walking back from each peak, the gain a frame may have rises by 1/look-ahead a frame: a straight line
+    // from any gain reaches a peak's need by the time the peak is played.
     const float ramp = 1.f / static_cast<float>(_lookAhead);
-    int nextOver = 0;
+    float next = 1.f;
+    for (int i = frames - 1; i >= 0; --i) {
+        next = std::min(_need[static_cast<size_t>(i)], next + ramp);
+        _need[static_cast<size_t>(i)] = next;
+    }
     for (int i = 0; i < frames; ++i) {
-        // The highest gain from which a straight line reaches each coming peak's need as it is played.
-        nextOver = std::max(nextOver, i);
-        while (nextOver < frames && _need[static_cast<size_t>(nextOver)] == 1.f) ++nextOver;
-        float target = 1.f;
-        const int end = std::min(frames, i + _lookAhead + 1);
-        for (int k = nextOver; k < end; ++k) {
-            const float need = _need[static_cast<size_t>(k)];
-            if (need < 1.f) target = std::min(target, need + (1.f - need) * static_cast<float>(k - i) * ramp);
-        }
+        const float target = _need[static_cast<size_t>(i)];
         float g = _gain + (1.f - _gain) * _releaseStep;
         if (g > 0.9995f) g = 1.f;  // released (within 0.005 dB): the mix is untouched again
         g = std::min(g, target);
