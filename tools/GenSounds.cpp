@@ -328,9 +328,9 @@ Mix Button() {
     Noise n(3);
     m.Voice(0, 0.08, [&](double t) {
         const double env = Rise(t, 0.0006) * Fall(t, 0.08, 0.01);
-        // A hard tip (3.1 kHz) on a hollow body (790 Hz): a woodblock, lighter than any cue of the race.
-        return env * (a.Step(Wave::Sine, 3150) * Decay(t, 0.008) +
-                      0.6 * b.Step(Wave::Sine, 790) * Decay(t, 0.012) + 0.25 * n.Next() * Decay(t, 0.0015));
+        // A hard tip (3.1 kHz) on a hollow body (420 Hz): a woodblock, lighter than any cue of the race.
+        return env * (a.Step(Wave::Sine, 3150) * Decay(t, 0.006) +
+                      0.8 * b.Step(Wave::Sine, 420) * Decay(t, 0.012) + 0.25 * n.Next() * Decay(t, 0.0015));
     });
     return m;
 }
@@ -343,8 +343,8 @@ Mix Tick() {
     Osc ping;
     m.Voice(0, 0.05, [&](double t) {
         const double env = Rise(t, 0.0003) * Fall(t, 0.05, 0.01);
-        const double snap = f.Run(n.Next(), 8000, 3.5).band * Decay(t, 0.004);
-        return env * (1.4 * snap + 0.5 * ping.Step(Wave::Triangle, 4200) * Decay(t, 0.007));
+        const double snap = f.Run(n.Next(), 6300, 6).band * Decay(t, 0.002);
+        return env * (0.5 * snap + ping.Step(Wave::Sine, 6300) * Decay(t, 0.01));
     });
     return m;
 }
@@ -369,14 +369,20 @@ Mix SpringJump() {
     Osc a, b, lfo;
     m.Voice(0, 0.55, [&](double t) {
         const double wobble = 1 + 0.11 * Decay(t, 0.16) * lfo.Step(Wave::Sine, 21);
-        const double hz = Glide(t, 330, 1200, 0.38) * wobble;
+        const double hz = Glide(t, 220, 700, 0.38) * wobble;
         const double env = Rise(t, 0.004) * Decay(t, 0.3) * Fall(t, 0.55, 0.08);
         return env * (0.8 * a.Step(Wave::Triangle, hz) + 0.35 * b.Step(Wave::Sine, hz * 2));
+    });
+    // The coil's ring: a high metallic partial that shivers with the wobble.
+    Osc coil, shiver;  // rings out once the board has sprung
+    m.Voice(0.15, 0.35, [&](double t) {
+        const double hz = 3400 * (1 + 0.02 * shiver.Step(Wave::Sine, 21));
+        return 0.3 * Rise(t, 0.002) * Decay(t, 0.12) * Fall(t, 0.4, 0.05) * coil.Step(Wave::Sine, hz);
     });
     Noise n(5);
     Svf f;
     m.Voice(0, 0.3, [&](double t) {
-        return 0.25 * Rise(t, 0.05) * Fall(t, 0.3, 0.15) * f.Run(n.Next(), Glide(t, 900, 5000, 0.3), 2).band;
+        return 0.06 * Rise(t, 0.05) * Fall(t, 0.3, 0.15) * f.Run(n.Next(), Glide(t, 900, 5000, 0.3), 2).band;
     });
     return m;
 }
@@ -423,13 +429,13 @@ Mix Death() {
     Svf nf;
     m.Voice(0, 0.2, [&](double t) {
         const double thud = k.Step(Wave::Sine, 60 + 160 * Decay(t, 0.025)) * Decay(t, 0.06);
-        const double smack = nf.Run(n.Next(), 1500, 0.7).low * Decay(t, 0.03);
-        return Rise(t, 0.001) * Fall(t, 0.2, 0.03) * (0.9 * thud + 0.9 * smack);
+        const double smack = nf.Run(n.Next(), 3000, 0.9).band * Decay(t, 0.04);
+        return Rise(t, 0.001) * Fall(t, 0.2, 0.03) * (0.9 * thud + 1.6 * smack);
     });
     Osc a, b, lfo;
     Svf f;
     m.Voice(0.03, 0.72, [&](double t) {
-        const double hz = Glide(t, 520, 105, 0.62) * (1 + 0.04 * lfo.Step(Wave::Sine, 9));
+        const double hz = Glide(t, 320, 70, 0.62) * (1 + 0.04 * lfo.Step(Wave::Sine, 9));
         const double x = a.Step(Wave::Saw, hz) + b.Step(Wave::Saw, hz * 1.012);
         const double env = Rise(t, 0.012) * (1 - 0.6 * t / 0.72) * Fall(t, 0.72, 0.1);
         return 0.4 * env * f.Run(x, 2600, 0.8).low;
@@ -447,22 +453,22 @@ Mix ElectroDeath() {
     long long i = 0;
     m.Voice(0, 0.8, [&](double t) {
         if (i++ % 320 == 0) held = 1 + 0.16 * jitter.Next();  // a new jitter step every 7 ms
-        const double hz = Glide(t, 2600, 700, 0.7) * held;
+        const double hz = Glide(t, 700, 110, 0.7) * held;
         const double buzz = a.Step(Wave::Saw, hz) * 0.6 + b.Step(Wave::Square, hz * 0.5) * 0.4;
         const double am = 0.55 + 0.45 * hum.Step(Wave::Square, 55);
         const double env = Rise(t, 0.002) * (1 - 0.55 * t / 0.8) * Fall(t, 0.8, 0.1);
-        return 0.6 * env * am * f.Run(buzz, 6000, 0.9).low;
+        return 0.6 * env * am * f.Run(buzz, 1200, 0.9).low;
     });
     // Sparks: short crackles of high noise, thinning out as the zap dies.
     Noise when(19);
     for (int k = 0; k < 14; ++k) {
         const double at = 0.55 * std::pow(when.Range(0, 1), 1.6);
-        const double amp = 0.5 * (1 - at / 0.7);
+        const double amp = 0.6 * (1 - at / 0.7);
         Noise n(100 + k);
         Svf sf;
         m.Voice(at, 0.012, [&, amp](double t) {
             return amp * Rise(t, 0.0005) * Decay(t, 0.003) * Fall(t, 0.012, 0.002) *
-                   sf.Run(n.Next(), 4500, 0.7).high;
+                   sf.Run(n.Next(), 7000, 0.7).high;
         });
     }
     return m;
@@ -475,16 +481,21 @@ Mix SpeedUp() {
     Svf f;
     Osc tone, tone2;
     m.Voice(0, 0.65, [&](double t) {
-        const double fc = Glide(t, 450, 6500, 0.5);
+        const double fc = Glide(t, 1200, 9000, 0.5);
         const double env = Rise(t, 0.004) * (0.6 + 0.4 * Rise(t, 0.3)) *
                            (t < 0.5 ? 1 : Decay(t - 0.5, 0.05)) * Fall(t, 0.65, 0.04);
         const double whoosh = f.Run(n.Next(), fc, 2.2).band;
-        const double hz = Glide(t, 520, 1560, 0.5);
+        const double hz = Glide(t, 1040, 3120, 0.5);
         return env * (1.2 * whoosh + 0.18 * tone.Step(Wave::Sine, hz) +
                       0.08 * tone2.Step(Wave::Triangle, hz * 1.5));
     });
-    Bell(m, At(0), MidiHz(88), 0.3, 0.06, 2.0, 1.0);       // E6 as the ring is touched
-    Bell(m, At(0.44), MidiHz(100), 0.22, 0.05, 2.0, 1.0);  // E7 at the top
+    // The racer's surge: a low swell under the rush.
+    Osc surge;
+    m.Voice(0, 0.5, [&](double t) {
+        return 0.5 * Rise(t, 0.08) * Fall(t, 0.5, 0.2) * surge.Step(Wave::Sine, Glide(t, 80, 160, 0.4));
+    });
+    Bell(m, At(0), MidiHz(100), 0.3, 0.06, 2.0, 1.0);      // E7 as the ring is touched
+    Bell(m, At(0.44), MidiHz(112), 0.22, 0.05, 2.0, 1.0);  // E8 at the top
     return m;
 }
 
@@ -497,7 +508,7 @@ Mix BoxKey() {
     for (int k = 0; k < 9; ++k) {
         const double when = r.Range(0.2, 0.7);
         const double note = notes[static_cast<int>(r.Range(0, 3.999))] + 12;
-        Bell(m, At(when), MidiHz(note), 0.13 * (1 - (when - 0.2) / 0.7), 0.04, 2.0, 0.6);
+        Bell(m, At(when), MidiHz(note), 0.06 * (1 - (when - 0.2) / 0.7), 0.04, 2.0, 0.6);
     }
     Crash(m, At(0.18), 0.025, 0.7);
     return m;
@@ -545,15 +556,13 @@ Mix Finish() {
                         {0.36, 0.34, 91}, {0.72, 0.12, 88}, {0.84, 1.1, 91}};
     for (const N& n : melody) {
         Pluck(m, At(n.at), MidiHz(n.note - 12), 0.32, n.len, Wave::Square, 6, 0.4, n.len > 0.3 ? 0.006 : 0);
-        Bell(m, At(n.at), MidiHz(n.note), 0.12, 0.15, 2.0, 1.2);
+        Bell(m, At(n.at), MidiHz(n.note), 0.2, 0.15, 2.0, 1.2);
     }
     for (int note : {60, 64, 67}) Stab(m, At(0.36), MidiHz(note), 0.16, 0.3);
     for (int note : {60, 64, 67, 72}) Pad(m, At(0.84), MidiHz(note), 0.09, 1.1);
-    Bass(m, At(0.36), MidiHz(48), 0.35, 0.3);
-    Bass(m, At(0.84), MidiHz(48), 0.4, 1.1);
+
     for (int k = 0; k < 6; ++k) Snare(m, At(0.48 + 0.04 * k), 0.08 + 0.04 * k, 23 + k);
-    Kick(m, At(0.84), 0.6);
-    Crash(m, At(0.84), 0.1, 1.0);
+    Crash(m, At(0.84), 0.4, 1.0);
     return m;
 }
 
@@ -564,15 +573,15 @@ Mix PoleJump() {
     Osc bow, bow2;
     Svf bf;
     m.Voice(0, 0.16, [&](double t) {
-        const double hz = Glide(t, 260, 150, 0.14);
+        const double hz = Glide(t, 520, 300, 0.14);
         const double x = bow.Step(Wave::Saw, hz) + 0.5 * bow2.Step(Wave::Square, hz * 1.5);
         const double env = Rise(t, 0.003) * Decay(t, 0.07) * Fall(t, 0.16, 0.04);
-        return 0.45 * env * bf.Run(x, 1400, 1.6).low;
+        return 0.45 * env * bf.Run(x, 2800, 1.6).low;
     });
-    const int run[] = {69, 73, 76, 81, 85};  // A4 C#5 E5 A5 C#6
+    const int run[] = {81, 85, 88, 93, 97};  // A5 C#6 E6 A6 C#7
     for (int k = 0; k < 5; ++k) Pluck(m, At(0.1 + 0.035 * k), MidiHz(run[k]), 0.3, 0.09, Wave::Pulse, 5, 0.1);
-    for (int note : {76, 81, 85}) Pluck(m, At(0.28), MidiHz(note), 0.18, 0.45, Wave::Square, 3, 0.3, 0.006);
-    Bass(m, At(0.28), MidiHz(57), 0.25, 0.4);
+    for (int note : {88, 93, 97}) Pluck(m, At(0.28), MidiHz(note), 0.18, 0.45, Wave::Square, 3, 0.3, 0.006);
+    Bass(m, At(0.28), MidiHz(45), 0.35, 0.4);
     return m;
 }
 
@@ -590,10 +599,10 @@ Mix PoleEnd() {
         }
         const double shape = std::pow(std::sin(Pi * phase), 4);
         const double env = Rise(t, 0.01) * Decay(t, 0.15) * Fall(t, 0.36, 0.05);
-        return 0.9 * env * flap * shape * f.Run(n.Next(), 3000, 1.4).band;
+        return 0.9 * env * flap * shape * f.Run(n.Next(), 6000, 1.4).band;
     });
-    const int roll[] = {84, 88, 91, 96};  // C6 E6 G6 C7
-    for (int k = 0; k < 4; ++k) Marimba(m, At(0.03 + 0.035 * k), MidiHz(roll[k]), 0.2, 0.08);
+    const int roll[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+    for (int k = 0; k < 4; ++k) Marimba(m, At(0.03 + 0.035 * k), MidiHz(roll[k]), 0.2, 0.25);
     return m;
 }
 
@@ -612,11 +621,15 @@ Mix Stick() {
             return amp * Rise(t, 0.0004) * Fall(t, 0.12, 0.02) * (tone + 0.8 * tap);
         });
     };
-    knock(0.0, 520, 0.8);
-    knock(0.085, 660, 0.6);
+    knock(0.0, 2600, 0.7);
+    knock(0.085, 3100, 0.5);
+    Osc thunk;
+    m.Voice(0, 0.1, [&](double t) {
+        return 0.8 * Rise(t, 0.0005) * Decay(t, 0.03) * Fall(t, 0.1, 0.02) * thunk.Step(Wave::Sine, 230);
+    });
     Noise when(73);
     for (int k = 0; k < 5; ++k)
-        knock(0.16 + 0.035 * k + 0.01 * when.Next(), 760 + 120 * when.Next(), 0.25 - 0.04 * k);
+        knock(0.16 + 0.035 * k + 0.01 * when.Next(), 2800 + 400 * when.Next(), 0.2 - 0.03 * k);
     return m;
 }
 
@@ -957,7 +970,7 @@ struct Recipe {
 };
 
 /// The highest peak of a clip after mastering: headroom for the encoder and for sounds that overlap.
-constexpr double PeakCeiling = 0.89;
+constexpr double PeakCeiling = 0.84;
 
 const std::map<std::string, Recipe>& Recipes() {
     static const std::map<std::string, Recipe> s_recipes = {
@@ -969,7 +982,7 @@ const std::map<std::string, Recipe>& Recipes() {
         {"BGM:bg4", {[] { return RenderSong(TailwindSong()); }, -16}},
         {"BGM:bg", {[] { return RenderSong(HomeSong()); }, -16}},
         {"SFX:eDeath", {ElectroDeath, -13}},
-        {"SFX:coin", {Coin, -16.5}},
+        {"SFX:coin", {Coin, -17.5}},
         {"SFX:finish", {Finish, -11}},
         {"SFX:boxKey", {BoxKey, -11}},
         {"SFX:death", {Death, -13}},
@@ -980,7 +993,7 @@ const std::map<std::string, Recipe>& Recipes() {
         {"SFX:springJump", {SpringJump, -15}},
         {"SFX:speedUp", {SpeedUp, -14}},
         {"SFX:poleJump", {PoleJump, -12}},
-        {"SFX:poleEnd", {PoleEnd, -12.5}},
+        {"SFX:poleEnd", {PoleEnd, -11.5}},
     };
     return s_recipes;
 }

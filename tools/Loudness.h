@@ -69,6 +69,20 @@ inline Biquad HighPass(double hz, double rate) {
     return f;
 }
 
+/// A second-order Butterworth low-pass at `hz`.
+inline Biquad LowPass(double hz, double rate) {
+    const double pi = 3.14159265358979323846;
+    const double k = std::tan(pi * hz / rate), q = std::sqrt(0.5);
+    const double a0 = 1 + k / q + k * k;
+    Biquad f;
+    f.b0 = k * k / a0;
+    f.b1 = 2 * f.b0;
+    f.b2 = f.b0;
+    f.a1 = 2 * (k * k - 1) / a0;
+    f.a2 = (1 - k / q + k * k) / a0;
+    return f;
+}
+
 /// `channels`-interleaved samples through a 400 Hz high-pass, channel by channel.
 inline std::vector<float> PhoneSpeaker(const std::vector<float>& s, int channels, double rate) {
     std::vector<Biquad> f(static_cast<size_t>(channels), HighPass(400, rate));

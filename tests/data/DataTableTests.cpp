@@ -107,10 +107,10 @@ TEST(DataTables, SoundRowsPlayAsListed) {
         EXPECT_EQ(r.IsLoop, r.key.starts_with("BGM:"));
         EXPECT_FALSE(r.Name.empty());
     }
-    EXPECT_FLOAT_EQ(SoundConfig::Get("BGM:bg3").Volume, 0.35f);
+    EXPECT_FLOAT_EQ(SoundConfig::Get("BGM:bg3").Volume, 0.95f);  // the music is mastered to sit with the cues
     EXPECT_EQ(SoundConfig::Get("BGM:bg2").Name, "Only Us");
     EXPECT_FLOAT_EQ(SoundConfig::Get("SFX:eDeath").Volume, 0.8f);
-    EXPECT_FLOAT_EQ(SoundConfig::Get("SFX:poleJump").Volume, 0.5f);
+    EXPECT_FLOAT_EQ(SoundConfig::Get("SFX:poleJump").Volume, 1.f);  // a reward, mastered above routine cues
     EXPECT_EQ(SoundConfig::Get("SFX:poleJump").Name, "ESM_Perfect");
     EXPECT_EQ(SoundConfig::Get("Common:button").Name, "Wood_Block_Tone_Tap_4_App_Click");
 }

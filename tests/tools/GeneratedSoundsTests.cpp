@@ -221,7 +221,7 @@ TEST(GeneratedSounds, ChirpsRiseAndFallsFall) {
     }
 }
 
-// Mean power in each third-octave band from 100 Hz to 12.5 kHz over the whole clip.
+// Level of each third-octave band from 100 Hz to 12.5 kHz over the whole clip, dB.
 std::vector<double> ThirdOctaves(const std::vector<float>& s, int rate) {
     std::vector<double> bands;
     for (int k = -10; k <= 11; ++k) {
@@ -230,21 +230,13 @@ std::vector<double> ThirdOctaves(const std::vector<float>& s, int rate) {
         // each of fourth order.
         const double lo = centre / std::pow(2.0, 1 / 6.0), hi = centre * std::pow(2.0, 1 / 6.0);
         vxloud::Biquad h1 = vxloud::HighPass(lo, rate), h2 = h1;
-        const double pi = 3.14159265358979323846;
-        const double kk = std::tan(pi * hi / rate), q = std::sqrt(0.5), a0 = 1 + kk / q + kk * kk;
-        vxloud::Biquad l1;
-        l1.b0 = kk * kk / a0;
-        l1.b1 = 2 * l1.b0;
-        l1.b2 = l1.b0;
-        l1.a1 = 2 * (kk * kk - 1) / a0;
-        l1.a2 = (1 - kk / q + kk * kk) / a0;
-        vxloud::Biquad l2 = l1;
+        vxloud::Biquad l1 = vxloud::LowPass(hi, rate), l2 = l1;
         double energy = 1e-12;
         for (float v : s) {
             const double y = l2.Run(l1.Run(h2.Run(h1.Run(v))));
             energy += y * y;
         }
-        bands.push_back(energy / static_cast<double>(s.size()));
+        bands.push_back(10 * std::log10(energy / static_cast<double>(s.size())));
     }
     return bands;
 }

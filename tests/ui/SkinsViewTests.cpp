@@ -377,6 +377,7 @@ TEST_F(SkinsViewTest, ALotterySpendsThePriceOnceAndUnlocksExactlyOneLockedPole) 
 }
 
 TEST_F(SkinsViewTest, EveryButtonOfTheShopClicksAndTheLotteryTicksOnEachStep) {
+    vxtest::SoundFixture::Start(dir / "assets");
     vx::Random::Seed(5);
     UserData::Inst().Money(1200);
     vx::Ref<SkinsView> shop = OpenShop();
