@@ -12,7 +12,6 @@
 
 #include "audio/SoundEntity.h"
 #include "bench/AllocCounter.h"
-#include "platform/app/Frame.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
@@ -20,6 +19,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixLimiter.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
 #include "platform/store/KeyValueStore.h"

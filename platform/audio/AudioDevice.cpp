@@ -9,12 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/Frame.h"
 #include "platform/audio/Al.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixLimiter.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -26,15 +27,13 @@ constexpr int s_renderChunk = 2048;
 }  // namespace
 
 struct AudioDevice::Impl {
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
+    std::unique_ptr<AudioOutput> out;
     AudioDeviceMode mode = AudioDeviceMode::Loopback;
     bool failed = false;  // an open failed: run silent, warned once
     bool paused = false;
     bool unheard = false;      // nobody listens to the loopback mix unless it is captured
     float listenerGain = 1.f;  // as last given to the library (1 in a new context)
     uint32_t generation = 1;
-    LPALCRENDERSAMPLESSOFT render = nullptr;
     // Mixed as floats: 16-bit output would add dither noise and the library's limiter, and the mix must be
     // exact.
     std::vector<float> buffer = std::vector<float>(static_cast<size_t>(s_renderChunk) * 2);
@@ -56,61 +55,18 @@ struct AudioDevice::Impl {
     bool fellBack = false;  // the speakers would not open and the loopback device was taken instead
 
     bool OpenSpeakers() {
-        device = alcOpenDevice(nullptr);
-        if (!device) return false;
-        // The library's own limiter keeps the speakers' mix from clipping where it has one; without it
-        // (a back end without the extension) the clips' headroom is all there is.
-        std::vector<ALCint> attrs;
-        LimiterAttribute(attrs, true);
-        attrs.push_back(0);
-        context = alcCreateContext(device, attrs.data());
-        return context != nullptr;
-    }
-
-    // Asks for the library's output limiter on (or off) where the device offers the choice.
-    void LimiterAttribute(std::vector<ALCint>& attrs, bool on) const {
-#ifdef ALC_SOFT_output_limiter
-        if (!alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) return;
-        attrs.push_back(ALC_OUTPUT_LIMITER_SOFT);
-        attrs.push_back(on ? ALC_TRUE : ALC_FALSE);
-#else
-        (void)attrs;
-        (void)on;
-#endif
+        out = AudioOutput::OpenSpeakers();
+        return out != nullptr;
     }
 
     bool OpenLoopback() {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-        if (!open || !render) return false;
-        device = open(nullptr);
-        if (!device) return false;
-        // Plain stereo, no head-related filtering: the same mix on every machine. The mix bus's limiter
-        // is ours (MixLimiter, exact and with a ceiling below full scale), so the library's stays off.
-        std::vector<ALCint> attrs = {ALC_FORMAT_CHANNELS_SOFT,
-                                     ALC_STEREO_SOFT,
-                                     ALC_FORMAT_TYPE_SOFT,
-                                     ALC_FLOAT_SOFT,
-                                     ALC_FREQUENCY,
-                                     LoopbackRate,
-                                     ALC_HRTF_SOFT,
-                                     ALC_FALSE};
-        LimiterAttribute(attrs, false);
-        attrs.push_back(0);
-        context = alcCreateContext(device, attrs.data());
-        return context != nullptr;
+        out = AudioOutput::OpenLoopback(LoopbackRate);
+        return out != nullptr;
     }
 
     void Drop() {
-        if (context) {
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context);
-        }
-        if (device) alcCloseDevice(device);
-        context = nullptr;
-        device = nullptr;
+        if (out) AudioOutput::ClearCurrent();
+        out.reset();
     }
 
     // Makes the device and context of `m`, the loopback device when the speakers cannot open. Touches
@@ -141,7 +97,7 @@ struct AudioDevice::Impl {
             failed = true;
             return false;
         }
-        alcMakeContextCurrent(context);
+        out->MakeCurrent();
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         listenerGain = 1.f;
         ++generation;
@@ -152,9 +108,7 @@ struct AudioDevice::Impl {
 
     // The mode and the capture of the device open or being opened; the game thread reads these while
     // the worker is still at work, so they come from what was asked, never from the worker's fields.
-    AudioDeviceMode ModeNow() const {
-        return opening ? wanted : mode;
-    }
+    AudioDeviceMode ModeNow() const { return opening ? wanted : mode; }
     bool Unheard() const {
         return unheard && !capture && !captureWanted && ModeNow() == AudioDeviceMode::Loopback;
     }
@@ -221,8 +175,7 @@ struct AudioDevice::Impl {
     void Render(double seconds, bool mix) {
         peak = 0;
         lastFrames = 0;
-        if ((!opening && !context) || paused || ModeNow() != AudioDeviceMode::Loopback || seconds <= 0)
-            return;
+        if ((!opening && !out) || paused || ModeNow() != AudioDeviceMode::Loopback || seconds <= 0) return;
         pendingFrames += seconds * LoopbackRate;
         auto frames = static_cast<int64_t>(pendingFrames);
         pendingFrames -= static_cast<double>(frames);
@@ -234,7 +187,7 @@ struct AudioDevice::Impl {
             const int n = static_cast<int>(std::min<int64_t>(frames, s_renderChunk));
             // A frame longer than a piece: the earlier pieces' peak is taken before the buffer is reused.
             if (lastFrames > 0) peak = std::max(peak, PeakOf(lastFrames));
-            render(device, buffer.data(), n);
+            out->Render(buffer.data(), n);
             if (limiting) limiter.Process(buffer.data(), n);
             lastFrames = n;
             if (capture) {
@@ -249,14 +202,6 @@ struct AudioDevice::Impl {
         }
     }
 };
-
-void AudioDevice::QuietLibrary() {
-    // A mix on the clock plays through no output: unless the player's setting names one, the library
-    // is told not to probe the system's sound servers (loading and probing them cost 3 ms of a headless
-    // run's start). Read once, when the library starts; set here on the game thread, as the
-    // environment may not change while another thread reads it.
-    setenv("ALSOFT_DRIVERS", "null", 0);
-}
 
 AudioDevice& AudioDevice::Get() {
     // Never destroyed: sources and clips may let go of device objects during static destruction.
@@ -280,10 +225,10 @@ AudioDevice::~AudioDevice() {
 bool AudioDevice::Open(AudioDeviceMode mode) {
     Impl& d = *_impl;
     d.Settle();
-    if (d.context && d.mode == mode) return true;
+    if (d.out && d.mode == mode) return true;
     Close();
     d.Settle();  // a device still closing goes first
-    if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    if (mode == AudioDeviceMode::Loopback) AudioOutput::BeforeLoopback();
     d.StartClock(mode);
     return d.Finish(d.Prepare(mode));
 }
@@ -291,9 +236,9 @@ bool AudioDevice::Open(AudioDeviceMode mode) {
 void AudioDevice::OpenSoon(AudioDeviceMode mode) {
     Impl& d = *_impl;
     d.Settle();
-    if (d.context && d.mode == mode) return;
+    if (d.out && d.mode == mode) return;
     Close();
-    if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    if (mode == AudioDeviceMode::Loopback) AudioOutput::BeforeLoopback();
     d.Settle();  // a device still closing goes first
     d.StartClock(mode);
     d.OnWorker([&d, mode] { d.openedOk = d.Prepare(mode); });
@@ -302,7 +247,7 @@ void AudioDevice::OpenSoon(AudioDeviceMode mode) {
 
 bool AudioDevice::EnsureOpen() {
     _impl->Settle();
-    if (_impl->context) return true;
+    if (_impl->out) return true;
     if (_impl->failed) return false;
     return Open(AudioDeviceMode::Loopback);
 }
@@ -310,24 +255,19 @@ bool AudioDevice::EnsureOpen() {
 void AudioDevice::Close() {
     Impl& d = *_impl;
     d.Settle();
-    if (!d.context) return;
+    if (!d.out) return;
     for (AudioSource* s : AudioSource::All()) s->ReleaseVoices();
     AudioClip::ReleaseDeviceBuffers();
     d.FinishCapture();
-    alcMakeContextCurrent(nullptr);
+    AudioOutput::ClearCurrent();
     // Freeing the mixing state is left to the worker; the next open or the exit waits for it.
-    d.OnWorker([context = d.context, device = d.device] {
-        alcDestroyContext(context);
-        alcCloseDevice(device);
-    });
-    d.context = nullptr;
-    d.device = nullptr;
+    d.OnWorker([closing = std::move(d.out)]() mutable { closing.reset(); });
     ++d.generation;
 }
 
 bool AudioDevice::IsOpen() const {
     _impl->Settle();
-    return _impl->context != nullptr;
+    return _impl->out != nullptr;
 }
 
 AudioDeviceMode AudioDevice::Mode() const {
@@ -371,16 +311,8 @@ void AudioDevice::SetPaused(bool paused) {
     d.Settle();
     if (d.paused == paused) return;
     d.paused = paused;
-    if (!d.device || d.mode != AudioDeviceMode::Speakers) return;
-    if (!alcIsExtensionPresent(d.device, "ALC_SOFT_pause_device")) return;
-    if (paused) {
-        if (auto f =
-                reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(d.device, "alcDevicePauseSOFT")))
-            f(d.device);
-    } else if (auto f = reinterpret_cast<LPALCDEVICERESUMESOFT>(
-                   alcGetProcAddress(d.device, "alcDeviceResumeSOFT"))) {
-        f(d.device);
-    }
+    if (!d.out || d.mode != AudioDeviceMode::Speakers) return;
+    d.out->SetPaused(paused);
 }
 
 void AudioDevice::Tick(double realDelta) {
@@ -393,7 +325,7 @@ void AudioDevice::Tick(double realDelta) {
     const bool unheard = d.Unheard();
     if (!unheard) {
         d.Settle();
-        if (!d.context) return;
+        if (!d.out) return;
         if (AudioListener* l = AudioListener::Main()) {
             const Transform* t = l->GetTransform();
             const glm::vec3 p = t->Position();
@@ -410,7 +342,7 @@ void AudioDevice::Tick(double realDelta) {
         }
         d.listenerGain = AudioListener::Volume();
         alListenerf(AL_GAIN, d.listenerGain);
-    } else if (!d.opening && !d.context) {
+    } else if (!d.opening && !d.out) {
         return;  // no device (it could not open): nothing plays
     }
     const double now = Time::RealTime();
