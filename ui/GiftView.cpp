@@ -156,6 +156,10 @@ void GiftView::BoxClick(vx::Button* box) {
 
     const int index = LUtils::RandomIndex(weightList);
     const int amount = giftList.at(static_cast<size_t>(index));
+    // The coins fly from the chest to the title bar's counter, which counts up to the new amount.
+    if (TitleView* title = TitleView::inst.Get())
+        if (auto* r = box->Object()->GetComponent<vx::RectTransform>())
+            title->FlyCoins(r->ScreenCenter(), amount);
     // The key and the coins are saved together before the chest opens.
     user.OpenChest(amount);
     AnimatorUnder(box->GetTransform())->Play("anim_chest_open", -1, 0.f);
