@@ -202,8 +202,9 @@ constexpr float VaultLeadIn = 16.f;
 constexpr float VaultFirstPickup = 9.f;
 constexpr float VaultPickupStep = 1.5f;
 constexpr float VaultRunOut = 46.f;
-/// The lane of the player's racer (start slot 0).
-constexpr float PlayerLane = -0.8f;
+/// How far ahead of itself a rival looks for a vault bar (60 units), with room for the width of the
+/// hazard behind which it would stand.
+constexpr float RivalLookAhead = 64.f;
 
 /// An own material, so that the bar's verdict colours this bar alone.
 json OwnMaterial(json colour) {
@@ -216,74 +217,88 @@ json OwnMaterial(json colour) {
 constexpr int NoRaycastLayer = 2;
 constexpr int SightLayer = 3;
 
-/// Where a rival's pickup stands across the track: its middle and width.
+/// Where a pickup stands across the track: its middle and width. Each racer lane has a pickup of its own,
+/// and no pickup reaches into a neighbouring lane: a racer in its pole run takes every pickup it meets.
 struct PickupSpan {
     float x, width;
 };
-/// The right side takes the rivals of slots 1 and 3 (whoever comes first), the left the rival of slot 2;
-/// neither reaches into the player's lane, so the player's racer meets its own pickup only.
-constexpr PickupSpan RightSide{1.8f, 3.4f};
-constexpr PickupSpan LeftSide{-2.6f, 1.8f};
+/// The two halves of a bar, each a vault bar of its own: a bar serves at most three pickups, and a race
+/// has four racers. The left half, across the lanes of the player's racer (slot 0) and slot 2, carries the
+/// bar that is seen and coloured; the right half, across slots 1 and 3, only its pickups and volumes.
+constexpr float HalfWidth = TrackWidth / 2;
+constexpr PickupSpan PlayerSpan{-0.8f, 1.4f};
+constexpr PickupSpan Slot1Span{0.8f, 1.4f};
+constexpr PickupSpan Slot2Span{-2.6f, 1.8f};
+constexpr PickupSpan Slot3Span{2.6f, 1.8f};
 
-/// A vault bar ("Handrail") with `pickups` poles in front of it; a racer that plants its pole six units
-/// before the bar clears it. The pass volume stands above the fail volume, so a racer riding over the bar
-/// is judged cleared and one running into it failed.
-json VaultBar(int id, float z, float y, int pickups) {
-    // The bar's own collider is what the rivals look for: a box across the track at the height of their
+json Pickup(int k, const PickupSpan& span, float centre) {
+    json pole = Visual(json::array({Shape("Cylinder", Vec(1, 1, 1), Vec(0, 0, 0), Col(0.78f, 0.58f, 0.36f),
+                                          Vec(0, 0, 0), 0.05f, 2.4f)}),
+                       "Materials/Road");
+    return {{"name", "Stick" + std::to_string(k)},
+            {"layer", NoRaycastLayer},
+            {"position", Vec(span.x - centre, 1.2f, -VaultFirstPickup - VaultPickupStep * (k - 1))},
+            {"components", json::array({{{"type", "BoxCollider"},
+                                         {"size", Vec(span.width, 2.4f, 0.3f)},
+                                         {"isTrigger", false}}})},
+            {"children", json::array({{{"name", "Shown"}, {"components", pole}}})}};
+}
+
+/// One half of a vault bar ("Handrail"); a racer that plants its pole six units before the bar clears it.
+/// The pass volume stands above the fail volume, so a racer riding over the bar is judged cleared and one
+/// running into it failed. Each half judges the racers of its own lanes only.
+json HalfBar(int id, float z, float y, bool left) {
+    const float centre = left ? -HalfWidth / 2 : HalfWidth / 2;
+    // The bar's own collider is what the rivals look for: a box across the half at the height of their
     // look-ahead, seen by ray casts and touched by nothing.
-    json o = {{"name", "Handrail_" + std::to_string(id)},
+    json comps = json::array();
+    if (left)
+        comps.push_back({{"type", "Handrail"}, {"jumpBar", "./JumpBar"}, {"arrows", json::array({"./Arrow_L", "./Arrow_R"})}});
+    else
+        comps.push_back({{"type", "Handrail"}});
+    comps.push_back(Collider(Vec(HalfWidth, 2.4f, 0.2f), Vec(0, 1.4f, 0), false));
+    json o = {{"name", "Handrail_" + std::to_string(id) + (left ? "_L" : "_R")},
               {"tag", "Handrail"},
               {"layer", SightLayer},
-              {"position", Vec(0, y, z)},
-              {"components", json::array({{{"type", "Handrail"},
-                                           {"jumpBar", "./JumpBar"},
-                                           {"arrows", json::array({"./Arrow_L", "./Arrow_R"})}},
-                                          Collider(Vec(TrackWidth, 2.4f, 0.2f), Vec(0, 1.4f, 0), false)})},
+              {"position", Vec(centre, y, z)},
+              {"components", comps},
               {"children", json::array()}};
     json& ch = o["children"];
-    ch.push_back(
-        {{"name", "JumpBar"},
-         {"position", Vec(0, 2.6f, 0)},
-         {"components",
-          json::array(
-              {{{"type", "MeshFilter"}, {"shape", "Box"}, {"size", Vec(TrackWidth + 0.4f, 0.16f, 0.16f)}},
-               {{"type", "MeshRenderer"}, {"material", OwnMaterial(Col(1.f, 1.f, 1.f))}}})}});
-    json posts = json::array();
-    for (float x : {-TrackWidth / 2 - 0.3f, TrackWidth / 2 + 0.3f})
-        posts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x, 1.4f, 0), Col(0.3f, 0.3f, 0.36f), Vec(0, 0, 0),
-                              0.12f, 2.8f));
-    ch.push_back({{"name", "Posts"}, {"components", Visual(posts, "Materials/Road")}});
-    for (float x : {-1.6f, 1.6f})
+    if (left) {
+        // The bar across the whole track, its posts and the arrows before it.
         ch.push_back(
-            {{"name", x < 0 ? "Arrow_L" : "Arrow_R"},
-             {"position", Vec(x, 0.03f, -6.f)},
-             {"rotation", Vec(0, 45, 0)},
+            {{"name", "JumpBar"},
+             {"position", Vec(-centre, 2.6f, 0)},
              {"components",
-              json::array({{{"type", "MeshFilter"}, {"shape", "Box"}, {"size", Vec(0.8f, 0.05f, 0.8f)}},
-                           {{"type", "MeshRenderer"}, {"material", OwnMaterial(Col(1.f, 1.f, 1.f))}}})}});
-    // The first pickup, which shows the player's own pole, stands in the player's lane. The second and third
-    // stand in the rivals' lanes, alternating sides from bar to bar, so that a bar with two pickups serves
-    // either side. A racer in its pole run takes every pickup it meets, so no two pickups share a lane.
-    const PickupSpan sides[2] = {id % 2 == 0 ? RightSide : LeftSide, id % 2 == 0 ? LeftSide : RightSide};
-    for (int k = 1; k <= pickups; ++k) {
-        const PickupSpan span = k == 1 ? PickupSpan{PlayerLane, 1.4f} : sides[k - 2];
-        json pole = Visual(json::array({Shape("Cylinder", Vec(1, 1, 1), Vec(0, 0, 0),
-                                              Col(0.78f, 0.58f, 0.36f), Vec(0, 0, 0), 0.05f, 2.4f)}),
-                           "Materials/Road");
-        ch.push_back({{"name", "Stick" + std::to_string(k)},
-                      {"layer", NoRaycastLayer},
-                      {"position", Vec(span.x, 1.2f, -VaultFirstPickup - VaultPickupStep * (k - 1))},
-                      {"components", json::array({{{"type", "BoxCollider"},
-                                                   {"size", Vec(span.width, 2.4f, 0.3f)},
-                                                   {"isTrigger", false}}})},
-                      {"children", json::array({{{"name", "Shown"}, {"components", pole}}})}});
+              json::array(
+                  {{{"type", "MeshFilter"}, {"shape", "Box"}, {"size", Vec(TrackWidth + 0.4f, 0.16f, 0.16f)}},
+                   {{"type", "MeshRenderer"}, {"material", OwnMaterial(Col(1.f, 1.f, 1.f))}}})}});
+        json posts = json::array();
+        for (float x : {-TrackWidth / 2 - 0.3f, TrackWidth / 2 + 0.3f})
+            posts.push_back(Shape("Cylinder", Vec(1, 1, 1), Vec(x - centre, 1.4f, 0), Col(0.3f, 0.3f, 0.36f),
+                                  Vec(0, 0, 0), 0.12f, 2.8f));
+        ch.push_back({{"name", "Posts"}, {"components", Visual(posts, "Materials/Road")}});
+        for (float x : {-1.6f, 1.6f})
+            ch.push_back(
+                {{"name", x < 0 ? "Arrow_L" : "Arrow_R"},
+                 {"position", Vec(x - centre, 0.03f, -6.f)},
+                 {"rotation", Vec(0, 45, 0)},
+                 {"components",
+                  json::array({{{"type", "MeshFilter"}, {"shape", "Box"}, {"size", Vec(0.8f, 0.05f, 0.8f)}},
+                               {{"type", "MeshRenderer"}, {"material", OwnMaterial(Col(1.f, 1.f, 1.f))}}})}});
+        // The first pickup shows the player's own pole and stands in the player's lane.
+        ch.push_back(Pickup(1, PlayerSpan, centre));
+        ch.push_back(Pickup(2, Slot2Span, centre));
+    } else {
+        ch.push_back(Pickup(2, Slot1Span, centre));
+        ch.push_back(Pickup(3, Slot3Span, centre));
     }
     ch.push_back({{"name", "FaildCollider"},
                   {"position", Vec(0, 1.5f, 0.5f)},
-                  {"components", json::array({Collider(Vec(TrackWidth, 3, 1), Vec(0, 0, 0), true)})}});
+                  {"components", json::array({Collider(Vec(HalfWidth, 3, 1), Vec(0, 0, 0), true)})}});
     ch.push_back({{"name", "PassCollider"},
                   {"position", Vec(0, 18.f, 0.5f)},
-                  {"components", json::array({Collider(Vec(TrackWidth, 30, 1), Vec(0, 0, 0), true)})}});
+                  {"components", json::array({Collider(Vec(HalfWidth, 30, 1), Vec(0, 0, 0), true)})}});
     return o;
 }
 
@@ -350,11 +365,15 @@ json Stage(int n) {
     float y = 0.f;  // height of the road here
     int id = 0;
     bool hasBar = false;
+    float lastEnd = -RivalLookAhead;  // where the last event ended
     while (z < length - 22.f) {
         // The first race opens with a bar: its first vault is where the tutorial teaches the vault.
         // Every later race has at least one, by its middle.
         Event e = (id == 0 && n == 1) || (!hasBar && z > 0.4f * length) ? Event::Vault : PickEvent(rng, n);
-        const float barAt = z + VaultLeadIn + VaultFirstPickup + 2 * VaultPickupStep;
+        // A rival looks ahead for the bar and does not jump once it sees it, so nothing it must jump stands
+        // within its look-ahead before a bar: the bar keeps its distance from the event before it.
+        const float barAt =
+            std::max(z + VaultLeadIn + VaultFirstPickup + 2 * VaultPickupStep, lastEnd + RivalLookAhead);
         if (e == Event::Vault && barAt + VaultRunOut > length - 10.f) e = Event::CoinsHigh;
         switch (e) {
             case Event::Gap: {
@@ -420,15 +439,16 @@ json Stage(int n) {
                 z += 6.f;
                 break;
             case Event::Vault: {
-                // Three pickups early on, fewer later: fewer rivals get a pole.
-                const int pickups = n < 10 ? 3 : (n < 30 ? 2 + rng.Int(0, 2) : 1 + rng.Int(0, 2));
-                track["children"].push_back(VaultBar(id, barAt, y, pickups));
+                // Every racer lane has its pickup, on every level.
+                track["children"].push_back(HalfBar(id, barAt, y, true));
+                track["children"].push_back(HalfBar(id, barAt, y, false));
                 hasBar = true;
                 z = barAt + VaultRunOut;
                 break;
             }
         }
         ++id;
+        lastEnd = z;
         z += spacing + rng.Float(0, 8);
     }
     // The road: walkable segments tagged "Plane" between the breaks, 1 unit thick, top face at the road
