@@ -205,7 +205,8 @@ void Protagonist::OnFrame() {
             // One push adds this much speed in the physics step that takes it. A push that would carry the
             // racer past its target is capped at the target, counting pushes queued by frames that had no
             // physics step yet; the contact solver's residue a hair under the target is closed the same way.
-            const float push = tune.normalMoveForce.z / rig->Mass() * static_cast<float>(vx::Time::FixedDelta);
+            const float push =
+                tune.normalMoveForce.z / rig->Mass() * static_cast<float>(vx::Time::FixedDelta);
             if (target - v.z - _queuedPush > push) {
                 rig->AddForce(tune.normalMoveForce);
                 _queuedPush += push;
@@ -323,7 +324,8 @@ void Protagonist::Land() {
 
 bool Protagonist::Grounded() const {
     const glm::vec3 feet = GetTransform()->Position();
-    const auto hit = vx::PhysicsWorld::Get().Raycast(feet + glm::vec3(0, 0.3f, 0), {0, -1, 0}, 0.3f + GroundedReach);
+    const auto hit =
+        vx::PhysicsWorld::Get().Raycast(feet + glm::vec3(0, 0.3f, 0), {0, -1, 0}, 0.3f + GroundedReach);
     return hit && hit->object && hit->object->CompareTag("Plane");
 }
 

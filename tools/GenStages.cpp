@@ -238,9 +238,9 @@ json Pickup(int k, const PickupSpan& span, float centre) {
     return {{"name", "Stick" + std::to_string(k)},
             {"layer", NoRaycastLayer},
             {"position", Vec(span.x - centre, 1.2f, -VaultFirstPickup - VaultPickupStep * (k - 1))},
-            {"components", json::array({{{"type", "BoxCollider"},
-                                         {"size", Vec(span.width, 2.4f, 0.3f)},
-                                         {"isTrigger", false}}})},
+            {"components",
+             json::array(
+                 {{{"type", "BoxCollider"}, {"size", Vec(span.width, 2.4f, 0.3f)}, {"isTrigger", false}}})},
             {"children", json::array({{{"name", "Shown"}, {"components", pole}}})}};
 }
 
@@ -253,7 +253,9 @@ json HalfBar(int id, float z, float y, bool left) {
     // look-ahead, seen by ray casts and touched by nothing.
     json comps = json::array();
     if (left)
-        comps.push_back({{"type", "Handrail"}, {"jumpBar", "./JumpBar"}, {"arrows", json::array({"./Arrow_L", "./Arrow_R"})}});
+        comps.push_back({{"type", "Handrail"},
+                         {"jumpBar", "./JumpBar"},
+                         {"arrows", json::array({"./Arrow_L", "./Arrow_R"})}});
     else
         comps.push_back({{"type", "Handrail"}});
     comps.push_back(Collider(Vec(HalfWidth, 2.4f, 0.2f), Vec(0, 1.4f, 0), false));
@@ -425,6 +427,7 @@ json Stage(int n) {
                     track["children"].push_back(Prop("Crate",
                                                      "Crate_" + std::to_string(id) + "_" + std::to_string(k),
                                                      Lanes[rng.Int(0, 4)], y, z + 1.5f * k));
+                z += 1.5f * static_cast<float>(count - 1);
                 break;
             }
             case Event::Mover:

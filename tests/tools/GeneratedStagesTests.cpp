@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "tests/FileBytes.h"
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
+#include "tests/TraceReader.h"
 #include "tests/race/RaceFixture.h"
 
 namespace {
@@ -107,8 +110,26 @@ constexpr float PlayerLane = -0.8f;
 constexpr float RivalLanes[] = {0.8f, -2.4f, 2.4f};
 constexpr float RacerHalfWidth = 0.35f;
 
-TEST_F(ShippedStageTest, RivalsSeeEveryBarAndThePlayerMeetsOnlyItsOwnPickup) {
+constexpr float Lanes[] = {PlayerLane, RivalLanes[0], RivalLanes[1], RivalLanes[2]};
+
+/// The first pickup a racer running in `lane` meets before the bar at `bar`, the same across its width and
+/// at every height; none when they differ. The racer takes no second one in that lane.
+vx::SceneObject* PickupOfLane(float lane, const glm::vec3& bar) {
     const uint32_t pickupsOnly = 1u << vx::PhysicsLayers::NoRaycastLayer;
+    vx::SceneObject* found = nullptr;
+    for (float dx : {-RacerHalfWidth, 0.f, RacerHalfWidth})
+        for (float up : {0.2f, 1.2f}) {
+            const glm::vec3 from{lane + dx, bar.y + up, bar.z - 30.f};
+            const auto first = vx::PhysicsWorld::Get().Raycast(from, {0, 0, 1}, 30.f, pickupsOnly);
+            if (!first || (found && found != first->object.Get())) return nullptr;
+            found = first->object.Get();
+            const glm::vec3 past{from.x, from.y, first->point.z + 0.5f};
+            if (vx::PhysicsWorld::Get().Raycast(past, {0, 0, 1}, 30.f, pickupsOnly)) return nullptr;
+        }
+    return found;
+}
+
+TEST_F(ShippedStageTest, EveryBarHasAPoleForEveryLaneAndRivalsSeeIt) {
     int bars = 0;
     for (int n = 1; n <= 50; ++n) {
         SCOPED_TRACE(n);
@@ -117,47 +138,122 @@ TEST_F(ShippedStageTest, RivalsSeeEveryBarAndThePlayerMeetsOnlyItsOwnPickup) {
         stage->GetComponentsInChildren(handrails);
         ASSERT_FALSE(handrails.empty());
         for (Handrail* h : handrails) {
+            // The half carrying the player's pickup speaks for the whole bar.
+            if (h->stickList.empty() || h->stickList[0]->Object()->Name() != "Stick1") continue;
             ++bars;
             const glm::vec3 bar = h->GetTransform()->Position();
-            // A rival's look-ahead, 1.5 units above the road, finds the bar itself from the clear run-up
+            // A rival's look-ahead, 1.5 units above the road, finds a half of this bar from the clear run-up
             // before the pickups: the pickups in front of it do not hide it.
             for (float lane : RivalLanes)
                 for (float dx : {-RacerHalfWidth, 0.f, RacerHalfWidth}) {
                     const auto hit = vx::PhysicsWorld::Get().Raycast({lane + dx, bar.y + 1.5f, bar.z - 27.f},
                                                                      {0, 0, 1}, 60.f);
                     ASSERT_TRUE(hit) << lane + dx;
-                    EXPECT_EQ(hit->object.Get(), h->Object()) << lane + dx;
                     EXPECT_TRUE(hit->object->CompareTag("Handrail"));
+                    EXPECT_TRUE(hit->object->GetComponent<Handrail>());
+                    EXPECT_NEAR(hit->object->GetTransform()->Position().z, bar.z, 1e-3f);
                 }
-            // The player's racer runs into its own pickup and no other; the rivals' pickups stay out of
-            // its lane.
-            vx::Transform* own = h->stickList.at(0).Get();
-            EXPECT_EQ(own->Object()->Name(), "Stick1");
-            for (float dx : {-RacerHalfWidth, 0.f, RacerHalfWidth})
-                for (float up : {0.2f, 1.2f}) {
-                    const glm::vec3 from{PlayerLane + dx, bar.y + up, bar.z - 30.f};
-                    const auto first = vx::PhysicsWorld::Get().Raycast(from, {0, 0, 1}, 30.f, pickupsOnly);
-                    ASSERT_TRUE(first) << dx;
-                    EXPECT_EQ(first->object.Get(), own->Object()) << dx;
-                    const glm::vec3 past{from.x, from.y, first->point.z + 0.5f};
-                    EXPECT_FALSE(vx::PhysicsWorld::Get().Raycast(past, {0, 0, 1}, 30.f, pickupsOnly)) << dx;
-                }
-            // Every other pickup stands where a rival runs.
-            for (size_t k = 1; k < h->stickList.size(); ++k) {
-                vx::SceneObject* stick = h->stickList[k]->Object();
-                bool reached = false;
-                for (float lane : RivalLanes) {
-                    const auto hit = vx::PhysicsWorld::Get().Raycast({lane, bar.y + 1.2f, bar.z - 30.f},
-                                                                     {0, 0, 1}, 30.f, pickupsOnly);
-                    reached |= hit && hit->object.Get() == stick;
-                }
-                EXPECT_TRUE(reached) << stick->Name();
+            // Every lane meets a pickup of its own: the player's lane the bar's first, which shows the
+            // player's pole.
+            std::vector<vx::SceneObject*> seen;
+            for (float lane : Lanes) {
+                vx::SceneObject* own = PickupOfLane(lane, bar);
+                ASSERT_NE(own, nullptr) << "lane " << lane;
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), own), 0) << "lane " << lane;
+                seen.push_back(own);
             }
+            EXPECT_EQ(seen[0], h->stickList[0]->Object());
         }
         vx::Engine::Get().Destroy(stage);
         Step();
     }
     EXPECT_GE(bars, 50);
+}
+
+// A rival stops jumping once its look-ahead (60 units) sees a bar. Nothing it would have to jump may stand
+// there: the road runs on unbroken, and no hazard, low or tall, lies in any lane.
+TEST_F(ShippedStageTest, NothingToJumpStandsInARivalsLookAheadBeforeABar) {
+    for (int n = 1; n <= 50; ++n) {
+        SCOPED_TRACE(n);
+        vx::SceneObject* stage = Load(n);
+        std::vector<Handrail*> handrails;
+        stage->GetComponentsInChildren(handrails);
+        for (Handrail* h : handrails) {
+            const glm::vec3 bar = h->GetTransform()->Position();
+            for (float lane : Lanes) {
+                for (float up : {0.3f, 0.8f, 1.3f}) {
+                    const auto hit =
+                        vx::PhysicsWorld::Get().Raycast({lane, bar.y + up, bar.z - 62.f}, {0, 0, 1}, 62.f);
+                    ASSERT_TRUE(hit) << "lane " << lane << " at " << up;
+                    EXPECT_TRUE(hit->object->CompareTag("Handrail"))
+                        << hit->object->Path() << " at z " << hit->point.z << ", lane " << lane;
+                }
+                for (float z = bar.z - 62.f; z < bar.z; z += 0.5f) {
+                    const auto down =
+                        vx::PhysicsWorld::Get().Raycast({lane, bar.y + 0.5f, z}, {0, -1, 0}, 1.f);
+                    ASSERT_TRUE(down && down->object->CompareTag("Plane")) << "no road at z " << z;
+                }
+            }
+        }
+        vx::Engine::Get().Destroy(stage);
+        Step();
+    }
+}
+
+// Every shipped stage raced by the bot against three rivals (the tutorial done, so that the first level has
+// rivals too): no racer stays stuck at one place, and every race ends.
+TEST(GeneratedStages, EveryStageIsRacedThroughWithNoRacerStuck) {
+    const vxtest::TempDir dir("vx_stageplay");
+    const std::string game = "'" + std::string(VX_EXE) + "' --data-dir '" + dir.string() + "' ";
+    ASSERT_EQ(vxtest::RunCommand(game + "prefs set Tutorials 1 > /dev/null").code, 0);
+    const auto trace = dir / "t.jsonl";
+    ASSERT_EQ(vxtest::RunCommand(
+                  game + "--headless --autoplay --races 50 --seconds 20000 --seed 5 --trace-every 15 " +
+                  "--trace '" + trace.string() + "' > /dev/null 2>&1")
+                  .code,
+              0);
+    // Stuck: within this many units of z for longer than this many seconds. A rival knocked back by a
+    // bumper a few times, or dying and coming back, moves on well within it.
+    constexpr double Reach = 3.0, Longest = 8.0;
+    struct Still {
+        double since;
+        double z;
+    };
+    std::map<int, Still> still;
+    std::set<int> finished;
+    std::set<int> levels;
+    int level = 0, players = 0;
+    const vxtest::TraceReader read(trace);
+    for (const auto& e : read.Events()) {
+        const std::string ev = e["ev"];
+        const double t = e["t"];
+        if (ev == "stage") {
+            level = e["level"];
+            EXPECT_EQ(e["racers"], 4) << "level " << level;
+            levels.insert(level);
+            still.clear();
+            finished.clear();
+        } else if (ev == "finish") {
+            finished.insert(e["racer"].get<int>());
+            players += e["racer"] == 0;
+        } else if (ev == "racers") {
+            for (const auto& r : e["list"]) {
+                const int i = r["i"];
+                const double z = r["z"];
+                if (finished.count(i) || r["state"] == "Ready") {
+                    still.erase(i);
+                    continue;
+                }
+                auto [it, fresh] = still.try_emplace(i, Still{t, z});
+                if (!fresh && std::abs(z - it->second.z) > Reach) it->second = {t, z};
+                EXPECT_LE(t - it->second.since, Longest)
+                    << "level " << level << ": racer " << i << " stuck at z " << z;
+                if (t - it->second.since > Longest) it->second = {t, z};  // once per stop
+            }
+        }
+    }
+    EXPECT_EQ(levels.size(), 50u);
+    EXPECT_EQ(players, 50);
 }
 
 }  // namespace
