@@ -12,14 +12,20 @@
 #include "TestPaths.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/tween/TweenAnimation.h"
 #include "race/Handrail.h"
 #include "tests/FileBytes.h"
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
 #include "tests/race/RaceFixture.h"
+#include "track/RealTimeParticle.h"
+#include "track/RotateUV.h"
+#include "track/SceneryTint.h"
+#include "track/TweenTrigger.h"
 
 namespace {
 
@@ -27,12 +33,17 @@ TEST(GeneratedStages, TheGeneratorReproducesTheCommittedStages) {
     const vxtest::TempDir out("vx_genstages");
     const std::string cmd = std::string(VX_TOOL_DIR) + "/GenStages " + out.string() + " > /dev/null";
     ASSERT_EQ(vxtest::RunCommand(cmd).code, 0);
-    const auto committed = std::filesystem::path(VX_SOURCE_ASSET_DIR) / "Prefabs/Stage";
-    for (int n = 1; n <= 50; ++n) {
-        const std::string name = "Stage_" + std::to_string(1000 + n) + ".json";
-        ASSERT_EQ(vxtest::ReadBytes(out / "Prefabs/Stage" / name), vxtest::ReadBytes(committed / name))
-            << name << " differs: run GenStages";
+    int files = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(out.Path())) {
+        if (!f.is_regular_file()) continue;
+        const auto rel = std::filesystem::relative(f.path(), out.Path());
+        const auto committed = std::filesystem::path(VX_SOURCE_ASSET_DIR) / rel;
+        ASSERT_EQ(vxtest::ReadBytes(f.path()), vxtest::ReadBytes(committed))
+            << rel << " differs: run GenStages";
+        ++files;
     }
+    // The stages, the scenery pieces, the two gates and the pinwheel texture.
+    EXPECT_GE(files, 50 + 8 + 2 + 1);
 }
 
 // The game parses a stage at every race start: the files carry no spaces or line breaks, and each number is
@@ -198,6 +209,65 @@ TEST_F(ShippedStageTest, NothingToJumpStandsInARivalsLookAheadBeforeABar) {
         vx::Engine::Get().Destroy(stage);
         Step();
     }
+}
+
+/// Colliders in the subtree of `o` (the object itself included), as "path (trigger)" lines.
+void CollidersUnder(vx::SceneObject* o, std::vector<std::string>& out) {
+    std::vector<vx::Collider*> found;
+    o->GetComponentsInChildren(found);
+    for (vx::Collider* c : found) out.push_back(c->Object()->Path() + (c->IsTrigger() ? " (trigger)" : ""));
+}
+
+// Around every track stands a world: scenery on both sides, clear of the road and without colliders, that
+// changes with the level's mood; a start and a finish gate that nothing collides with, except the tape
+// across the start line, a trigger that the first racer breaks once; and at the finish a turning texture
+// and sparkles that keep moving through the tutorial's pause.
+TEST_F(ShippedStageTest, EveryStageStandsInAWorldWithoutCollidersAroundTheTrack) {
+    std::set<std::set<std::string>> moods;
+    for (int n = 1; n <= 50; ++n) {
+        SCOPED_TRACE(n);
+        vx::SceneObject* stage = Load(n);
+        vx::SceneObject* scenery = stage->Child("Scenery");
+        ASSERT_NE(scenery, nullptr);
+        int left = 0, right = 0;
+        std::set<std::string> kinds;
+        for (const auto& piece : scenery->Children()) {
+            const float x = piece->GetTransform()->Position().x;
+            EXPECT_GE(std::abs(x), 9.f) << piece->Name();
+            (x < 0 ? left : right) += 1;
+            kinds.insert(piece->Name().substr(0, piece->Name().find('_')));
+            EXPECT_NE(piece->GetComponent<SceneryTint>(), nullptr) << piece->Name();
+        }
+        EXPECT_GE(left, 8);
+        EXPECT_GE(right, 8);
+        moods.insert(kinds);
+        std::vector<std::string> colliders;
+        CollidersUnder(scenery, colliders);
+        vx::SceneObject* start = stage->Child("StartGate");
+        ASSERT_NE(start, nullptr);
+        CollidersUnder(start, colliders);
+        vx::SceneObject* gate = stage->Child("roads_finish")->Child("Gate");
+        ASSERT_NE(gate, nullptr);
+        CollidersUnder(gate, colliders);
+        EXPECT_EQ(colliders, std::vector<std::string>{"Stage_" + std::to_string(1000 + n) +
+                                                      "/StartGate/StartTape (trigger)"});
+        // The tape plays once: its movement is not started by itself and switches its trigger off.
+        vx::SceneObject* tape = start->Child("StartTape");
+        ASSERT_NE(tape->GetComponent<TweenTrigger>(), nullptr);
+        const auto* snap = tape->GetComponent<vx::TweenAnimation>();
+        ASSERT_NE(snap, nullptr);
+        EXPECT_FALSE(snap->autoPlay);
+        EXPECT_TRUE(snap->autoKill);
+        std::vector<RotateUV*> turning;
+        gate->GetComponentsInChildren(turning);
+        EXPECT_EQ(turning.size(), 2u);
+        std::vector<RealTimeParticle*> sparkles;
+        gate->GetComponentsInChildren(sparkles);
+        EXPECT_EQ(sparkles.size(), 2u);
+        vx::Engine::Get().Destroy(stage);
+        Step();
+    }
+    EXPECT_GE(moods.size(), 4u) << "the scenery is the same everywhere";
 }
 
 // Every shipped stage raced by the bot against three rivals (the tutorial done, so that the first level has
