@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
-#include "platform/app/Frame.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/app/Screenshot.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
 #include "platform/render/BlobShadow.h"
