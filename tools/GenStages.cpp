@@ -530,6 +530,27 @@ json Scenery(int n, float length, float below) {
                                  z + rng.Float(0, 10), rng.Float(0.8f, 1.6f), rng.Float(-15, 15)));
         }
     }
+    // The ground far below in the mood's colours: water under the islands, sand, a meadow, violet haze.
+    struct Floor {
+        const char* name;
+        float r, g, b;
+        const char* source;
+        float blend;
+    };
+    const Floor floors[] = {{"Water", 0.32f, 0.58f, 0.9f, "SkyTop", 0.3f},
+                            {"Sand", 0.96f, 0.78f, 0.56f, "Road", 0.3f},
+                            {"Meadow", 0.46f, 0.72f, 0.42f, "Road", 0.2f},
+                            {"Haze", 0.58f, 0.48f, 0.82f, "SkyTop", 0.25f}};
+    const Floor& f = floors[mood];
+    kids.push_back(
+        {{"name", f.name},
+         {"position", Vec(0, 0.3f - below, length / 2)},
+         {"components", json::array({{{"type", "MeshFilter"},
+                                      {"shape", "Plane"},
+                                      {"size", Vec(320, 1, length + 400)},
+                                      {"color", Col(f.r, f.g, f.b)}},
+                                     {{"type", "MeshRenderer"}, {"material", "Materials/SceneryGround"}},
+                                     {{"type", "SceneryTint"}, {"source", f.source}, {"blend", f.blend}}})}});
     return {{"name", "Scenery"}, {"children", kids}};
 }
 
@@ -572,9 +593,9 @@ void BannerParts(json& parts, float y, float width, float height, int cols, int 
 json StartGate() {
     // Tall enough that the race camera passes under its banner.
     constexpr float Legs = 6.f;
-    json parts = ArchParts(TrackWidth / 2 + 0.8f, Legs, Col(0.3f, 0.75f, 1.f), Col(1, 1, 1));
-    BannerParts(parts, TrackWidth / 2 + Legs + 0.6f, 5.4f, 1.f, 9, 1, Col(1.f, 0.85f, 0.2f),
-                Col(0.2f, 0.55f, 1.f), false);
+    json parts = ArchParts(TrackWidth / 2 + 0.8f, Legs, Col(1.f, 0.8f, 0.25f), Col(1, 1, 1));
+    BannerParts(parts, TrackWidth / 2 + Legs + 0.6f, 5.4f, 1.f, 9, 1, Col(0.95f, 0.3f, 0.35f), Col(1, 1, 1),
+                false);
     json gate = {
         {"name", "Arch"}, {"position", Vec(0, 0, 3.f)}, {"components", Visual(parts, "Materials/Gate")}};
     json tape = {{"name", "StartTape"},

@@ -12,9 +12,9 @@ class SceneryTintTest : public vxtest::RaceTest {
 protected:
     static std::string Piece(const std::string& name, const std::string& source, float blend) {
         return R"({"name":")" + name + R"(","position":[20,0,10],"components":[
-            {"type":"MeshFilter","shape":"Sphere"},{"type":"MeshRenderer","material":"Materials/)" + name +
-               R"("},{"type":"SceneryTint","source":")" + source + R"(","blend":)" + std::to_string(blend) +
-               "}]}";
+            {"type":"MeshFilter","shape":"Sphere"},{"type":"MeshRenderer","material":"Materials/)" +
+               name + R"("},{"type":"SceneryTint","source":")" + source + R"(","blend":)" +
+               std::to_string(blend) + "}]}";
     }
     glm::vec4 Colour(GameStage* stage, const char* name) {
         return stage->Object()->Child(name)->GetComponent<vx::Renderer>()->SharedMaterial()->GetColor();
