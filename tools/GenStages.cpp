@@ -530,27 +530,6 @@ json Scenery(int n, float length, float below) {
                                  z + rng.Float(0, 10), rng.Float(0.8f, 1.6f), rng.Float(-15, 15)));
         }
     }
-    // The ground far below in the mood's colours: water under the islands, sand, a meadow, violet haze.
-    struct Floor {
-        const char* name;
-        float r, g, b;
-        const char* source;
-        float blend;
-    };
-    const Floor floors[] = {{"Water", 0.32f, 0.58f, 0.9f, "SkyTop", 0.3f},
-                            {"Sand", 0.96f, 0.78f, 0.56f, "Road", 0.3f},
-                            {"Meadow", 0.46f, 0.72f, 0.42f, "Road", 0.2f},
-                            {"Haze", 0.58f, 0.48f, 0.82f, "SkyTop", 0.25f}};
-    const Floor& f = floors[mood];
-    kids.push_back(
-        {{"name", f.name},
-         {"position", Vec(0, 0.3f - below, length / 2)},
-         {"components", json::array({{{"type", "MeshFilter"},
-                                      {"shape", "Plane"},
-                                      {"size", Vec(320, 1, length + 400)},
-                                      {"color", Col(f.r, f.g, f.b)}},
-                                     {{"type", "MeshRenderer"}, {"material", "Materials/SceneryGround"}},
-                                     {{"type", "SceneryTint"}, {"source", f.source}, {"blend", f.blend}}})}});
     return {{"name", "Scenery"}, {"children", kids}};
 }
 
@@ -827,12 +806,18 @@ json Stage(int n) {
                                        "Materials/Finish", true, false)});
     finishKids.push_back({{"name", "Gate"}, {"template", "Prefabs/Track/FinishGate"}});
     json finish = {{"name", "roads_finish"}, {"position", Vec(0, endY, length)}, {"children", finishKids}};
+    // The ground far below, which the stage colours with the sky's lower colour; its own tint makes that
+    // colour read as the mood's floor: water under the islands, sand, a meadow, violet haze.
+    const json floors[] = {Col(0.55f, 0.75f, 1.f), Col(0.95f, 0.85f, 0.7f), Col(0.7f, 0.95f, 0.65f),
+                           Col(0.7f, 0.6f, 0.9f)};
     json horizon = {
         {"name", "Horizon_ground"},
         {"position", Vec(0, endY - 14, length / 2)},
-        {"components",
-         json::array({{{"type", "MeshFilter"}, {"shape", "Plane"}, {"size", Vec(600, 1, length + 800)}},
-                      {{"type", "MeshRenderer"}, {"material", "Materials/Horizon"}}})}};
+        {"components", json::array({{{"type", "MeshFilter"},
+                                     {"shape", "Plane"},
+                                     {"size", Vec(600, 1, length + 800)},
+                                     {"color", floors[((n - 1) / 3) % 4]}},
+                                    {{"type", "MeshRenderer"}, {"material", "Materials/Horizon"}}})}};
     // Below the track: falling is a silent death ("Death" with a second part).
     json fall = Box("FallZone", "Death_Fall", Vec(0, endY - 9, length / 2 + 100), Vec(200, 2, length + 600),
                     "", false, false);

@@ -229,22 +229,15 @@ TEST_F(ShippedStageTest, EveryStageStandsInAWorldWithoutCollidersAroundTheTrack)
         vx::SceneObject* stage = Load(n);
         vx::SceneObject* scenery = stage->Child("Scenery");
         ASSERT_NE(scenery, nullptr);
-        int left = 0, right = 0, floors = 0;
+        int left = 0, right = 0;
         std::set<std::string> kinds;
         for (const auto& piece : scenery->Children()) {
             EXPECT_NE(piece->GetComponent<SceneryTint>(), nullptr) << piece->Name();
             const float x = piece->GetTransform()->Position().x;
-            if (piece->Name().find('_') == std::string::npos) {  // the ground far below, under the track
-                ++floors;
-                EXPECT_LT(piece->GetTransform()->Position().y, -10.f) << piece->Name();
-                kinds.insert(piece->Name());
-                continue;
-            }
             EXPECT_GE(std::abs(x), 9.f) << piece->Name();
             (x < 0 ? left : right) += 1;
             kinds.insert(piece->Name().substr(0, piece->Name().find('_')));
         }
-        EXPECT_EQ(floors, 1);
         EXPECT_GE(left, 8);
         EXPECT_GE(right, 8);
         moods.insert(kinds);
