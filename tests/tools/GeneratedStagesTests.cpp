@@ -44,6 +44,12 @@ TEST(GeneratedStages, TheGeneratorReproducesTheCommittedStages) {
     }
     // The stages, the scenery pieces, the two gates and the pinwheel texture.
     EXPECT_GE(files, 50 + 8 + 2 + 1);
+    // No piece is left over from an older generator.
+    for (const char* dir : {"Prefabs/Stage", "Prefabs/Scenery"})
+        for (const auto& f :
+             std::filesystem::directory_iterator(std::filesystem::path(VX_SOURCE_ASSET_DIR) / dir))
+            EXPECT_TRUE(std::filesystem::exists(out / dir / f.path().filename()))
+                << f.path() << " is not generated";
 }
 
 // The game parses a stage at every race start: the files carry no spaces or line breaks, and each number is
