@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -273,6 +274,11 @@ void BM_RenderRaceFrame(benchmark::State& state) {
     const uint32_t fb = vx::RenderDriver::Get().OffscreenFramebuffer();
     RaceScene scene;
     scene.Build();
+    // The shipped assets serve this run only: the benchmarks after it find the store as it was.
+    struct RootBack {
+        std::filesystem::path root = vx::AssetStore::Get().Root();
+        ~RootBack() { vx::AssetStore::Get().SetRoot(root); }
+    } rootBack;
     if (state.range(0) && !RaceScene::AddWorld(error)) {
         state.SkipWithError(error.c_str());
         return;

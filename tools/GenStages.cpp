@@ -492,10 +492,10 @@ json Scenery(int n, float length, float below) {
     const int mood = ((n - 1) / 3) % 4;  // the level table's palette changes every three levels
     json kids = json::array();
     int id = 0;
-    for (float z = -20.f; z < length + 60.f; z += 20.f + rng.Float(0, 12)) {
+    for (float z = -20.f; z < length + 60.f; z += 22.f + rng.Float(0, 12)) {
         for (const float side : {-1.f, 1.f}) {
-            if (rng.Chance(0.15f)) continue;
-            const float x = side * (Clear + 4.f + rng.Float(0, 20));
+            if (rng.Chance(0.25f)) continue;
+            const float x = side * (Clear + 6.f + rng.Float(0, 20));
             const float at = z + rng.Float(-6, 6);
             const float turn = rng.Float(0, 360);
             switch (mood) {
