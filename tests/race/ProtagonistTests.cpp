@@ -448,7 +448,9 @@ TEST_F(RacerTest, TheFirstPlacedRacerDancesAfterTheFinish) {
 
 TEST_F(RacerTest, AWinnerStillInTheAirWhenItsDanceBeginsLandsIntoTheDance) {
     ASSERT_NO_FATAL_FAILURE(FinishRivalFirst());
-    // In the air at the line: the dance begins while it still falls, and it lands after that.
+    // In the air at the line: the dance begins while it still falls, and it lands after that. (Up in the
+    // air for real: a racer in Jump with its feet on the ground lands at once.)
+    P(1).GetTransform()->SetPosition(P(1).GetTransform()->Position() + glm::vec3(0, 12, 0));
     P(1).bodyState(BodyState::Jump);
     Run(1.6);
     ASSERT_EQ(P(1).bodyState(), BodyState::Jump) << "not landed yet when the dance begins";
