@@ -52,8 +52,15 @@ Module.vxPersist = function () {
   Module.vxSyncing = true;
   FS.syncfs(false, function (error) {
     Module.vxSyncing = false;
+    // A file the game removed while the write was under way (the store's journal, at close) fails it
+    // from the file system's side: the next write, right away, sees the folder as it is now.
+    if (error && error.errno !== undefined && (Module.vxVanished = (Module.vxVanished || 0) + 1) <= 3) {
+      Module.vxPersist();
+      return;
+    }
+    Module.vxVanished = 0;
     if (error) {
-      var why = error && error.name ? error.name : String(error);
+      var why = error && error.name ? error.name + (error.message ? ": " + error.message : "") : String(error);
       Module.vxRefused = now;
       console.error("vexalune: the saved progress could not be stored in the browser (" + why +
                     ", storage full or not allowed); the game goes on and keeps what was stored before");

@@ -12,7 +12,7 @@ page.on("pageerror", (e) => console.log("[pageerror] " + e.message));
 const t0 = Date.now();
 await page.goto(url);
 await new Promise((r) => setTimeout(r, wait));
-const vx = await page.evaluate(() => ({ ff: window.vx.firstFrameMs, q: window.vx.quitCode, n: window.vx.trace.length, load: window.vx.load, bench: window.vx.bench, last: window.vx.trace.slice(-3) }));
+const vx = await page.evaluate(() => ({ head: window.vx.trace.filter(l => !l.includes("\"log\"") && !l.includes("racers")).slice(0, 40), ff: window.vx.firstFrameMs, q: window.vx.quitCode, n: window.vx.trace.length, load: window.vx.load, bench: window.vx.bench, last: window.vx.trace.slice(-3) }));
 console.log(JSON.stringify(vx).slice(0, 1500));
 await page.screenshot({ path: shot });
 await browser.close();
