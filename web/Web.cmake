@@ -73,8 +73,8 @@ target_link_libraries(vexalune PRIVATE
   ${L}/libogg.a)
 target_link_options(vexalune PRIVATE ${VX_WEB_FLAGS}
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency,UTF8ToString
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,UTF8ToString
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
   "SHELL:--pre-js ${VX_SRC}/web/pre.js"
   "SHELL:--preload-file ${VX_SRC}/assets@/assets"

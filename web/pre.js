@@ -1,26 +1,58 @@
-// Runs before the game starts (linked in by web/Web.cmake): the saved progress lives in the browser's
-// IndexedDB, mounted at /save (the game's data folder is /save/vexalune), read in before main runs.
+// Runs before the game starts (linked in by web/Web.cmake). The saved progress lives in the browser's
+// IndexedDB: its files are read into /save before main runs (the game's data folder is /save/vexalune),
+// and each frame that changed one of them hands the change to IndexedDB before the frame ends
+// (Module.vxPersist, called by the game), in one transaction that is already under way when the frame
+// is over: a tab closed right after a purchase keeps it.
+var VX_DB = "vexalune-saves", VX_STORE = "files", VX_ROOT = "/save";
+
+Module.vxDb = null;          // the open database
+Module.vxIssued = null;      // the folder as of the last transaction started (path -> "mtime:size")
+Module.vxCommitted = null;   // as of the last one that completed
+Module.vxPending = 0;        // transactions started and not finished yet
+Module.vxFailing = false;    // the last transaction failed (logged once until one succeeds)
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  ENV.XDG_DATA_HOME = "/save";
-  FS.mkdir("/save");
-  FS.mount(IDBFS, {}, "/save");
+  ENV.XDG_DATA_HOME = VX_ROOT;
+  FS.mkdir(VX_ROOT);
   addRunDependency("vx-saves");
-  FS.syncfs(true, function (error) {
-    if (error) console.error("vexalune: cannot read the saved progress from the browser's storage: " + error);
-    Module.vxSaved = Module.vxSaveState();
+  var done = function () {
+    Module.vxIssued = Module.vxCommitted = Module.vxSaveState();
     removeRunDependency("vx-saves");
-  });
+  };
+  var open;
+  try {
+    open = indexedDB.open(VX_DB, 1);
+  } catch (e) {
+    console.warn("vexalune: this browser keeps no saved progress (" + e + "); progress lasts this visit only");
+    done();
+    return;
+  }
+  open.onupgradeneeded = function () { open.result.createObjectStore(VX_STORE); };
+  open.onerror = function () {
+    console.warn("vexalune: cannot open the saved progress (" + open.error + "); progress lasts this visit only");
+    done();
+  };
+  open.onsuccess = function () {
+    var db = Module.vxDb = open.result;
+    var store = db.transaction(VX_STORE, "readonly").objectStore(VX_STORE);
+    var keys = store.getAllKeys(), values = store.getAll();
+    values.onsuccess = function () {
+      keys.result.forEach(function (path, i) {
+        var parts = path.split("/").slice(1, -1), dir = "";
+        parts.forEach(function (p) { dir += "/" + p; try { FS.mkdir(dir); } catch (e) {} });
+        FS.writeFile(path, values.result[i]);
+      });
+      done();
+    };
+    values.onerror = function () {
+      console.error("vexalune: cannot read the saved progress: " + values.error);
+      done();
+    };
+  };
 });
 
-// Saved files as of the last hand-over to IndexedDB (path -> modification time and size), and as of the
-// last one the browser refused (tried again once the files change again).
-Module.vxSaved = null;
-Module.vxRefused = null;
-Module.vxSyncing = false;
-Module.vxSyncAgain = false;
-
-// What the data folder holds now.
+// What the data folder holds now: path -> "mtime:size".
 Module.vxSaveState = function () {
   var state = {};
   (function walk(dir) {
@@ -28,54 +60,64 @@ Module.vxSaveState = function () {
     try { names = FS.readdir(dir); } catch (e) { return; }
     names.forEach(function (name) {
       if (name === "." || name === "..") return;
-      var path = dir + "/" + name;
-      var st = FS.stat(path);
+      var path = dir + "/" + name, st = FS.stat(path);
       if (FS.isDir(st.mode)) walk(path);
       else state[path] = st.mtime.getTime() + ":" + st.size;
     });
-  })("/save");
+  })(VX_ROOT);
   return state;
 };
 
-// Starts writing the data folder to IndexedDB when a file changed since the last write; one write at a
-// time (a change during a write starts another when it ends). A write the browser refuses (storage
-// quota, private mode) is logged once per failure and the game goes on; IndexedDB keeps what it had,
-// since a failed write changes nothing there.
+// Hands every file that changed since the last call to IndexedDB, and the removal of every file that
+// went, in one transaction. A transaction the browser refuses (storage full, private mode) is logged
+// and the game goes on; IndexedDB keeps what it had (a failed transaction changes nothing there), and
+// the next change writes everything that differs from what was last stored.
 Module.vxPersist = function () {
-  if (Module.vxSyncing) { Module.vxSyncAgain = true; return; }
-  var now = Module.vxSaveState();
-  var same = function (a) {
-    return a && Object.keys(now).length === Object.keys(a).length &&
-        Object.keys(now).every(function (k) { return a[k] === now[k]; });
+  if (!Module.vxDb || !Module.vxIssued) return;
+  var now = Module.vxSaveState(), before = Module.vxIssued;
+  var changed = Object.keys(now).filter(function (k) { return before[k] !== now[k]; });
+  var gone = Object.keys(before).filter(function (k) { return !(k in now); });
+  if (!changed.length && !gone.length) return;
+  var tx;
+  try {
+    tx = Module.vxDb.transaction(VX_STORE, "readwrite");
+    var store = tx.objectStore(VX_STORE);
+    changed.forEach(function (path) { store.put(FS.readFile(path), path); });
+    gone.forEach(function (path) { store.delete(path); });
+    if (tx.commit) tx.commit();  // nothing more comes: the browser may commit it now
+  } catch (e) {
+    Module.vxRefused(e, now);
+    return;
+  }
+  Module.vxIssued = now;
+  Module.vxPending++;
+  tx.oncomplete = function () {
+    Module.vxPending--;
+    Module.vxCommitted = now;
+    Module.vxFailing = false;
+    if (Module.onPersisted) Module.onPersisted(true);
   };
-  if (same(Module.vxSaved) || same(Module.vxRefused)) return;
-  Module.vxSyncing = true;
-  FS.syncfs(false, function (error) {
-    Module.vxSyncing = false;
-    // A file the game removed while the write was under way (the store's journal, at close) fails it
-    // from the file system's side: the next write, right away, sees the folder as it is now.
-    if (error && error.errno !== undefined && (Module.vxVanished = (Module.vxVanished || 0) + 1) <= 3) {
-      Module.vxPersist();
-      return;
-    }
-    Module.vxVanished = 0;
-    if (error) {
-      var why = error && error.name ? error.name + (error.message ? ": " + error.message : "") : String(error);
-      Module.vxRefused = now;
-      console.error("vexalune: the saved progress could not be stored in the browser (" + why +
-                    ", storage full or not allowed); the game goes on and keeps what was stored before");
-    } else {
-      Module.vxSaved = now;
-      Module.vxRefused = null;
-    }
-    if (Module.onPersisted) Module.onPersisted(!error);
-    if (Module.vxSyncAgain) { Module.vxSyncAgain = false; Module.vxPersist(); }
-  });
+  tx.onabort = function () {
+    Module.vxPending--;
+    Module.vxRefused(tx.error, now);
+  };
+};
+
+Module.vxRefused = function (error, state) {
+  // The next change is compared with what IndexedDB holds, so it writes all that this one did.
+  Module.vxIssued = Module.vxCommitted;
+  if (!Module.vxFailing) {
+    var why = error && error.name ? error.name + (error.message ? ": " + error.message : "") : String(error);
+    console.error("vexalune: the saved progress could not be stored in the browser (" + why +
+                  "); the game goes on and keeps what was stored before");
+  }
+  Module.vxFailing = true;
+  if (Module.onPersisted) Module.onPersisted(false);
 };
 
 // A page going to the background may be closed without another frame: what changed is written now.
 if (typeof document !== "undefined") {
   document.addEventListener("visibilitychange", function () {
-    if (document.visibilityState === "hidden" && Module.vxPersist && Module.calledRun) Module.vxPersist();
+    if (document.visibilityState === "hidden" && Module.calledRun) Module.vxPersist();
   });
 }

@@ -193,7 +193,7 @@ async function testRaceSaveOffline(browser, base) {
         (after.LatelyLevelIndex || 0) === (before.LatelyLevelIndex || 1) + 1,
         `LatelyLevelIndex ${before.LatelyLevelIndex} -> ${after.LatelyLevelIndex}`);
   // The last write has reached IndexedDB once no hand-over is under way and nothing changed since.
-  await waitFor(page, () => !Module.vxSyncing && Module.vxSaved !== null, 10000);
+  await waitFor(page, () => Module.vxPending === 0 && Module.vxIssued === Module.vxCommitted, 10000);
   await sleep(500);
   await page.goto(base + "?trace=1");
   await waitFor(page, () => window.vx && window.vx.firstFrameMs !== null, 60000);
@@ -231,19 +231,22 @@ async function testRaceSaveOffline(browser, base) {
   await ctx.close();
 }
 
-// A page closed right after a write: the write reached IndexedDB before the next frame.
+// A page closed right after a write: the page goes away in the task after the frame that wrote (the
+// game hands the write to IndexedDB before that frame ends), and the next page finds it.
 async function testClosedRightAfterWrite(browser, base) {
   const ctx = await browser.createBrowserContext();
   const first = await openPage(browser, PHONE, ctx);
-  await first.page.exposeFunction("vxWrote", () => {});
-  await first.page.goto(base + "?autoplay=1&seed=5&trace=1");
-  await waitFor(first.page, () => window.vx && window.vx.firstFrameMs !== null, 60000);
-  // The first write of the run (the race's start is saved): the tab is closed in the frame after it.
-  await waitFor(first.page, () => window.vx.trace.some((l) => l.includes('"ev":"store"')), 60000);
-  const written = await first.page.evaluate(() => {
-    const e = window.vx.trace.filter((l) => l.includes('"ev":"store"')).map((l) => JSON.parse(l));
-    return e[e.length - 1];
+  await first.page.evaluateOnNewDocument(() => {
+    window.vxOnTrace = (line) => {
+      if (!line.includes('"ev":"store"')) return;
+      window.vxOnTrace = null;
+      window.name = line;  // kept across the navigation below
+      setTimeout(() => location.replace("about:blank#closed"), 0);
+    };
   });
+  await first.page.goto(base + "?autoplay=1&seed=5&trace=1");
+  await first.page.waitForFunction(() => location.hash === "#closed", { timeout: 120000, polling: 50 });
+  const written = JSON.parse(await first.page.evaluate(() => window.name));
   await first.page.close();
   const second = await openPage(browser, PHONE, ctx);
   await second.page.goto(base + "?trace=1");
@@ -277,14 +280,17 @@ async function testSameRaceAsDesktop(browser, base) {
   check("the page's headless race finishes as the desktop's (frame and rank)",
         d && w && d.f === w.f && d.rank === w.rank,
         `desktop ${JSON.stringify(d && { f: d.f, rank: d.rank })} web ${JSON.stringify(w && { f: w.f, rank: w.rank })}`);
-  // How close the two traces are: events alike apart from the real time.
+  // How close the two traces are: events alike apart from the real time, log lines left out (the page
+  // has no sound device to open and says so).
   const strip = (e) => { const { rt, ...rest } = e; return JSON.stringify(rest); };
+  const events = (list) => list.filter((e) => e.ev !== "log").map(strip);
+  const de = events(desktop), we = events(web);
   let same = 0;
-  const n = Math.min(desktop.length, web.length);
-  while (same < n && strip(desktop[same]) === strip(web[same])) same++;
-  const differ = same < n ? `first difference at line ${same + 1}: desktop ${strip(desktop[same]).slice(0, 160)} web ` +
-                            strip(web[same]).slice(0, 160) : "no difference";
-  console.log(`trace: ${same} of ${desktop.length} desktop / ${web.length} web lines alike from the start; ${differ}`);
+  const n = Math.min(de.length, we.length);
+  while (same < n && de[same] === we[same]) same++;
+  const differ = same < n ? `first difference at event ${same + 1}: desktop ${de[same].slice(0, 200)} web ` +
+                            we[same].slice(0, 200) : "no difference";
+  console.log(`trace: ${same} of ${de.length} desktop / ${we.length} web events alike from the start; ${differ}`);
   await p.ctx.close();
 }
 
