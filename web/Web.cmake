@@ -10,9 +10,7 @@ set(VX_SRC ${CMAKE_SOURCE_DIR})
 # (the host's C library) never reaches the browser's compiler.
 set(VX_WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
 file(MAKE_DIRECTORY ${VX_WEB_INCLUDE})
-# OpenAL's headers are the desktop's too (the device code names extension constants and function types
-# the browser's al.h lacks); emscripten's OpenAL implements the same functions.
-foreach(dir glm nlohmann spdlog fmt CLI stb AL)
+foreach(dir glm nlohmann spdlog fmt CLI stb)
   if(NOT EXISTS /usr/include/${dir})
     message(FATAL_ERROR "/usr/include/${dir} not found: scripts/deps installs the headers")
   endif()
@@ -30,9 +28,11 @@ add_compile_definitions(SPDLOG_HEADER_ONLY FMT_HEADER_ONLY)
 include_directories(SYSTEM ${VX_WEB_INCLUDE} ${VX_WEB_INCLUDE}/stb ${VX_WEB_DEPS}/include
                     ${VX_WEB_DEPS}/include/bullet ${VX_WEB_DEPS}/include/freetype2)
 
+# The same engine sources as the desktop's, with the web backends (platform/<folder>/backends/web/).
 file(GLOB_RECURSE VX_PLATFORM_SOURCES CONFIGURE_DEPENDS ${VX_SRC}/platform/*.cpp)
-list(FILTER VX_PLATFORM_SOURCES EXCLUDE REGEX
-     "/platform/(app/Window|app/SdlLibrary|render/OffscreenContext|sdk/VibrationBridge)\\.cpp$")
+list(FILTER VX_PLATFORM_SOURCES EXCLUDE REGEX "/platform/[^/]+/backends/")
+file(GLOB VX_BACKEND_SOURCES CONFIGURE_DEPENDS ${VX_SRC}/platform/*/backends/web/*.cpp)
+list(APPEND VX_PLATFORM_SOURCES ${VX_BACKEND_SOURCES})
 # Object libraries: every object is linked, so components that register themselves from static
 # initialisers are all there (the desktop links its archives whole for the same reason).
 add_library(vx_platform OBJECT ${VX_PLATFORM_SOURCES})
@@ -50,11 +50,11 @@ add_library(vx_game OBJECT ${VX_GAME_SOURCES})
 target_compile_options(vx_game PRIVATE ${VX_WARNINGS})
 target_include_directories(vx_game PRIVATE ${VX_SRC})
 
-# The command line is the desktop's own (app/main.cpp under another name); the page's parameters
-# become its arguments, and app/web/WebMain.cpp adds the page's benchmark.
+# The command line is the desktop's own (app/CommandLine.cpp); the page's parameters become its arguments,
+# and app/web/WebMain.cpp, the entry, runs frames on the browser's clock and adds the page's benchmark.
 file(GLOB VX_APP_SOURCES CONFIGURE_DEPENDS ${VX_SRC}/app/*.cpp ${VX_SRC}/app/web/*.cpp)
+list(FILTER VX_APP_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
 add_executable(vexalune ${VX_APP_SOURCES})
-set_source_files_properties(${VX_SRC}/app/main.cpp PROPERTIES COMPILE_DEFINITIONS main=VxCommandLine)
 target_compile_options(vexalune PRIVATE ${VX_WARNINGS})
 target_include_directories(vexalune PRIVATE ${VX_SRC})
 set_target_properties(vexalune PROPERTIES SUFFIX ".js")

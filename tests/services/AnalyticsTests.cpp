@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/sdk/AttributionSdk.h"
 #include "platform/sdk/SocialSdk.h"
 #include "services/AppsFlyerEventHelper.h"
