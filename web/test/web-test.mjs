@@ -257,6 +257,36 @@ async function testClosedRightAfterWrite(browser, base) {
   await ctx.close();
 }
 
+// A storage quota error: one clear line, the game goes on, and what was stored before stays stored.
+async function testQuota(browser, base) {
+  const p = await openPage(browser, PHONE);
+  const { page, watch, ctx } = p;
+  await page.goto(base + "?autoplay=1&seed=3&trace=1");
+  await waitFor(page, () => window.vx && window.vx.firstFrameMs !== null, 60000);
+  // The race's start has been stored: the files IndexedDB holds are the ones in memory.
+  await waitFor(page, () => window.vx.trace.some((l) => l.includes('"ev":"store"')), 60000);
+  await waitFor(page, () => Module.vxPending === 0 && Module.vxIssued === Module.vxCommitted, 10000);
+  const stored = await savedProgress(page);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Storage.overrideQuotaForOrigin", { origin: new URL(base).origin, quotaSize: 1 });
+  const framesAt = async () => (await traceOf(page)).reduce((f, e) => Math.max(f, e.f || 0), 0);
+  const refused = await page.waitForFunction(() => Module.vxFailing, { timeout: 180000 }).then(() => true, () => false);
+  check("phone: a write over the storage quota is refused", refused);
+  const lines = watch.errors.filter((e) => e.includes("could not be stored"));
+  check("phone: the refusal is one clear line", lines.length === 1 && watch.errors.length === 1,
+        watch.errors.slice(0, 3).join(" | "));
+  const before = await framesAt();
+  await sleep(2000);
+  check("phone: the game goes on after the refusal", (await framesAt()) > before + 10);
+  await page.goto(base + "?trace=1");
+  await waitFor(page, () => window.vx && window.vx.firstFrameMs !== null, 60000);
+  const reloaded = await savedProgress(page);
+  check("phone: what was stored before the refusal is kept", JSON.stringify(reloaded) === JSON.stringify(stored),
+        `stored ${JSON.stringify(stored)} reloaded ${JSON.stringify(reloaded)}`);
+  await cdp.send("Storage.overrideQuotaForOrigin", { origin: new URL(base).origin });
+  await ctx.close();
+}
+
 // The same seed and input as the desktop's headless run: the page's own headless run (the virtual
 // clock) finishes on the same frame with the same rank.
 async function testSameRaceAsDesktop(browser, base) {
@@ -337,6 +367,7 @@ try {
       tablet: () => testHomeAndTouch(browser, TABLET, base),
       race: () => testRaceSaveOffline(browser, base),
       closed: () => testClosedRightAfterWrite(browser, base),
+      quota: () => testQuota(browser, base),
       same: () => testSameRaceAsDesktop(browser, base),
     };
     for (const [name, run] of Object.entries(tests)) {
