@@ -18,6 +18,9 @@ foreach(dir glm nlohmann spdlog fmt CLI stb)
 endforeach()
 
 # clang's warning about typeid of a call is about code gcc builds warning-free; it stays a warning here.
+# -O2 rather than -O3: the wasm is 70 KB smaller gzip-compressed (a cold load stays under 4 MB) and the
+# page's race benchmark loses about a sixth (0.62 of the desktop's speed at -O2, 0.74 at -O3; -Os: 0.46).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(VX_WARNINGS -Wall -Wextra -Werror -Wno-error=potentially-evaluated-expression
                 -Wno-potentially-evaluated-expression)
 # Exceptions carry content errors to the callback that ends the step; the browser's own exception
