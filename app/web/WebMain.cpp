@@ -4,24 +4,18 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/heap.h>
 
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
-#include "data/UserData.h"
+#include "app/HeadlessRace.h"
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
-#include "platform/core/Time.h"
 #include "platform/core/TraceJson.h"
 #include "platform/store/KeyValueStore.h"
-#include "ui/UIManager.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // clang-format off
 EM_JS(void, vx_page_quit, (int code), { if (Module.onQuit) Module.onQuit(code); });
@@ -53,36 +47,10 @@ struct Bench {
 };
 constexpr int UntimedRaces = 2, TimedRaces = 3;
 
-double RaceLevel25(double& gameSeconds) {
-    const fs::path dir = fs::temp_directory_path() / "vx_bench_save";
-    vx::KeyValueStore::CloseMain();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    vx::KeyValueStore::OpenMain(dir);
-    UserData::ResetForTests();
-    UserData::Tutorials(true);
-    UserData::latelyLevel(25);
-    vx::KeyValueStore::CloseMain();
-    vx::AppOptions o;
-    o.headless = true;
-    o.autoplay = true;
-    o.races = 1;
-    o.seconds = 600;
-    o.dataDir = dir.string();
-    vx::Time::Reset();
-    const auto t0 = std::chrono::steady_clock::now();
-    vx::App::Get().Run(o);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    gameSeconds = vx::Time::GameTime();
-    UIManager::Inst = nullptr;
-    vx::Time::Reset();
-    return wall;
-}
-
 void BenchStep(void* arg) {
     auto* b = static_cast<Bench*>(arg);
     double game = 0;
-    const double wall = RaceLevel25(game);
+    const double wall = TimedHeadlessRace(25, game);
     if (b->race >= UntimedRaces) {
         b->game += game;
         b->wall += wall;
