@@ -139,6 +139,27 @@ async function loadHome(browser, device, url, context) {
   return p;
 }
 
+// A hidden page pauses the game as a phone's app in the background; its return is the app's "activate".
+async function testHiddenPage(page) {
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  const lastFrame = async () => (await traceOf(page)).reduce((f, e) => Math.max(f, e.f || 0), 0);
+  const activations = async () => (await traceOf(page)).filter((e) => e.ev === "analytics" && e.name === "activate").length;
+  const before = await activations();
+  await setHidden(true);
+  await sleep(300);
+  const hiddenAt = await lastFrame();
+  await sleep(1500);
+  check("phone: a hidden page stands still", (await lastFrame()) === hiddenAt, `frame ${hiddenAt} -> ${await lastFrame()}`);
+  await setHidden(false);
+  await sleep(1000);
+  check("phone: the page's return goes on and is an activate", (await lastFrame()) > hiddenAt + 10 &&
+        (await activations()) === before + 1, `activate events ${before} -> ${await activations()}`);
+}
+
 // The page loads with no error, its bar fills, the home screen shows with its button; a touch on the
 // button starts the race and a touch jumps.
 async function testHomeAndTouch(browser, device, base) {
@@ -167,6 +188,7 @@ async function testHomeAndTouch(browser, device, base) {
     const jumped = await page.waitForFunction(() => window.vx.trace.some((l) => l.includes('"ev":"state"') &&
         l.includes('"to":"Jump"') && l.includes('"racer":0')), { timeout: 10000 }).then(() => true, () => false);
     check(`${tag}: a touch jumps`, jumped);
+    if (device === PHONE) await testHiddenPage(page);
     if (shots && device === PHONE) {
       await sleep(2500);
       await page.screenshot({ path: join(shots, `${tag}-race.png`) });
