@@ -1,6 +1,6 @@
-#include <emscripten/emscripten.h>
-
 #include "platform/sdk/DeviceBuzz.h"
+
+#include <emscripten/emscripten.h>
 
 namespace vx {
 namespace {
