@@ -1,7 +1,7 @@
 // Serves the browser build: node web/serve.mjs DIR HOST PORT. Files go gzip-compressed to browsers that
 // take it (as a phone's web server would send them), with the types the browser checks (wasm, manifest).
 import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
+import { readFile, stat } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import { extname, join, normalize, sep } from "node:path";
 
@@ -16,7 +16,19 @@ const types = {
   ".txt": "text/plain; charset=utf-8",
 };
 const root = normalize(dir + sep);
-const zipped = new Map();  // path -> gzip of the file as last read (its bytes checked each time)
+// A file's gzip: the one web/stage.mjs wrote beside it when it is newer than the file, else made here once.
+const zipped = new Map();
+async function gzipOf(file, body) {
+  try {
+    const [st, gz] = await Promise.all([stat(file), stat(file + ".gz")]);
+    if (gz.mtimeMs >= st.mtimeMs) return readFile(file + ".gz");
+  } catch (e) {
+    // no compressed copy beside it
+  }
+  let z = zipped.get(file);
+  if (!z || !z.raw.equals(body)) { z = { raw: body, gz: gzipSync(body, { level: 9 }) }; zipped.set(file, z); }
+  return z.gz;
+}
 
 const server = createServer(async (req, res) => {
   try {
@@ -27,11 +39,10 @@ const server = createServer(async (req, res) => {
     const body = await readFile(file);
     const headers = { "Content-Type": types[extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" };
     if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
-      let z = zipped.get(file);
-      if (!z || !z.raw.equals(body)) { z = { raw: body, gz: gzipSync(body, { level: 9 }) }; zipped.set(file, z); }
+      const gz = await gzipOf(file, body);
       headers["Content-Encoding"] = "gzip";
-      headers["Content-Length"] = z.gz.length;
-      res.writeHead(200, headers).end(req.method === "HEAD" ? undefined : z.gz);
+      headers["Content-Length"] = gz.length;
+      res.writeHead(200, headers).end(req.method === "HEAD" ? undefined : gz);
     } else {
       headers["Content-Length"] = body.length;
       res.writeHead(200, headers).end(req.method === "HEAD" ? undefined : body);

@@ -5,6 +5,7 @@ import { createHash } from "node:crypto";
 import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync, rmSync, existsSync } from "node:fs";
 import { join } from "node:path";
+import { gzipSync } from "node:zlib";
 
 const [repo, built, out] = process.argv.slice(2);
 if (!repo || !built || !out) {
@@ -38,5 +39,7 @@ const worker = readFileSync(join(web, "sw.js"), "utf8")
   .replace("/*VX_CACHED*/[]", JSON.stringify(["./", ...cached]));
 writeFileSync(join(out, "sw.js"), worker);
 writeFileSync(join(out, "version.txt"), version + "\n");
+// Each file also compressed ahead of time, as a web server sends it (web/serve.mjs serves these).
+for (const f of [...cached, "sw.js"]) writeFileSync(join(out, f + ".gz"), gzipSync(readFileSync(join(out, f)), { level: 9 }));
 if (!existsSync(join(out, "sw.js"))) process.exit(1);
 console.log(`web: ${out} (version ${version})`);

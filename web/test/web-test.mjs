@@ -356,9 +356,12 @@ async function figures(browser, base) {
   await p.page.goto(base);
   await waitFor(p.page, () => window.vx && window.vx.firstFrameMs !== null, 60000);
   const ff = await p.page.evaluate(() => window.vx.firstFrameMs);
+  const times = await p.page.evaluate(() => window.vx.times);
   await sleep(300);
   console.log(`figure: cold load transfer ${(transferred / 1048576).toFixed(2)} MiB (${transferred} bytes, gzip)`);
-  console.log(`figure: navigation start to the first home frame ${ff.toFixed(0)} ms`);
+  console.log(`figure: navigation start to the first home frame ${ff.toFixed(0)} ms (downloaded at ` +
+              `${times.downloaded.toFixed(0)} ms, wasm ready at ${times.instantiated.toFixed(0)} ms, main at ` +
+              `${times.main.toFixed(0)} ms)`);
   await p.ctx.close();
   // The page's race benchmark.
   const b = await openPage(browser, PHONE);
@@ -370,10 +373,11 @@ async function figures(browser, base) {
   await b.ctx.close();
   // The wasm heap after 10 autoplayed races on the virtual clock.
   const h = await openPage(browser, PHONE);
-  await h.page.goto(base + "?headless=1&autoplay=1&seed=1&races=10");
+  await h.page.goto(base + "?headless=1&autoplay=1&seed=1&races=10&trace=1&trace-every=1000");
   await waitFor(h.page, () => window.vx && window.vx.quitCode !== null, 1200000);
   const heap = await h.page.evaluate(() => Module.HEAP8.length);
-  console.log(`figure: wasm heap after 10 races ${(heap / 1048576).toFixed(1)} MiB`);
+  const finished = (await traceOf(h.page)).filter((e) => e.ev === "finish" && e.racer === 0).length;
+  console.log(`figure: wasm heap after ${finished} races ${(heap / 1048576).toFixed(1)} MiB`);
   await h.ctx.close();
 }
 
