@@ -36,8 +36,17 @@ const server = createServer(async (req, res) => {
     if (path.endsWith("/")) path += "index.html";
     const file = normalize(join(root, path));
     if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
-    const body = await readFile(file);
-    const headers = { "Content-Type": types[extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" };
+    const [body, info] = await Promise.all([readFile(file), stat(file)]);
+    // Every answer is checked again with the server (a new build shows at once), and a file that has not
+    // changed since the browser's copy is answered "not modified", with no body.
+    const modified = new Date(Math.floor(info.mtimeMs / 1000) * 1000);
+    const headers = { "Content-Type": types[extname(file)] || "application/octet-stream", "Cache-Control": "no-cache",
+                      "Last-Modified": modified.toUTCString() };
+    const since = Date.parse(req.headers["if-modified-since"] || "");
+    if (!Number.isNaN(since) && since >= modified.getTime()) {
+      res.writeHead(304, headers).end();
+      return;
+    }
     if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
       const gz = await gzipOf(file, body);
       headers["Content-Encoding"] = "gzip";

@@ -7,6 +7,8 @@ const FILES = /*VX_CACHED*/[];
 const CACHE = "vexalune-" + VERSION;
 
 self.addEventListener("install", (event) => {
+  // Each file is asked for again: the browser's cache holds what the page has just downloaded, and the
+  // server answers "not modified" for those, so nothing comes twice.
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
 });
 

@@ -318,13 +318,14 @@ async function testSameRaceAsDesktop(browser, base) {
   }
   const dir = mkdtempSync(join(tmpdir(), "vx-web-test-"));
   const trace = join(dir, "desktop.jsonl");
-  execFileSync(desktopExe, ["--headless", "--autoplay", "--seed", "3", "--races", "1", "--trace", trace,
-                            "--data-dir", join(dir, "save")], { stdio: ["ignore", "ignore", "inherit"],
-                            env: { ...process.env, VX_HEADLESS: "1" } });
+  // A run that cannot finish its race still ends (--seconds), and a stuck one is stopped.
+  execFileSync(desktopExe, ["--headless", "--autoplay", "--seed", "3", "--races", "1", "--seconds", "600",
+                            "--trace", trace, "--data-dir", join(dir, "save")],
+               { stdio: ["ignore", "ignore", "inherit"], env: { ...process.env, VX_HEADLESS: "1" }, timeout: 600000 });
   const desktop = readFileSync(trace, "utf8").trim().split("\n").map((l) => JSON.parse(l));
   rmSync(dir, { recursive: true, force: true });
   const p = await openPage(browser, PHONE);
-  await p.page.goto(base + "?headless=1&autoplay=1&seed=3&races=1&trace=1");
+  await p.page.goto(base + "?headless=1&autoplay=1&seed=3&races=1&seconds=600&trace=1");
   await waitFor(p.page, () => window.vx && window.vx.quitCode !== null, 240000);
   const web = await traceOf(p.page);
   const finishOf = (events) => events.find((e) => e.ev === "finish" && e.racer === 0);
@@ -343,6 +344,12 @@ async function testSameRaceAsDesktop(browser, base) {
   const differ = same < n ? `first difference at event ${same + 1}: desktop ${de[same].slice(0, 200)} web ` +
                             we[same].slice(0, 200) : "no difference";
   console.log(`trace: ${same} of ${de.length} desktop / ${we.length} web events alike from the start; ${differ}`);
+  // Without the sound events (the page's headless run has no sound device to mix on).
+  const quiet = (list) => list.filter((e) => e.ev !== "log" && e.ev !== "sound" && e.ev !== "music").map(strip);
+  const dq = quiet(desktop), wq = quiet(web);
+  let alike = 0;
+  while (alike < Math.min(dq.length, wq.length) && dq[alike] === wq[alike]) alike++;
+  console.log(`trace without sound: ${alike} of ${dq.length} desktop / ${wq.length} web events alike from the start`);
   await p.ctx.close();
 }
 
