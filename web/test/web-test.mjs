@@ -188,11 +188,12 @@ async function testHomeAndTouch(browser, device, base) {
     const jumped = await page.waitForFunction(() => window.vx.trace.some((l) => l.includes('"ev":"state"') &&
         l.includes('"to":"Jump"') && l.includes('"racer":0')), { timeout: 10000 }).then(() => true, () => false);
     check(`${tag}: a touch jumps`, jumped);
-    if (device === PHONE) await testHiddenPage(page);
     if (shots && device === PHONE) {
       await sleep(2500);
       await page.screenshot({ path: join(shots, `${tag}-race.png`) });
     }
+    // Last: the game's return from the background opens its pause screen.
+    if (device === PHONE) await testHiddenPage(page);
   }
   check(`${tag}: no console error`, watch.errors.length === 0, watch.errors.slice(0, 3).join(" | "));
   await p.ctx.close();
