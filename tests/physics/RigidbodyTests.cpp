@@ -140,7 +140,7 @@ TEST_F(RigidbodyTest, FreezeRotationKeepsTheBodyUpright) {
 }
 
 TEST_F(RigidbodyTest, ABodyUnfrozenAfterBeingFrozenTurnsAsOneNeverFrozen) {
-    auto turned = [this](bool frozenFirst) {
+    auto turned = [](bool frozenFirst) {
         vx::Rigidbody* rb = FreeBody(false);
         rb->SetFreezeRotation(frozenFirst);
         Steps(1);

@@ -181,7 +181,7 @@ TEST_F(EffectTest, TrailDropsPointsAsItMovesAndForgetsThemAfterItsTime) {
 }
 
 TEST_F(EffectTest, BlobShadowFallsOnTheHighestGroundBelowAndFadesWithHeight) {
-    auto ground = [this](const char* name, glm::vec3 pos, glm::vec3 scale) {
+    auto ground = [](const char* name, glm::vec3 pos, glm::vec3 scale) {
         vx::SceneObject* g = Make(name);
         g->GetTransform()->SetPosition(pos);
         g->GetTransform()->SetLocalScale(scale);
