@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/core/ContentError.h"
@@ -60,7 +61,7 @@ struct ShapeCase {
 };
 
 class MeshShapes : public ::testing::TestWithParam<int> {
-protected:
+public:
     static std::vector<ShapeCase> Cases() {
         return {
             {"box", Mesh::Box({2, 1, 3}), {2, 1, 3}},
@@ -100,7 +101,12 @@ TEST_P(MeshShapes, AreClosedWithUnitOutwardNormals) {
     EXPECT_NEAR(((m.boundsMax + m.boundsMin) * 0.5f).y, 0.f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, MeshShapes, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(All, MeshShapes, ::testing::Range(0, 7), [](const auto& info) {
+    std::string name = MeshShapes::Cases()[static_cast<size_t>(info.param)].name;
+    for (char& ch : name)
+        if (ch == ' ') ch = '_';
+    return name;
+});
 
 TEST(Mesh, PlaneIsFlatAndFacesUp) {
     const Mesh m = Mesh::Plane({4, 2}, 3);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/app/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -98,9 +100,11 @@ TEST_P(UiScreens, CornerButtonsKeepTheirMarginAndStretchedPanelsFill) {
     EXPECT_NEAR(p.max.y, sc.height, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, UiScreens,
-                         ::testing::Values(ScreenCase{540, 960}, ScreenCase{540, 1170},
-                                           ScreenCase{768, 1024}));
+INSTANTIATE_TEST_SUITE_P(
+    Phones, UiScreens, ::testing::Values(ScreenCase{540, 960}, ScreenCase{540, 1170}, ScreenCase{768, 1024}),
+    [](const auto& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 TEST_F(UiTest, MatchByHeightBlendsInLogSpace) {
     canvas->matchWidthOrHeight = 0.5f;
