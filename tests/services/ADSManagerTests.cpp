@@ -18,7 +18,7 @@
 #include "tests/EngineFixture.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
-#include "tests/sdk/SdkReset.h"
+#include "tests/platform/sdk/SdkReset.h"
 #include "ui/QuickHint.h"
 #include "ui/QuickHintItem.h"
 #include "ui/UIManager.h"

@@ -14,7 +14,7 @@
 #include "tests/EngineFixture.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
-#include "tests/sdk/SdkReset.h"
+#include "tests/platform/sdk/SdkReset.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "tests/anim/AnimFixture.h"
+#include "tests/platform/anim/AnimFixture.h"
 
 namespace {
 

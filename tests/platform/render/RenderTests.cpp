@@ -17,7 +17,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "tests/TempDir.h"
-#include "tests/render/OffscreenFixture.h"
+#include "tests/platform/render/OffscreenFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/physics/SphereCollider.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 namespace {
 

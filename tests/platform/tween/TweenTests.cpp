@@ -9,7 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
-#include "tests/tween/TweenFixture.h"
+#include "tests/platform/tween/TweenFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/MeshCollider.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 namespace {
 

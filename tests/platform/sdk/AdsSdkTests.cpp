@@ -8,7 +8,7 @@
 #include "platform/sdk/AdsSdk.h"
 #include "platform/sdk/SdkDispatch.h"
 #include "tests/EngineFixture.h"
-#include "tests/sdk/SdkReset.h"
+#include "tests/platform/sdk/SdkReset.h"
 
 namespace {
 

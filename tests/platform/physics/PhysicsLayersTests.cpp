@@ -5,7 +5,7 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "tests/TempDir.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 namespace {
 

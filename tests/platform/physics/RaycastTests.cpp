@@ -2,7 +2,7 @@
 
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 namespace {
 

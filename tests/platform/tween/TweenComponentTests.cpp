@@ -15,7 +15,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/TweenPath.h"
 #include "platform/tween/Tweens.h"
-#include "tests/tween/TweenFixture.h"
+#include "tests/platform/tween/TweenFixture.h"
 
 namespace {
 

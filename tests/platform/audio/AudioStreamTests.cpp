@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/audio/AudioStream.h"
-#include "tests/audio/AudioFixture.h"
+#include "tests/platform/audio/AudioFixture.h"
 
 using vx::AudioStream;
 using vx::DecodedClip;

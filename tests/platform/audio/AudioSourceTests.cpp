@@ -3,7 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Time.h"
-#include "tests/audio/AudioFixture.h"
+#include "tests/platform/audio/AudioFixture.h"
 
 namespace {
 

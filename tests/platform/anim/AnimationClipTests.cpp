@@ -6,7 +6,7 @@
 #include "platform/assets/AssetJson.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Transform.h"
-#include "tests/anim/AnimFixture.h"
+#include "tests/platform/anim/AnimFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "tests/anim/AnimFixture.h"
+#include "tests/platform/anim/AnimFixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/FileBytes.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
-#include "tests/store/FullDisk.h"
+#include "tests/platform/store/FullDisk.h"
 
 namespace {
 namespace fs = std::filesystem;
