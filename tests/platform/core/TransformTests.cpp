@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <string>
 
+#include "platform/core/ContentError.h"
+#include "platform/core/SceneObject.h"
 #include "tests/EngineFixture.h"
 
 namespace {
@@ -112,6 +115,34 @@ TEST_F(EngineTest, ReparentingChangesTheVersionsOfTheMovedTree) {
     EXPECT_NE(c->GetTransform()->Version(), cv);
     EXPECT_NE(d->GetTransform()->Version(), dv);
     ExpectNear(d->GetTransform()->Position(), {0, 3, 0});
+}
+
+}  // namespace
+
+namespace {
+
+struct Marker : vx::Component {};
+
+TEST_F(EngineTest, NeededPartsAreFoundOrNamedWithTheirUserInTheError) {
+    vx::SceneObject* root = Make("Shop");
+    vx::SceneObject* leaf = Make("Icon", Make("Panel", root->GetTransform())->GetTransform());
+    leaf->SetActive(false);  // inactive parts count
+    leaf->AddComponent<Marker>();
+    EXPECT_EQ(vx::NeedChild(root->GetTransform(), "Panel/Icon", "the shop"), leaf->GetTransform());
+    EXPECT_EQ(vx::NeedComponent<Marker>(root->GetTransform(), "Panel/Icon", "the shop"),
+              leaf->GetComponent<Marker>());
+    const auto message = [&](auto&& find) -> std::string {
+        try {
+            find();
+        } catch (const vx::ContentError& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(message([&] { vx::NeedChild(root->GetTransform(), "Panel/Nope", "the shop"); }),
+              "Shop: no Panel/Nope for the shop");
+    EXPECT_EQ(message([&] { vx::NeedComponent<Marker>(root->GetTransform(), "Panel", "the shop"); }),
+              "Shop: no Panel for the shop");
 }
 
 }  // namespace
