@@ -2,12 +2,14 @@
 
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/app/Frame.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
 namespace vx {
 
 AnimationSystem& AnimationSystem::Get() {
+    VX_ASSERT(OnMainThread());
     static AnimationSystem s;
     return s;
 }

@@ -8,6 +8,7 @@
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -15,6 +16,7 @@ namespace vx {
 namespace fs = std::filesystem;
 
 AssetStore& AssetStore::Get() {
+    VX_ASSERT(OnMainThread());
     static AssetStore s;
     return s;
 }

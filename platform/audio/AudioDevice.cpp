@@ -14,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -232,6 +233,7 @@ void AudioDevice::QuietLibrary() {
 }
 
 AudioDevice& AudioDevice::Get() {
+    VX_ASSERT(OnMainThread());
     // Never destroyed: sources and clips may let go of device objects during static destruction.
     static AudioDevice* s_device = new AudioDevice;
     return *s_device;

@@ -5,11 +5,13 @@
 
 #include "platform/app/Trace.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Time.h"
 
 namespace vx {
 
 Engine& Engine::Get() {
+    VX_ASSERT(OnMainThread());
     static Engine e;
     return e;
 }
@@ -88,7 +90,7 @@ std::unique_ptr<SceneObject> Engine::CloneDetached(const SceneObject& source) {
 }
 
 void Engine::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child) {
-    assert(!parent._inScene && !child->_inScene);
+    VX_ASSERT(!parent._inScene && !child->_inScene);
     child->_parent = &parent;
     child->UpdateActive(parent._activeInHierarchy);
     child->_transform->MarkDirty();
@@ -236,11 +238,26 @@ void Engine::Destroy(Component* c) {
 
 void Engine::DestroyImmediate(SceneObject* obj) {
     if (!obj || !obj->IsAlive()) return;
+    // The running callback would go on inside a freed object.
+    VX_ASSERT(!RunsCallbackIn(*obj));
+    if (RunsCallbackIn(*obj)) {
+        Destroy(obj);
+        return;
+    }
     if (!obj->_inScene && !obj->_parent) {
         delete obj;  // a detached tree (never in the scene) is owned by whoever made it
         return;
     }
     DestroyTree(obj);
+}
+
+bool Engine::RunsCallbackIn(const SceneObject& obj) {
+    for (const Component* c : s_running) {
+        if (!c) continue;
+        for (const SceneObject* o = c->Object(); o; o = o->Parent())
+            if (o == &obj) return true;
+    }
+    return false;
 }
 
 void Engine::KeepAlive(SceneObject* obj) {

@@ -43,7 +43,8 @@ public:
     /// warning and nothing).
     void Destroy(Component* c);
     /// Destroys at once (tests and asset teardown), a detached root included; null or dead: nothing. Never
-    /// call on an object whose callback is running.
+    /// call on an object whose callback (or one of whose children's) is running: a checked contract; the
+    /// object then goes at the end of the frame instead, as with Destroy.
     void DestroyImmediate(SceneObject* obj);
     /// Keeps the root of `obj`'s tree alive across scene loads; null: nothing.
     void KeepAlive(SceneObject* obj);
@@ -100,6 +101,7 @@ public:
     /// caller goes on.
     template <class F>
     static void Guard(const Component* c, const char* step, F&& f) {
+        const RunningCallback running(c);
         try {
             f();
         } catch (const std::exception& e) {
@@ -108,6 +110,8 @@ public:
             ReportError(c, step, "unknown error");
         }
     }
+    /// Whether a callback run through Guard is running for a component on `obj` or below it.
+    static bool RunsCallbackIn(const SceneObject& obj);
     /// Logs an error from callback `step` of `c` (may be null) with the object's path and type.
     static void ReportError(const Component* c, const char* step, const char* what);
 
@@ -118,6 +122,14 @@ public:
 
 private:
     friend class SceneObject;
+    /// Marks a component's callback as running for as long as it lives (callbacks nest).
+    struct RunningCallback {
+        explicit RunningCallback(const Component* c) { s_running.push_back(c); }
+        ~RunningCallback() { s_running.pop_back(); }
+        RunningCallback(const RunningCallback&) = delete;
+        RunningCallback& operator=(const RunningCallback&) = delete;
+    };
+    static inline std::vector<const Component*> s_running;
     friend class Component;
     friend class Transform;
     void OnAttached(Component* c);

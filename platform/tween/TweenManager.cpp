@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/app/Frame.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -46,6 +47,7 @@ constexpr const char* s_missingTransform[] = {"", "tween: no transform to tween"
 }  // namespace
 
 TweenManager& TweenManager::Get() {
+    VX_ASSERT(OnMainThread());
     static TweenManager m;
     return m;
 }

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/app/Input.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -50,6 +51,7 @@ bool HasCanvasAbove(const Transform* t) {
 }  // namespace
 
 UiSystem& UiSystem::Get() {
+    VX_ASSERT(OnMainThread());
     static UiSystem s;
     return s;
 }
