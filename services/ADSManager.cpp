@@ -8,6 +8,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/EnumName.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/AdsSdk.h"
@@ -16,6 +17,15 @@
 #include "ui/UIManager.h"
 
 namespace {
+
+std::optional<vx::WallClock::TimePoint> s_last_show_ads_time;  // when the last interstitial ended
+[[maybe_unused]] const bool s_afresh = vx::RunState::OnStartAfresh([] {
+    s_last_show_ads_time.reset();
+    ADSManager::slastShowChartBoostLocation = CBLoaction::int_finish;
+    ADSManager::CharBoostStopCall = nullptr;
+    ADSManager::VideoPlayEnd = nullptr;
+    ADSManager::RewardStartAction = nullptr;
+});
 
 // Interstitials come from level 3 on.
 constexpr int s_firstAdLevel = 3;
@@ -118,14 +128,6 @@ std::string ADSManager::PlaceId(CBLoaction location) {
 
 std::string ADSManager::PlaceId(VideoPos videoPos) {
     return vx::EnumName(videoPos, kVideoNames, "reward_relive");
-}
-
-void ADSManager::ResetForTests() {
-    s_last_show_ads_time.reset();
-    slastShowChartBoostLocation = CBLoaction::int_finish;
-    CharBoostStopCall = nullptr;
-    VideoPlayEnd = nullptr;
-    RewardStartAction = nullptr;
 }
 
 void ADSManager::OnCreate() {

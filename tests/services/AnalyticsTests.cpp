@@ -6,6 +6,7 @@
 
 #include "platform/app/Trace.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/sdk/AttributionSdk.h"
 #include "platform/sdk/SocialSdk.h"
 #include "services/AppsFlyerEventHelper.h"
@@ -174,14 +175,14 @@ TEST_F(AnalyticsTest, AttributionEventsCarryTheirNamesAndStringParametersInOrder
 }
 
 TEST_F(AnalyticsTest, TheProductIdentifiersAreSettingsFromTheirTuningAsset) {
-    CommonString::ResetForTests();
+    vx::RunState::StartAfresh();
     EXPECT_EQ(CommonString::PACKAGE_NAME(), "com.mirthwick.vexalune");
     EXPECT_EQ(CommonString::THIS_APP_ID(), "6740213587");
     EXPECT_EQ(CommonString::DESCRIPTION_NAME(), "Vexalune");
     EXPECT_EQ(CommonString::SAVETO_ALBUM_FOLDER(), "Vexalune");
     EXPECT_EQ(CommonString::FACEBOOK_APPID().size(), 15u);
     EXPECT_EQ(CommonString::FACEBOOK_APPID().find_first_not_of("0123456789"), std::string::npos);
-    CommonString::ResetForTests();
+    vx::RunState::StartAfresh();
 }
 
 }  // namespace
