@@ -132,6 +132,9 @@ struct SceneRenderer::Impl {
     /// Points the instance attributes at the model matrices from index `first` on.
     void PointInstances(uint32_t first);
     void DrawSky(const DrawItem& it);
+    /// Draws `mesh` with the model matrices from `first` on: `instances` copies in one instanced call, or
+    /// (0) one plain draw.
+    void DrawMesh(const Mesh& mesh, uint32_t first, GLsizei instances);
     /// Draws item i with the items after it that share its material and mesh, in one instanced call;
     /// returns the index past them.
     size_t DrawMeshRun(size_t i);
@@ -539,12 +542,19 @@ void SceneRenderer::Impl::DrawSky(const DrawItem& it) {
     const GlProgram* p = shaders.Get(ShaderLibrary::Sky, 0);
     if (!p) return;
     Bind(p, *it.material, it.block, true);
-    GlMesh* g = EnsureMesh(*it.mesh);
+    DrawMesh(*it.mesh, static_cast<uint32_t>(list.matrices.size() - 1), 0);  // the sentinel matrix
+}
+
+void SceneRenderer::Impl::DrawMesh(const Mesh& mesh, uint32_t first, GLsizei instances) {
+    GlMesh* g = EnsureMesh(mesh);
     glBindVertexArray(g->vao);
-    PointInstances(static_cast<uint32_t>(list.matrices.size() - 1));  // the sentinel matrix
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    PointInstances(first);
+    if (instances > 0)
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, instances);
+    else
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    stats.triangles += g->indexCount / 3;
+    stats.triangles += g->indexCount / 3 * std::max<GLsizei>(instances, 1);
 }
 
 size_t SceneRenderer::Impl::DrawMeshRun(size_t i) {
@@ -558,13 +568,7 @@ size_t SceneRenderer::Impl::DrawMeshRun(size_t i) {
     const GlProgram* p = shaders.Get(ShaderLibrary::Surface, Flags(*it.material));
     if (!p) return j;
     Bind(p, *it.material, it.block, false);
-    GlMesh* g = EnsureMesh(*it.mesh);
-    glBindVertexArray(g->vao);
-    PointInstances(it.first);
-    const GLsizei count = static_cast<GLsizei>(j - i);
-    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, count);
-    ++stats.drawCalls;
-    stats.triangles += g->indexCount / 3 * count;
+    DrawMesh(*it.mesh, it.first, static_cast<GLsizei>(j - i));
     return j;
 }
 
@@ -574,12 +578,7 @@ void SceneRenderer::Impl::DrawSkinned(const DrawItem& it) {
     Bind(p, *it.material, it.block, false);
     const int nb = static_cast<const SkinnedMeshRenderer*>(it.renderer)->BoneMatrices(bones);
     if (p->bones >= 0 && nb > 0) glUniformMatrix4fv(p->bones, nb, GL_FALSE, &bones[0][0][0]);
-    GlMesh* g = EnsureMesh(*it.mesh);
-    glBindVertexArray(g->vao);
-    PointInstances(it.first);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += g->indexCount / 3;
+    DrawMesh(*it.mesh, it.first, 0);
 }
 
 size_t SceneRenderer::Impl::DrawEffectRun(size_t i) {
