@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "data/UserData.h"
-#include "platform/app/Frame.h"
-#include "platform/app/Input.h"
+#include "platform/core/Frame.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "race/GameStage.h"

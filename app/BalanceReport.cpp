@@ -5,9 +5,9 @@
 #include "app/RaceReport.h"
 #include "app/ReportChart.h"
 #include "platform/app/App.h"
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 
 namespace {
 RaceReport s_report;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/TraceValue.h"
+#include "platform/core/TraceValue.h"
 
 /// One race of a run as its trace tells it, from the player's start to the player's finish.
 struct RaceRow {

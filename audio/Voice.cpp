@@ -9,13 +9,13 @@
 
 #include "audio/SoundEntity.h"
 #include "data/SoundConfig.h"
-#include "platform/app/Trace.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/sdk/VibrationBridge.h"
 #include "platform/store/KeyValueStore.h"
 

@@ -4,9 +4,9 @@
 
 #include "bench/AllocCounter.h"
 #include "platform/app/App.h"
-#include "platform/app/Frame.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
 

@@ -15,10 +15,10 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/PreviewGrid.h"
-#include "platform/app/Frame.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/app/Screenshot.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
 #include "platform/render/RenderSettings.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
-#include "platform/app/Frame.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/app/Screenshot.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
 #include "platform/render/BlobShadow.h"

@@ -6,8 +6,8 @@
 
 #include "bench/AllocCounter.h"
 #include "data/UserData.h"
-#include "platform/app/Frame.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/app/Input.h"
 #include "platform/app/InputScript.h"
+#include "platform/ui/Input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     vxfuzz::Quiet();

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/app/Frame.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"

@@ -4,11 +4,11 @@
 
 #include "data/SkinsConfig.h"
 #include "data/UserData.h"
-#include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Material.h"

@@ -1,9 +1,9 @@
 #include "race/InitScene.h"
 
 #include "audio/SoundEntity.h"
-#include "platform/app/Input.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Input.h"
 #include "services/ADSManager.h"
 #include "services/AppsFlyerEventHelper.h"
 #include "services/CommonString.h"

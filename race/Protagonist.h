@@ -2,9 +2,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/app/Input.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/PointerEventHub.h"
 #include "race/BodyState.h"
 #include "race/GhostFade.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/app/Frame.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Random.h"
 #include "platform/core/RunState.h"
 #include "platform/core/Time.h"

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Input.h"
-#include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Trace.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/PointerEventHub.h"
 #include "platform/ui/UiCamera.h"
 #include "ui/BaseView.h"

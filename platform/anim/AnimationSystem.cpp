@@ -1,9 +1,9 @@
 #include "platform/anim/AnimationSystem.h"
 
 #include "platform/anim/AnimationPlayer.h"
-#include "platform/app/Frame.h"
 #include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Time.h"
 
 namespace vx {

@@ -4,26 +4,26 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/Frame.h"
-#include "platform/app/Input.h"
 #include "platform/app/InputScript.h"
-#include "platform/app/Trace.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
+#include "platform/core/Trace.h"
 #include "platform/render/Screen.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Input.h"
 
 namespace vx {
 namespace {
 // Function-local statics: backends register from static initialisers of other files.
-App::Backend& WindowBackend() {
-    static App::Backend b;
-    return b;
+App::WindowDriver& WindowDriverSlot() {
+    static App::WindowDriver d;
+    return d;
 }
 std::vector<std::function<void(App&)>>& RunEndHooks() {
     static std::vector<std::function<void(App&)>> h;
@@ -32,13 +32,6 @@ std::vector<std::function<void(App&)>>& RunEndHooks() {
 std::unique_ptr<InputScript> s_script;
 int s_inputHook = 0;
 }  // namespace
-
-std::filesystem::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "vexalune";
-    if (const char* h = std::getenv("HOME"); h && *h)
-        return std::filesystem::path(h) / ".local/share/vexalune";
-    return std::filesystem::current_path() / "vexalune-data";
-}
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
@@ -55,8 +48,12 @@ App& App::Get() {
     return a;
 }
 
-void App::SetWindowBackend(Backend b) {
-    WindowBackend() = std::move(b);
+void App::SetWindowDriver(WindowDriver driver) {
+    WindowDriverSlot() = std::move(driver);
+}
+
+bool App::Windowed() const {
+    return !_options.headless && WindowDriverSlot().begin;
 }
 
 void App::AddRunEndHook(std::function<void(App&)> hook) {
@@ -79,6 +76,9 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     _failed = false;
     _failReason.clear();
     Random::Seed(options.seed);
+    // The store opens its file in the data folder on first use (created then, not here).
+    KeyValueStore::SetMainDir(options.dataDir.empty() ? DefaultDataDir()
+                                                      : std::filesystem::path(options.dataDir));
     Trace::SetEvery(options.traceEvery);
     if (!options.trace.empty() && !Trace::Open(options.trace)) {
         error = "cannot write the trace file " + options.trace;
@@ -102,8 +102,7 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     }
     // A window plays through the speakers; every other run mixes its sound on the virtual clock. The
     // device opens while the boot scene loads; the first sound waits for it.
-    AudioDevice::Get().OpenSoon(!options.headless && WindowBackend() ? AudioDeviceMode::Speakers
-                                                                     : AudioDeviceMode::Loopback);
+    AudioDevice::Get().OpenSoon(Windowed() ? AudioDeviceMode::Speakers : AudioDeviceMode::Loopback);
     AudioDevice::Get().SetUnheard(
         true);  // only the speakers are heard; a loopback mix is heard when captured
     Trace::Emit("boot", {{"seed", options.seed}});
@@ -152,25 +151,54 @@ void App::StepHeadless() {
 }
 
 int App::Run(const AppOptions& options) {
+    if (Begin(options))
+        while (StepFrame()) {
+        }
+    return End();
+}
+
+bool App::Begin(const AppOptions& options) {
+    _running = false;
+    _windowed = false;
+    _exitCode = 0;
     std::string error;
     if (!Boot(options, error)) {
         Log::Error("{}", error);
         Shutdown();
-        return 1;
+        _exitCode = 1;
+        return false;
     }
-    int code = 0;
-    if (!options.headless && WindowBackend()) {
-        code = WindowBackend()(*this);
-    } else {
-        if (!options.headless) Log::Warn("no window backend in this build; running on the virtual clock");
-        if (options.seconds < 0 && options.races < 0 && options.headless)
-            Log::Warn("headless run without --seconds or --races runs until the game quits");
-        while (!_quit) StepHeadless();
+    _running = true;
+    if (Windowed()) {
+        if (!WindowDriverSlot().begin(*this)) {
+            _exitCode = 1;
+            return false;
+        }
+        _windowed = true;
+        return true;
     }
+    if (!options.headless) Log::Warn("no window backend in this build; running on the virtual clock");
+    if (options.seconds < 0 && options.races < 0 && options.headless)
+        Log::Warn("headless run without --seconds or --races runs until the game quits");
+    return true;
+}
+
+bool App::StepFrame() {
+    if (!_running || _quit) return false;
+    if (_windowed) return WindowDriverSlot().step(*this);
+    StepHeadless();
+    return !_quit;
+}
+
+int App::End() {
+    if (!_running) return _exitCode;
+    if (_windowed) WindowDriverSlot().end(*this);
+    _windowed = false;
+    _running = false;
     for (auto& hook : RunEndHooks()) hook(*this);
     Shutdown();
-    if (_failed && code == 0) code = 1;
-    return code;
+    if (_failed && _exitCode == 0) _exitCode = 1;
+    return _exitCode;
 }
 
 void App::Shutdown() {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/DataDir.h"
+
 namespace vx {
 
 /// What the command line asks of one run.
@@ -31,8 +33,16 @@ bool ParseSize(const std::string& text, int& width, int& height);
 class App {
 public:
     static App& Get();
-    /// Runs until a quit rule holds; returns the process exit code.
+    /// Runs until a quit rule holds; returns the process exit code. The same as Begin, StepFrame until it
+    /// says stop, End.
     int Run(const AppOptions& options);
+    /// Starts a run one frame at a time (a browser's animation frames drive it): boots and opens the window
+    /// or the virtual clock. False when the run cannot go on (call End for the exit code).
+    bool Begin(const AppOptions& options);
+    /// One frame of the run (with the window's events); false once a quit rule holds: call End then.
+    bool StepFrame();
+    /// Ends the run Begin started: closes the window, the run-end hooks, teardown. Returns the exit code.
+    int End();
     /// Boots without running frames (tests drive Frame::Run themselves).
     bool Boot(const AppOptions& options, std::string& error);
     /// Ends the run after the current frame.
@@ -54,16 +64,26 @@ public:
     /// Tears the scene down and closes the trace.
     void Shutdown();
 
-    /// A windowed backend registers itself here; without one, runs fall back to the virtual clock.
-    using Backend = std::function<int(App&)>;
-    static void SetWindowBackend(Backend b);
+    /// A window's three steps: `begin` opens it (false: it cannot, the run exits 1), `step` runs one turn
+    /// of events and a frame and says whether the run goes on, `end` closes it.
+    struct WindowDriver {
+        std::function<bool(App&)> begin;
+        std::function<bool(App&)> step;
+        std::function<void(App&)> end;
+    };
+    /// The window registers itself here; without one, runs fall back to the virtual clock.
+    static void SetWindowDriver(WindowDriver driver);
     /// Called once when Run's frame loop has ended, before the scene is torn down (final screenshot).
     static void AddRunEndHook(std::function<void(App&)> hook);
     /// Runs one headless frame of 1/fps seconds (backends and tests).
     void StepHeadless();
 
 private:
+    bool Windowed() const;
     AppOptions _options;
+    bool _running = false;   // between a Begin that booted and End
+    bool _windowed = false;  // the run's frames come from the window
+    int _exitCode = 0;
     bool _quit = false;
     bool _booted = false;
     std::string _quitReason;
@@ -71,8 +91,5 @@ private:
     bool _failed = false;
     std::string _failReason;
 };
-
-/// Default data folder: $XDG_DATA_HOME/vexalune or ~/.local/share/vexalune.
-std::filesystem::path DefaultDataDir();
 
 }  // namespace vx

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Input.h"
+#include "platform/ui/Input.h"
 
 namespace vx {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/app/App.h"
-#include "platform/app/Frame.h"
 #include "platform/app/Screenshot.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/OffscreenContext.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/app/Input.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Input.h"
 
 namespace vx {
 

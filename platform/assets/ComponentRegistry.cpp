@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace vx {
@@ -15,6 +16,10 @@ const FieldInfo<Component>* ComponentType::FindField(const std::string& n) const
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry r;
     return r;
+}
+
+ComponentRegistry::ComponentRegistry() {
+    Engine::SetCopier(this);
 }
 
 void ComponentRegistry::Add(ComponentType t) {

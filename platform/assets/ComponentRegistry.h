@@ -7,12 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/assets/CloneMap.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/FieldList.h"
 #include "platform/assets/FieldReadContext.h"
 #include "platform/assets/FieldValue.h"
+#include "platform/core/CloneMap.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentCopier.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
@@ -29,8 +30,9 @@ struct ComponentType {
     const FieldInfo<Component>* FindField(const std::string& n) const;
 };
 
-/// Every component type that templates may name. Each type registers once, from a static initialiser.
-class ComponentRegistry {
+/// Every component type that templates may name. Each type registers once, from a static initialiser. It is
+/// the engine's component copier from the moment it is made.
+class ComponentRegistry final : public ComponentCopier {
 public:
     /// The one registry; types register from static initialisers, lookups come later, on the main thread.
     static ComponentRegistry& Get();
@@ -57,12 +59,13 @@ public:
     const ComponentType* Find(const std::type_index& type) const;
     /// A new default-made component of the same type as `src`, owned by the caller, its fields not yet
     /// copied (CopyFields does that once the whole tree is copied); nullptr for an unregistered type.
-    std::unique_ptr<Component> Clone(const Component& src) const;
+    std::unique_ptr<Component> Clone(const Component& src) const override;
     /// Copies each editor field of `src` into `dst` (of the same type), references into the copied tree
     /// remapped through `map`; does nothing for an unregistered type.
-    void CopyFields(Component& dst, const Component& src, const CloneMap& map) const;
+    void CopyFields(Component& dst, const Component& src, const CloneMap& map) const override;
 
 private:
+    ComponentRegistry();
     void Add(ComponentType t);
     std::map<std::string, ComponentType> _byName;
     std::unordered_map<std::type_index, std::string> _byType;

@@ -4,9 +4,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/assets/CloneMap.h"
 #include "platform/assets/FieldReadContext.h"
 #include "platform/assets/FieldValue.h"
+#include "platform/core/CloneMap.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 

@@ -2,4 +2,3 @@
 #pragma once
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>

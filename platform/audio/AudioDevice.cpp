@@ -9,12 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/Frame.h"
 #include "platform/audio/Al.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Contract.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -26,15 +27,13 @@ constexpr int s_renderChunk = 2048;
 }  // namespace
 
 struct AudioDevice::Impl {
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
+    std::unique_ptr<AudioOutput> out;
     AudioDeviceMode mode = AudioDeviceMode::Loopback;
     bool failed = false;  // an open failed: run silent, warned once
     bool paused = false;
     bool unheard = false;      // nobody listens to the loopback mix unless it is captured
     float listenerGain = 1.f;  // as last given to the library (1 in a new context)
     uint32_t generation = 1;
-    LPALCRENDERSAMPLESSOFT render = nullptr;
     // Mixed as floats: 16-bit output would add dither noise and a limiter, and the mix must be exact.
     std::vector<float> buffer = std::vector<float>(static_cast<size_t>(s_renderChunk) * 2);
     std::vector<int16_t> pcm = std::vector<int16_t>(static_cast<size_t>(s_renderChunk) * 2);
@@ -56,42 +55,18 @@ struct AudioDevice::Impl {
     AudioDeviceMode prepared = AudioDeviceMode::Loopback;
 
     bool OpenSpeakers() {
-        device = alcOpenDevice(nullptr);
-        if (!device) return false;
-        context = alcCreateContext(device, nullptr);
-        return context != nullptr;
+        out = AudioOutput::OpenSpeakers();
+        return out != nullptr;
     }
 
     bool OpenLoopback() {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-        if (!open || !render) return false;
-        device = open(nullptr);
-        if (!device) return false;
-        // Plain stereo, no head-related filtering: the same mix on every machine.
-        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                ALC_STEREO_SOFT,
-                                ALC_FORMAT_TYPE_SOFT,
-                                ALC_FLOAT_SOFT,
-                                ALC_FREQUENCY,
-                                LoopbackRate,
-                                ALC_HRTF_SOFT,
-                                ALC_FALSE,
-                                0};
-        context = alcCreateContext(device, attrs);
-        return context != nullptr;
+        out = AudioOutput::OpenLoopback(LoopbackRate);
+        return out != nullptr;
     }
 
     void Drop() {
-        if (context) {
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context);
-        }
-        if (device) alcCloseDevice(device);
-        context = nullptr;
-        device = nullptr;
+        if (out) AudioOutput::ClearCurrent();
+        out.reset();
     }
 
     // Makes the device and context of `m`, the loopback device when the speakers cannot open. Touches
@@ -123,7 +98,7 @@ struct AudioDevice::Impl {
             failed = true;
             return false;
         }
-        alcMakeContextCurrent(context);
+        out->MakeCurrent();
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         listenerGain = 1.f;
         ++generation;
@@ -200,8 +175,7 @@ struct AudioDevice::Impl {
     void Render(double seconds, bool mix) {
         peak = 0;
         lastFrames = 0;
-        if ((!opening && !context) || paused || ModeNow() != AudioDeviceMode::Loopback || seconds <= 0)
-            return;
+        if ((!opening && !out) || paused || ModeNow() != AudioDeviceMode::Loopback || seconds <= 0) return;
         pendingFrames += seconds * LoopbackRate;
         auto frames = static_cast<int64_t>(pendingFrames);
         pendingFrames -= static_cast<double>(frames);
@@ -213,7 +187,7 @@ struct AudioDevice::Impl {
             const int n = static_cast<int>(std::min<int64_t>(frames, s_renderChunk));
             // A frame longer than a piece: the earlier pieces' peak is taken before the buffer is reused.
             if (lastFrames > 0) peak = std::max(peak, PeakOf(lastFrames));
-            render(device, buffer.data(), n);
+            out->Render(buffer.data(), n);
             lastFrames = n;
             if (capture) {
                 for (int i = 0; i < n * 2; ++i) {
@@ -227,14 +201,6 @@ struct AudioDevice::Impl {
         }
     }
 };
-
-void AudioDevice::QuietLibrary() {
-    // A mix on the clock plays through no output: unless the player's setting names one, the library
-    // is told not to probe the system's sound servers (loading and probing them cost 3 ms of a headless
-    // run's start). Read once, when the library starts; set here on the game thread, as the
-    // environment may not change while another thread reads it.
-    setenv("ALSOFT_DRIVERS", "null", 0);
-}
 
 AudioDevice& AudioDevice::Get() {
     VX_ASSERT(OnMainThread());
@@ -259,10 +225,10 @@ AudioDevice::~AudioDevice() {
 bool AudioDevice::Open(AudioDeviceMode mode) {
     Impl& d = *_impl;
     d.Settle();
-    if (d.context && d.mode == mode) return true;
+    if (d.out && d.mode == mode) return true;
     Close();
     d.Settle();  // a device still closing goes first
-    if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    if (mode == AudioDeviceMode::Loopback) AudioOutput::BeforeLoopback();
     d.StartClock(mode);
     return d.Finish(d.Prepare(mode));
 }
@@ -270,9 +236,9 @@ bool AudioDevice::Open(AudioDeviceMode mode) {
 void AudioDevice::OpenSoon(AudioDeviceMode mode) {
     Impl& d = *_impl;
     d.Settle();
-    if (d.context && d.mode == mode) return;
+    if (d.out && d.mode == mode) return;
     Close();
-    if (mode == AudioDeviceMode::Loopback) QuietLibrary();
+    if (mode == AudioDeviceMode::Loopback) AudioOutput::BeforeLoopback();
     d.Settle();  // a device still closing goes first
     d.StartClock(mode);
     d.OnWorker([&d, mode] { d.openedOk = d.Prepare(mode); });
@@ -281,7 +247,7 @@ void AudioDevice::OpenSoon(AudioDeviceMode mode) {
 
 bool AudioDevice::EnsureOpen() {
     _impl->Settle();
-    if (_impl->context) return true;
+    if (_impl->out) return true;
     if (_impl->failed) return false;
     return Open(AudioDeviceMode::Loopback);
 }
@@ -289,24 +255,19 @@ bool AudioDevice::EnsureOpen() {
 void AudioDevice::Close() {
     Impl& d = *_impl;
     d.Settle();
-    if (!d.context) return;
+    if (!d.out) return;
     for (AudioSource* s : AudioSource::All()) s->ReleaseVoices();
     AudioClip::ReleaseDeviceBuffers();
     d.FinishCapture();
-    alcMakeContextCurrent(nullptr);
+    AudioOutput::ClearCurrent();
     // Freeing the mixing state is left to the worker; the next open or the exit waits for it.
-    d.OnWorker([context = d.context, device = d.device] {
-        alcDestroyContext(context);
-        alcCloseDevice(device);
-    });
-    d.context = nullptr;
-    d.device = nullptr;
+    d.OnWorker([closing = std::move(d.out)]() mutable { closing.reset(); });
     ++d.generation;
 }
 
 bool AudioDevice::IsOpen() const {
     _impl->Settle();
-    return _impl->context != nullptr;
+    return _impl->out != nullptr;
 }
 
 AudioDeviceMode AudioDevice::Mode() const {
@@ -345,16 +306,8 @@ void AudioDevice::SetPaused(bool paused) {
     d.Settle();
     if (d.paused == paused) return;
     d.paused = paused;
-    if (!d.device || d.mode != AudioDeviceMode::Speakers) return;
-    if (!alcIsExtensionPresent(d.device, "ALC_SOFT_pause_device")) return;
-    if (paused) {
-        if (auto f =
-                reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(d.device, "alcDevicePauseSOFT")))
-            f(d.device);
-    } else if (auto f = reinterpret_cast<LPALCDEVICERESUMESOFT>(
-                   alcGetProcAddress(d.device, "alcDeviceResumeSOFT"))) {
-        f(d.device);
-    }
+    if (!d.out || d.mode != AudioDeviceMode::Speakers) return;
+    d.out->SetPaused(paused);
 }
 
 void AudioDevice::Tick(double realDelta) {
@@ -367,7 +320,7 @@ void AudioDevice::Tick(double realDelta) {
     const bool unheard = d.Unheard();
     if (!unheard) {
         d.Settle();
-        if (!d.context) return;
+        if (!d.out) return;
         if (AudioListener* l = AudioListener::Main()) {
             const Transform* t = l->GetTransform();
             const glm::vec3 p = t->Position();
@@ -384,7 +337,7 @@ void AudioDevice::Tick(double realDelta) {
         }
         d.listenerGain = AudioListener::Volume();
         alListenerf(AL_GAIN, d.listenerGain);
-    } else if (!d.opening && !d.context) {
+    } else if (!d.opening && !d.out) {
         return;  // no device (it could not open): nothing plays
     }
     const double now = Time::RealTime();

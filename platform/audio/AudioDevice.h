@@ -71,7 +71,6 @@ public:
 
 private:
     AudioDevice();
-    static void QuietLibrary();
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

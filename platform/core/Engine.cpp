@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/app/Trace.h"
-#include "platform/assets/ComponentRegistry.h"
+#include "platform/core/CloneMap.h"
+#include "platform/core/ComponentCopier.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Contract.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 
 namespace vx {
 
@@ -57,11 +59,10 @@ std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& src, CloneMap&
     t->_lscale = st->_lscale;
     map.Add(&src, o.get());
     map.Add(st, t);
-    const ComponentRegistry& reg = ComponentRegistry::Get();
     for (size_t i = 1; i < src._components.size(); ++i) {
         const Component* sc = src._components[i].get();
         if (sc->_destroyPending) continue;
-        std::unique_ptr<Component> c = reg.Clone(*sc);
+        std::unique_ptr<Component> c = s_copier ? s_copier->Clone(*sc) : nullptr;
         if (!c) {
             Log::Warn("{}: component {} is not registered and was not copied", src.Path(), sc->TypeName());
             continue;
@@ -84,7 +85,8 @@ std::unique_ptr<SceneObject> Engine::CloneDetached(const SceneObject& source) {
     CloneMap map;
     std::vector<std::pair<Component*, const Component*>> comps;
     std::unique_ptr<SceneObject> copy = CloneTree(source, map, comps);
-    for (auto& [dst, src] : comps) ComponentRegistry::Get().CopyFields(*dst, *src, map);
+    if (s_copier)
+        for (auto& [dst, src] : comps) s_copier->CopyFields(*dst, *src, map);
     copy->UpdateActive(true);
     return copy;
 }
@@ -111,7 +113,8 @@ SceneObject* Engine::InstantiateAt(const SceneObject& source, const glm::vec3* p
     CloneMap map;
     std::vector<std::pair<Component*, const Component*>> comps;
     std::unique_ptr<SceneObject> copy = CloneTree(source, map, comps);
-    for (auto& [dst, src] : comps) ComponentRegistry::Get().CopyFields(*dst, *src, map);
+    if (s_copier)
+        for (auto& [dst, src] : comps) s_copier->CopyFields(*dst, *src, map);
     SceneObject* o = copy.get();
     if (parent) {
         o->_parent = parent->Object();

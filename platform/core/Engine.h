@@ -13,6 +13,7 @@ namespace vx {
 
 /// Object-to-copy map of one Instantiate, used to remap references inside the copy.
 class CloneMap;
+class ComponentCopier;
 
 /// The scene: owns every live scene object, runs the lifecycle and defers destruction to the end of the
 /// frame. One instance, reached through Engine::Get(); main thread only.
@@ -67,6 +68,9 @@ public:
     using SceneBuilder = std::function<void(const std::string&)>;
     /// Sets the scene builder; without one a scene load only clears the scene and logs an error.
     void SetSceneBuilder(SceneBuilder b) { _sceneBuilder = std::move(b); }
+    /// Sets what copies components for Instantiate and CloneDetached (the component registry, as it is
+    /// made); without one every component is left out of a copy with a warning.
+    static void SetCopier(const ComponentCopier* copier) { s_copier = copier; }
     /// Applies a pending scene load now (boot, tests); an exception from the builder is logged.
     void ApplySceneLoad();
     /// Why the last scene load failed (its builder threw); empty when it succeeded.
@@ -170,6 +174,7 @@ private:
     std::string _pendingScene;
     std::string _sceneLoadError;
     SceneBuilder _sceneBuilder;
+    static inline const ComponentCopier* s_copier = nullptr;
 };
 
 /// Shorthand for Engine::Get().Instantiate: the copy's creation steps run inside this call.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/Trace.h"
+#include "platform/core/Trace.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include "platform/app/Frame.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace vx {

@@ -5,8 +5,10 @@
 
 namespace vx {
 
-/// A GLES 3 context with no display (EGL surfaceless; the software rasterizer when there is no GPU) and a
-/// framebuffer of a given size to draw the frame into. Main thread only.
+/// A GLES 3 context with no window and a framebuffer of a given size to draw the frame into (headless
+/// screenshots, rendering tests). The platform's part: one implementation per build in
+/// platform/render/backends/<backend>/ (the desktop's: EGL surfaceless, the software rasterizer when there is
+/// no GPU). Main thread only.
 class OffscreenContext {
 public:
     OffscreenContext();
@@ -15,7 +17,7 @@ public:
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
     /// Creates the context, makes it current and gives it a `width` x `height` framebuffer; false with a
-    /// one-line reason when EGL cannot provide one.
+    /// one-line reason when the platform cannot provide one.
     bool Create(int width, int height, std::string& error);
     /// Makes the context current again (after another context was used).
     bool MakeCurrent();

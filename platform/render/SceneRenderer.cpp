@@ -21,8 +21,8 @@
 #include "platform/render/ShaderLibrary.h"
 #include "platform/render/ShaderProperty.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/render/UiRenderer.h"
-#include "platform/ui/UiSystem.h"
 
 namespace vx {
 namespace {
@@ -98,6 +98,13 @@ GLenum GlBlend(float f) {
     return GL_ONE;
 }
 
+}  // namespace
+
+namespace {
+SceneRenderer::UiSource& UiSourceSlot() {
+    static SceneRenderer::UiSource source;
+    return source;
+}
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -647,16 +654,21 @@ void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {
     s.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+void SceneRenderer::SetUiSource(UiSource source) {
+    UiSourceSlot() = std::move(source);
+}
+
 std::span<Camera* const> SceneRenderer::PlanFrame() {
     Impl& s = *_impl;
     // The UI first: which previews are on screen decides which of their cameras draw this frame.
-    s.uiList = &UiSystem::Get().Build();
-    const uint32_t build = UiSystem::Get().BuildStamp();
+    static const UiDrawList s_noUi;
+    const UiOverlay ui = UiSourceSlot() ? UiSourceSlot()() : UiOverlay{};
+    s.uiList = ui.list ? ui.list : &s_noUi;
     s.cameras.clear();
     s.skipped = 0;
     for (Camera* c : Camera::All()) {
         const RenderTexture* t = c->targetTexture.Get();
-        if (c->drawWhenShown && t && t->ShownBuild() != build) {
+        if (c->drawWhenShown && t && (!ui.list || t->ShownBuild() != ui.build)) {
             ++s.skipped;
             continue;
         }

@@ -7,8 +7,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/ui/UiDrawList.h"
-#include "platform/ui/UiTexture.h"
+#include "platform/render/UiDrawList.h"
+#include "platform/render/UiTexture.h"
 
 namespace vx {
 namespace {

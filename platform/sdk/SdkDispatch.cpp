@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/Frame.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 

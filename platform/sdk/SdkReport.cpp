@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/app/TraceValue.h"
+#include "platform/core/TraceValue.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 #include "platform/sdk/VibrationBridge.h"
 
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace vx {
 

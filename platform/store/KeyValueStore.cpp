@@ -14,9 +14,10 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/app/App.h"
-#include "platform/app/Trace.h"
+#include "platform/core/DataDir.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/store/StoreFiles.h"
 
 namespace vx {
 namespace fs = std::filesystem;
@@ -209,17 +210,28 @@ KeyValueStore& MainInstance() {
     static KeyValueStore store;
     return store;
 }
+fs::path& MainDir() {
+    static fs::path dir;
+    return dir;
+}
 }  // namespace
 
 KeyValueStore& KeyValueStore::Main() {
     KeyValueStore& s = MainInstance();
-    if (!s.IsOpen()) s.Open(App::Get().DataDir() / FileName);
+    if (!s.IsOpen()) {
+        const fs::path dir = MainDir().empty() ? DefaultDataDir() : MainDir();
+        StoreFiles::Get().MakeDir(dir);
+        s.Open(dir / FileName);
+    }
     return s;
 }
 
+void KeyValueStore::SetMainDir(const fs::path& dir) {
+    MainDir() = dir;
+}
+
 void KeyValueStore::OpenMain(const fs::path& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    StoreFiles::Get().MakeDir(dir);
     MainInstance().Open(dir / FileName);
 }
 
@@ -629,6 +641,7 @@ bool KeyValueStore::Save() {
                   _file.string());
         return false;
     }
+    StoreFiles::Get().Persist(_file);
     return true;
 }
 

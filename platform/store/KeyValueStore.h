@@ -29,13 +29,16 @@ public:
     /// Not assignable, for the same reason.
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    /// The store the game uses, alive until the program ends. Opens "<data dir>/progress.db" of the running
-    /// app whenever it is not open (first use, after CloseMain) unless OpenMain pointed it elsewhere.
+    /// The store the game uses, alive until the program ends. Opens "<main dir>/progress.db" (creating the
+    /// folder) whenever it is not open (first use, after CloseMain) unless OpenMain pointed it elsewhere.
     static KeyValueStore& Main();
+    /// The folder Main() opens the store in from now on (the app's data folder, given at boot); until one is
+    /// given (or given empty), DefaultDataDir(). Opens nothing by itself.
+    static void SetMainDir(const std::filesystem::path& dir);
     /// Points the game's store at "<dir>/progress.db" now, creating `dir` if needed (boot, tests); closes the
     /// file it had.
     static void OpenMain(const std::filesystem::path& dir);
-    /// Closes the game's store; the next Main() opens it again from the app's data dir (tests, shutdown).
+    /// Closes the game's store; the next Main() opens it again in the main dir (tests, shutdown).
     static void CloseMain();
     /// File name of the store inside the data directory.
     static constexpr const char* FileName = "progress.db";

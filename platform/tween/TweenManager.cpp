@@ -5,9 +5,9 @@
 #include <utility>
 #include <variant>
 
-#include "platform/app/Frame.h"
 #include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/UiTexture.h"
+#include "platform/render/UiTexture.h"
 
 namespace vx {
 

@@ -2,8 +2,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/tween/IColorTarget.h"
-#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiRect.h"
 
 namespace vx {

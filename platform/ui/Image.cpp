@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteAtlas.h"
-#include "platform/ui/UiDrawList.h"
 
 namespace vx {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/app/Input.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace vx {

@@ -2,8 +2,8 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiDrawList.h"
 
 namespace vx {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/render/UiTexture.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/UiTexture.h"
 
 namespace vx {
 

@@ -8,8 +8,8 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiDrawList.h"
 
 namespace vx {
 namespace {

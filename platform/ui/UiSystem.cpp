@@ -5,17 +5,18 @@
 #include <glm/gtc/quaternion.hpp>
 #include <tuple>
 
-#include "platform/app/Input.h"
 #include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
@@ -54,6 +55,15 @@ UiSystem& UiSystem::Get() {
     VX_ASSERT(OnMainThread());
     static UiSystem s;
     return s;
+}
+
+UiSystem::UiSystem() {
+    // The renderer draws what the UI builds; the UI owns the list and keeps it until its next build.
+    SceneRenderer::SetUiSource([] {
+        UiSystem& ui = UiSystem::Get();
+        const UiDrawList& list = ui.Build();
+        return UiOverlay{&list, ui.BuildStamp()};
+    });
 }
 
 void UiSystem::AddCanvas(Canvas* c) {

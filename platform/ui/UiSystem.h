@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/ui/PointerHandler.h"
-#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiRect.h"
 
 namespace vx {
@@ -62,7 +62,7 @@ public:
     void Reset();
 
 private:
-    UiSystem() = default;
+    UiSystem();
     struct Entry {
         Graphic* graphic;
         RectTransform* rect;

@@ -8,7 +8,7 @@
 
 #include "app/BalanceReport.h"
 #include "app/RaceReport.h"
-#include "platform/app/TraceLine.h"
+#include "platform/core/TraceLine.h"
 #include "tests/FileBytes.h"
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"

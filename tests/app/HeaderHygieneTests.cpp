@@ -83,6 +83,90 @@ std::vector<std::string> Violations(const fs::path& root, const std::set<std::st
     return out;
 }
 
+// The engine's folders from the bottom up. A file in one may include its own folder and the levels below,
+// never a folder of its own level or above, nor the game: the stack points one way, so a backend or a
+// subsystem can be replaced from above without the layers under it noticing.
+const std::vector<std::vector<std::string>> s_platformLevels = {
+    {"core"},                                                         // objects, frame, time, trace, log
+    {"assets"},                                                       // templates, component registry
+    {"physics", "anim", "tween", "audio", "store", "sdk", "render"},  // subsystems, side by side
+    {"ui", "vcam"},                                                   // built on render and tween
+    {"app"},                                                          // main loop, backends, devices
+};
+
+// The level of a platform folder, or -1 when the order does not place it.
+int LevelOf(const std::string& folder) {
+    for (size_t i = 0; i < s_platformLevels.size(); ++i)
+        for (const std::string& f : s_platformLevels[i])
+            if (f == folder) return static_cast<int>(i);
+    return -1;
+}
+
+// The first folder of a path ("platform/ui/Input.h" -> "platform"), and the one after it.
+std::pair<std::string, std::string> FoldersOf(const std::string& rel) {
+    const fs::path p(rel);
+    auto it = p.begin();
+    std::string first = it != p.end() ? (it++)->string() : std::string();
+    std::string second = it != p.end() && std::next(it) != p.end() ? it->string() : std::string();
+    return {first, second};
+}
+
+// A backend's files live in platform/<folder>/backends/<backend>/: everything else reaches them through the
+// interface they implement, so a build can swap them for another backend's.
+bool IsBackend(const std::string& rel) {
+    return rel.find("/backends/") != std::string::npos;
+}
+std::string BackendOf(const std::string& rel) {
+    const size_t at = rel.find("/backends/");
+    if (at == std::string::npos) return {};
+    const size_t end = rel.find('/', at + 10);
+    return rel.substr(0, end);
+}
+
+// Every include under root/platform against the layer order, as "path:line: reason".
+std::vector<std::string> LayerViolations(const fs::path& root) {
+    static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::string> out;
+    for (const fs::path& f : FilesUnder(root / "platform", {".h", ".cpp", ".inc"})) {
+        const std::string rel = f.lexically_relative(root).generic_string();
+        const std::string folder = FoldersOf(rel).second;
+        const int level = LevelOf(folder);
+        if (level < 0) {
+            out.push_back(rel + ":1: platform/" + folder + " has no place in the layer order");
+            continue;
+        }
+        std::ifstream in(f);
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            std::smatch m;
+            if (line.find("include") == std::string::npos || !std::regex_search(line, m, quoted)) continue;
+            const std::string header = m[1];
+            const auto [top, to] = FoldersOf(header);
+            const std::string where = rel + ":" + std::to_string(n) + ": ";
+            if (std::find(s_gameFolders.begin(), s_gameFolders.end(), top) != s_gameFolders.end()) {
+                out.push_back(where + "the engine includes the game \"" + header + "\"");
+            } else if (IsBackend(header) && BackendOf(header) != BackendOf(rel)) {
+                out.push_back(where + "only its own backend includes \"" + header + "\"");
+            } else if (top == "platform" && to != folder) {
+                const int other = LevelOf(to);
+                if (other < 0)
+                    out.push_back(where + "platform/" + to + " has no place in the layer order \"" + header +
+                                  "\"");
+                else if (other >= level)
+                    out.push_back(where + "platform/" + folder + " includes \"" + header + "\" from " +
+                                  (other == level ? "its own level" : "a level above it"));
+            }
+        }
+    }
+    return out;
+}
+
+// Writes `text` to the file `rel` under `root`, making its folders.
+void WriteTree(const fs::path& root, const std::string& rel, const std::string& text) {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << text;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const std::string& l : lines) s += l + "\n";
@@ -98,11 +182,62 @@ TEST(HeaderHygiene, LibrariesStayBehindPrivatePlatformHeaders) {
                              << Joined(bad);
 }
 
+TEST(HeaderHygiene, PlatformFoldersIncludeOnlyTheLevelsBelowThem) {
+    const fs::path root = fs::path(VX_TEST_DIR).parent_path();
+    ASSERT_TRUE(fs::is_directory(root / "platform")) << root;
+    const std::vector<std::string> bad = LayerViolations(root);
+    EXPECT_TRUE(bad.empty()) << "an engine folder includes only its own files and the levels below it:\n"
+                             << Joined(bad);
+}
+
+TEST(HeaderHygiene, EachIncludeAgainstTheLayerOrderIsNamedWithFileAndLine) {
+    vxtest::TempDir dir;
+    const auto write = [&](const std::string& rel, const std::string& text) {
+        WriteTree(dir.Path(), rel, text);
+    };
+    write("platform/core/Engine.cpp",
+          "#include \"platform/core/Engine.h\"\n#include <vector>\n#include \"platform/app/Trace.h\"\n");
+    write("platform/core/Time.h", "#pragma once\n#include \"platform/assets/AssetStore.h\"\n");
+    write("platform/assets/AssetStore.h", "#pragma once\n#include \"platform/core/Time.h\"\n");
+    write("platform/physics/World.cpp",
+          "#include \"platform/audio/Clip.h\"\n#include \"platform/assets/A.h\"\n");
+    write("platform/render/Ui.cpp", "// x\n  #  include \"platform/ui/UiSystem.h\"\n");
+    write("platform/ui/Hub.h",
+          "#pragma once\n#include \"platform/render/Gl.h\"\n#include \"platform/app/Input.h\"\n");
+    write("platform/vcam/Blend.cpp", "#include \"platform/ui/Canvas.h\"\n");
+    write("platform/app/App.cpp", "#include \"platform/ui/Input.h\"\n#include \"race/GameStage.h\"\n");
+    write("platform/store/Kv.cpp", "#include \"platform/net/Http.h\"\n");
+    write("platform/net/Http.h", "#pragma once\n");
+    write("race/Racer.cpp", "#include \"platform/app/App.h\"\n");  // the game may include any level
+    write("platform/app/Window.cpp", "#include \"platform/app/backends/desktop/Sdl.h\"\n");
+    write("platform/app/backends/desktop/SdlWindow.cpp",
+          "#include \"platform/app/backends/desktop/Sdl.h\"\n#include "
+          "\"platform/app/backends/web/Canvas.h\"\n");
+
+    const std::vector<std::string> bad = LayerViolations(dir.Path());
+    const std::vector<std::string> expected = {
+        "platform/app/App.cpp:2: the engine includes the game \"race/GameStage.h\"",
+        "platform/app/Window.cpp:1: only its own backend includes \"platform/app/backends/desktop/Sdl.h\"",
+        "platform/app/backends/desktop/SdlWindow.cpp:2: only its own backend includes "
+        "\"platform/app/backends/web/Canvas.h\"",
+        "platform/core/Engine.cpp:3: platform/core includes \"platform/app/Trace.h\" from a level above it",
+        "platform/core/Time.h:2: platform/core includes \"platform/assets/AssetStore.h\" from a level above "
+        "it",
+        "platform/net/Http.h:1: platform/net has no place in the layer order",
+        "platform/physics/World.cpp:1: platform/physics includes \"platform/audio/Clip.h\" from its own "
+        "level",
+        "platform/render/Ui.cpp:2: platform/render includes \"platform/ui/UiSystem.h\" from a level above it",
+        "platform/store/Kv.cpp:1: platform/net has no place in the layer order \"platform/net/Http.h\"",
+        "platform/ui/Hub.h:3: platform/ui includes \"platform/app/Input.h\" from a level above it",
+        "platform/vcam/Blend.cpp:1: platform/vcam includes \"platform/ui/Canvas.h\" from its own level",
+    };
+    EXPECT_EQ(bad, expected) << Joined(bad);
+}
+
 TEST(HeaderHygiene, EachKindOfBrokenIncludeIsNamedWithFileAndLine) {
     vxtest::TempDir dir;
-    auto write = [&](const std::string& rel, const std::string& text) {
-        fs::create_directories((dir.Path() / rel).parent_path());
-        std::ofstream(dir.Path() / rel) << text;
+    const auto write = [&](const std::string& rel, const std::string& text) {
+        WriteTree(dir.Path(), rel, text);
     };
     write("platform/render/Gl.h",
           "// Private to vx_platform. GL for the renderer.\n#pragma once\n#include <GLES3/gl3.h>\n");

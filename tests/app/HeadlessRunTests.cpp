@@ -4,13 +4,14 @@
 #include <fstream>
 
 #include "platform/app/App.h"
-#include "platform/app/Frame.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Frame.h"
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"
 #include "tests/TempDir.h"
+#include "tests/TraceReader.h"
 
 namespace {
 
@@ -80,6 +81,43 @@ TEST_F(HeadlessRun, ScreenshotHoldsTheFrameAtTheLastSecond) {
     EXPECT_EQ(px(10, 959), glm::ivec3(0, 0, 255));
     EXPECT_EQ(px(270, 480), glm::ivec3(255, 255, 0)) << "the box reached the middle in the last frame only";
     EXPECT_FALSE(vx::RenderDriver::Get().HasOffscreenContext()) << "the context goes with the run";
+}
+
+// A browser cannot block in a loop: it runs one frame per animation frame. Begin, one StepFrame per frame
+// and End make the same run as Run, to the byte of its trace and its picture.
+TEST_F(HeadlessRun, FrameByFrameIsTheSameRunAsTheLoop) {
+    vx::AppOptions o = Options();
+    o.trace = (_dir / "loop.trace").string();
+    o.screenshot = (_dir / "loop.png").string();
+    ASSERT_EQ(vx::App::Get().Run(o), 0);
+    vx::Time::Reset();
+
+    o.trace = (_dir / "steps.trace").string();
+    o.screenshot = (_dir / "steps.png").string();
+    vx::App& app = vx::App::Get();
+    ASSERT_TRUE(app.Begin(o));
+    int frames = 0;
+    while (app.StepFrame()) ++frames;
+    EXPECT_EQ(frames, 29) << "the 30th frame of half a second at 60 fps ends the run";
+    EXPECT_FALSE(app.StepFrame()) << "no frame after a quit rule held";
+    EXPECT_EQ(app.End(), 0);
+    EXPECT_EQ(vxtest::TraceReader(_dir / "steps.trace").WithoutWallClock(),
+              vxtest::TraceReader(_dir / "loop.trace").WithoutWallClock());
+    std::ifstream a(_dir / "loop.png", std::ios::binary), b(_dir / "steps.png", std::ios::binary);
+    const std::string loopPng{std::istreambuf_iterator<char>(a), {}},
+        stepPng{std::istreambuf_iterator<char>(b), {}};
+    EXPECT_FALSE(loopPng.empty());
+    EXPECT_EQ(stepPng, loopPng);
+}
+
+// A run that cannot boot ends at Begin; End gives its exit code and runs nothing more.
+TEST_F(HeadlessRun, FrameByFrameRunThatCannotBootEndsAtBegin) {
+    vx::AppOptions o = Options();
+    o.firstScene = "NoSuchScene";
+    vx::App& app = vx::App::Get();
+    EXPECT_FALSE(app.Begin(o));
+    EXPECT_FALSE(app.StepFrame());
+    EXPECT_EQ(app.End(), 1);
 }
 
 TEST_F(HeadlessRun, WithoutScreenshotNoGraphicsContextIsMade) {

@@ -10,7 +10,7 @@
 
 #include "TestPaths.h"
 #include "app/RaceReport.h"
-#include "platform/app/TraceLine.h"
+#include "platform/core/TraceLine.h"
 #include "tests/FileBytes.h"
 #include "tests/TempDir.h"
 

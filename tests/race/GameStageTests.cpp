@@ -1,10 +1,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/app/Trace.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/RunState.h"
+#include "platform/core/Trace.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"

@@ -1,5 +1,5 @@
 #include "platform/anim/Animator.h"
-#include "platform/app/Trace.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"

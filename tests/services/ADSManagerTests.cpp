@@ -4,11 +4,11 @@
 #include <string>
 
 #include "data/UserData.h"
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/core/WallClock.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/sdk/Network.h"

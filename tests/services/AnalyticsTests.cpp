@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunState.h"
+#include "platform/core/Trace.h"
 #include "platform/sdk/AttributionSdk.h"
 #include "platform/sdk/SocialSdk.h"
 #include "services/AppsFlyerEventHelper.h"

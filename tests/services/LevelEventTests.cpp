@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Trace.h"
+#include "platform/core/Trace.h"
 #include "services/FacebookEventHelper.h"
 #include "tests/TraceReader.h"
 #include "tests/platform/sdk/SdkReset.h"

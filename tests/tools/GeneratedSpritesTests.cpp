@@ -11,9 +11,9 @@
 #include "TestPaths.h"
 #include "data/SkinsConfig.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/render/UiTexture.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteAtlas.h"
-#include "platform/ui/UiTexture.h"
 #include "tests/TempDir.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/app/Trace.h"
 #include "platform/core/Random.h"
+#include "platform/core/Trace.h"
 #include "race/Handrail.h"
 #include "tests/TraceReader.h"
 #include "tests/race/RaceFixture.h"

@@ -1,7 +1,7 @@
 #include <glm/geometric.hpp>
 #include <vector>
 
-#include "platform/app/Trace.h"
+#include "platform/core/Trace.h"
 #include "tests/TraceReader.h"
 #include "tests/audio/SoundFixture.h"
 #include "tests/race/RaceFixture.h"

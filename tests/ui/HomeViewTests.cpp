@@ -10,8 +10,8 @@
 
 #include "audio/SoundEntity.h"
 #include "audio/Voice.h"
-#include "platform/app/Trace.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Trace.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "data/StaticUtils.h"
-#include "platform/app/Frame.h"
-#include "platform/app/Input.h"
 #include "platform/app/InputScript.h"
+#include "platform/core/Frame.h"
+#include "platform/ui/Input.h"
 #include "tests/EngineFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/TraceJson.h"
+#include "platform/core/TraceJson.h"
 
 namespace {
 

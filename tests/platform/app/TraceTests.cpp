@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "tests/TempDir.h"
 
 namespace {

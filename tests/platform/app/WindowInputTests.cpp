@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/app/Input.h"
 #include "platform/app/WindowInput.h"
+#include "platform/ui/Input.h"
 #include "tests/EngineFixture.h"
 
 namespace {

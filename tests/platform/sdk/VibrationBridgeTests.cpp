@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/sdk/VibrationBridge.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"

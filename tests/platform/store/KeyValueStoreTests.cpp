@@ -9,9 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "platform/app/Trace.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/StoreFiles.h"
 #include "tests/FileBytes.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
@@ -294,6 +295,57 @@ TEST(KeyValueStore, MainStoreFollowsTheFolderItIsPointedAt) {
     KeyValueStore::CloseMain();
     EXPECT_EQ(Query(a / "progress.db", "SELECT value FROM prefs WHERE key = 'Money'"), "1");
     EXPECT_EQ(Query(b / "progress.db", "SELECT value FROM prefs WHERE key = 'Money'"), "2");
+}
+
+TEST(KeyValueStore, MainStoreOpensInTheFolderItIsGivenOnlyWhenUsed) {
+    vxtest::TempDir dir;
+    const fs::path data = dir / "data";
+    KeyValueStore::CloseMain();
+    KeyValueStore::SetMainDir(data);
+    EXPECT_FALSE(fs::exists(data));  // nothing is made before the store is used
+    KeyValueStore::Main().SetInt("Money", 3);
+    KeyValueStore::CloseMain();
+    KeyValueStore::SetMainDir({});
+    EXPECT_EQ(Query(data / "progress.db", "SELECT value FROM prefs WHERE key = 'Money'"), "3");
+}
+
+// Files that only keep a record of what the store asks of them, over the backend's own.
+class RecordingFiles final : public vx::StoreFiles {
+public:
+    RecordingFiles() { vx::StoreFiles::Use(this); }
+    ~RecordingFiles() { vx::StoreFiles::Use(nullptr); }
+    bool MakeDir(const fs::path& dir) override {
+        made.push_back(dir);
+        return fs::create_directories(dir) || fs::is_directory(dir);
+    }
+    void Persist(const fs::path& file) override {
+        // What is handed over is already whole in the database file.
+        persisted.push_back(file);
+        EXPECT_EQ(Query(file, "SELECT value FROM prefs WHERE key = 'Money'"),
+                  std::to_string(persisted.size()));
+    }
+    std::vector<fs::path> made, persisted;
+};
+
+// A file system that lives in memory (a browser's) keeps what a durable save wrote only when it is handed
+// over: every Save that succeeded, and nothing else, hands the store file over.
+TEST(KeyValueStore, EachDurableSaveIsHandedToLastingStorage) {
+    vxtest::TempDir dir;
+    RecordingFiles files;
+    KeyValueStore::OpenMain(dir / "data");
+    ASSERT_EQ(files.made, std::vector<fs::path>{dir / "data"});
+    KeyValueStore& s = KeyValueStore::Main();
+    s.SetInt("Money", 1);
+    EXPECT_TRUE(files.persisted.empty()) << "a write alone is not durable yet";
+    ASSERT_TRUE(s.Save());
+    s.SetInt("Money", 2);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(files.persisted, (std::vector<fs::path>{dir / "data/progress.db", dir / "data/progress.db"}));
+    s.RefuseWritesForTests();
+    s.SetInt("Money", 3);
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(files.persisted.size(), 2u) << "a save that failed hands nothing over";
+    KeyValueStore::CloseMain();
 }
 
 // A copy of the store's files as a crash would leave them: the database and its journal, no index.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/UiTexture.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteAtlas.h"
-#include "platform/ui/UiTexture.h"
 #include "tests/AssetDirFixture.h"
 
 namespace {

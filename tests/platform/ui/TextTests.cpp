@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Input.h"
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/ContentError.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/RaycastArea.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/app/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/PointerEventHub.h"
 #include "platform/ui/RaycastArea.h"
 #include "platform/ui/RectTransform.h"

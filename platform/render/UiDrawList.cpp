@@ -1,4 +1,4 @@
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiDrawList.h"
 
 namespace vx {
 

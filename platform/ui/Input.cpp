@@ -1,6 +1,6 @@
-#include "platform/app/Input.h"
+#include "platform/ui/Input.h"
 
-#include "platform/app/Trace.h"
+#include "platform/core/Trace.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vx {

@@ -1,4 +1,4 @@
-#include "platform/app/Frame.h"
+#include "platform/core/Frame.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"

@@ -1,13 +1,13 @@
-#include "platform/app/Trace.h"
+#include "platform/core/Trace.h"
 
 #include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/app/TraceJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/TraceJson.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/app/TraceJson.h"
+#include "platform/core/TraceJson.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/TraceValue.h"
+#include "platform/core/TraceValue.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "platform/app/SdlLibrary.h"
+#include "platform/app/backends/desktop/SdlLibrary.h"
 
 #include <dlfcn.h>
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/ui/UiVertex.h"
+#include "platform/render/UiVertex.h"
 
 namespace vx {
 

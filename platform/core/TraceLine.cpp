@@ -1,4 +1,4 @@
-#include "platform/app/TraceLine.h"
+#include "platform/core/TraceLine.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,10 @@
-#include "platform/render/OffscreenContext.h"
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 #include <string_view>
 
 #include "platform/render/Gl.h"
+#include "platform/render/OffscreenContext.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/app/TraceValue.h"
+#include "platform/core/TraceValue.h"
 
 #include "platform/core/Contract.h"
 
