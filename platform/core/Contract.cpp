@@ -8,7 +8,13 @@
 namespace vx {
 namespace {
 
-const std::thread::id s_mainThread = std::this_thread::get_id();
+// The thread of the first call: static initialisation (component types register themselves then) or, at
+// the latest, the initialisation of this file; both run on the main thread before any other thread exists.
+std::thread::id MainThreadId() {
+    static const std::thread::id s_main = std::this_thread::get_id();
+    return s_main;
+}
+[[maybe_unused]] const std::thread::id s_mainAtStart = MainThreadId();
 std::atomic<bool> s_trapped{false};
 std::atomic<int> s_broken{0};
 
@@ -22,7 +28,7 @@ void ContractBroken(const char* what, const char* file, int line) {
 }
 
 bool OnMainThread() {
-    return std::this_thread::get_id() == s_mainThread;
+    return std::this_thread::get_id() == MainThreadId();
 }
 
 ContractTrap::ContractTrap() {

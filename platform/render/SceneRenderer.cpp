@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/BlobShadow.h"
@@ -158,6 +159,7 @@ struct SceneRenderer::Impl {
 };
 
 SceneRenderer& SceneRenderer::Get() {
+    VX_ASSERT(OnMainThread());
     static SceneRenderer r;
     return r;
 }

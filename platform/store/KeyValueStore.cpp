@@ -14,6 +14,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/core/Contract.h"
 #include "platform/core/DataDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -217,6 +218,7 @@ fs::path& MainDir() {
 }  // namespace
 
 KeyValueStore& KeyValueStore::Main() {
+    VX_ASSERT(OnMainThread());
     KeyValueStore& s = MainInstance();
     if (!s.IsOpen()) {
         const fs::path dir = MainDir().empty() ? DefaultDataDir() : MainDir();
