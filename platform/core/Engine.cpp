@@ -255,9 +255,9 @@ void Engine::DestroyImmediate(SceneObject* obj) {
 }
 
 bool Engine::RunsCallbackIn(const SceneObject& obj) {
-    for (const Component* c : s_running) {
-        if (!c) continue;
-        for (const SceneObject* o = c->Object(); o; o = o->Parent())
+    for (const RunningCallback* r = s_running; r; r = r->outer) {
+        if (!r->component) continue;
+        for (const SceneObject* o = r->component->Object(); o; o = o->Parent())
             if (o == &obj) return true;
     }
     return false;

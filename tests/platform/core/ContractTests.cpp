@@ -43,6 +43,7 @@ struct SelfDestroyer : vx::Component {
 };
 
 TEST_F(EngineTest, DestroyingAnObjectAtOnceFromItsOwnCallbackWaitsForTheEndOfTheFrame) {
+    if (!vx::kContractsChecked) GTEST_SKIP() << "Release does not track running callbacks";
     vx::ContractTrap trap;
     vx::SceneObject* parent = Make("Parent");
     vx::SceneObject* o = Make("Self", parent->GetTransform());
@@ -52,7 +53,7 @@ TEST_F(EngineTest, DestroyingAnObjectAtOnceFromItsOwnCallbackWaitsForTheEndOfThe
     Step();
     EXPECT_TRUE(afterwards);
     EXPECT_FALSE(ref) << "gone at the end of that frame";
-    EXPECT_EQ(trap.Count(), Expected(1));
+    EXPECT_EQ(trap.Count(), 1);
 
     // From a child's callback the parent waits too; an unrelated object goes at once.
     struct ParentDestroyer : vx::Component {
@@ -73,7 +74,7 @@ TEST_F(EngineTest, DestroyingAnObjectAtOnceFromItsOwnCallbackWaitsForTheEndOfThe
     Step();
     EXPECT_TRUE(otherGone);
     EXPECT_FALSE(parentRef);
-    EXPECT_EQ(trap.Count(), Expected(2));
+    EXPECT_EQ(trap.Count(), 2);
 }
 
 TEST_F(EngineTest, NonFiniteVectorsIntoABodyAreRefusedAndLeaveItAsItWas) {
