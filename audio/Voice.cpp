@@ -71,6 +71,12 @@ void TraceCue(const char* ev, std::string_view key) {
     if (vx::Trace::Enabled()) vx::Trace::Emit(ev, {{"key", key}});
 }
 
+// A cue the retrigger guard let the copy still playing stand for: traced as asked for, marked swallowed,
+// so a reader of the trace sees that no new sound started.
+void TraceSwallowedCue(std::string_view key) {
+    if (vx::Trace::Enabled()) vx::Trace::Emit("sound", {{"key", key}, {"swallowed", true}});
+}
+
 // What an effect cue key plays, worked out when it is first asked for (or when a stage gets its effects
 // ready) and kept, so that playing it again allocates nothing and reads no file: its row, the row's clip
 // names and mutex lists split, each name's clip once found, and the effect id the cue last started.
@@ -260,7 +266,7 @@ int Voice::PlaySoundEffect(std::string_view soundKey, float delay, bool isLoop, 
         if (const PlayingEffectInfo* e = SoundEntity::FindEffect(cue->lastId))
             if (e->Source && e->Source->IsPlaying() && e->Source->Clip() == clip &&
                 vx::Time::RealTime() - e->StartTime < CueRetriggerTime) {
-                TraceCue("sound", soundKey);
+                TraceSwallowedCue(soundKey);
                 return cue->lastId;
             }
     const int id = SoundEntity::PlayEffect(clip, isLoop, volume, delay);

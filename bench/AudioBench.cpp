@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -16,6 +17,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
 #include "platform/core/Time.h"
@@ -80,5 +82,22 @@ void BM_AudioFrame(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_AudioFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The mix bus's limiter on a frame (1/60 s of stereo) that is over the ceiling all through: its dearest
+// case, as when a pile of cues overlaps loud music.
+void BM_MixLimiterOverTheCeiling(benchmark::State& state) {
+    std::vector<float> tone = Tone(1.0, 2, 44100, 330.0);
+    for (float& v : tone) v *= 3.2f;  // peaks of 1.28
+    std::vector<float> block(735 * 2);
+    vx::MixLimiter limiter(44100);
+    size_t at = 0;
+    for (auto _ : state) {
+        std::copy_n(tone.begin() + static_cast<std::ptrdiff_t>(at), block.size(), block.begin());
+        limiter.Process(block.data(), 735);
+        benchmark::DoNotOptimize(block.data());
+        at = (at + block.size()) % (tone.size() - block.size());
+    }
+}
+BENCHMARK(BM_MixLimiterOverTheCeiling)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,11 +11,12 @@ void SoundConfig::AddRows(Rows& rows) {
         rows.Add(std::move(r));
     };
     add("Common:button", "Wood_Block_Tone_Tap_4_App_Click", false, 1.f);
-    add("BGM:bg1", "Fade", true, 0.35f);
-    add("BGM:bg2", "Only Us", true, 0.35f);
-    add("BGM:bg3", "Nightdrive", true, 0.35f);
-    add("BGM:bg4", "Tailwind", true, 0.35f);
-    add("BGM:bg", "Bg_Energy", true, 0.35f);
+    add("Common:tick", "Lottery_Tick", false, 1.f);
+    add("BGM:bg1", "Fade", true, 0.95f);
+    add("BGM:bg2", "Only Us", true, 0.95f);
+    add("BGM:bg3", "Nightdrive", true, 0.95f);
+    add("BGM:bg4", "Tailwind", true, 0.95f);
+    add("BGM:bg", "Bg_Energy", true, 0.95f);
     add("SFX:eDeath", "Electro.death_1.1", false, 0.8f);
     add("SFX:coin", "Coin_mini_1.1", false, 1.f);
     add("SFX:finish", "Lvl.finish_1.2", false, 1.f);
@@ -27,6 +28,6 @@ void SoundConfig::AddRows(Rows& rows) {
     add("SFX:stick", "Stick.bending_1.1", false, 1.f);
     add("SFX:springJump", "Player.jump_1.2", false, 1.f);
     add("SFX:speedUp", "Ring.default_2.1", false, 1.f);
-    add("SFX:poleJump", "ESM_Perfect", false, 0.5f);
+    add("SFX:poleJump", "ESM_Perfect", false, 1.f);
     add("SFX:poleEnd", "ESM_Paper_Scroll_6", false, 1.f);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/SoundConfig.h"
+#include "tools/Loudness.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,8 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double TwoPi = 2 * Pi;
 /// Vorbis quality, 0 (smallest) to 1 (best); mono clips at this setting stay well under the size budget.
 constexpr double VorbisQuality = 0.35;
+/// The music loops, long and many, are encoded a little smaller.
+constexpr double MusicQuality = 0.1;
 
 using Buffer = std::vector<double>;
 
@@ -254,12 +257,16 @@ void Bass(Mix& m, long long at, double hz, double amp, double len) {
 }
 
 void Kick(Mix& m, long long at, double amp) {
-    Osc o;
+    Osc o, knock;
     Noise n(11);
-    m.VoiceAt(at, 0.3, [=](double t) mutable {
-        const double hz = 48 + 120 * Decay(t, 0.03);
-        const double click = 0.3 * n.Next() * Rise(t, 0.0005) * Decay(t, 0.003);
-        return amp * (Rise(t, 0.0015) * Decay(t, 0.11) * Fall(t, 0.3, 0.03) * o.Step(Wave::Sine, hz) + click);
+    Svf f;
+    m.VoiceAt(at, 0.25, [=](double t) mutable {
+        // A short sub thump under a knock near 180 Hz and a clicky beater, so the beat carries on a phone.
+        const double hz = 62 + 140 * Decay(t, 0.025);
+        const double body = Rise(t, 0.0015) * Decay(t, 0.07) * o.Step(Wave::Sine, hz);
+        const double mid = 0.55 * Decay(t, 0.03) * knock.Step(Wave::Triangle, 180 + 160 * Decay(t, 0.01));
+        const double click = 0.5 * f.Run(n.Next(), 2500, 0.8).band * Rise(t, 0.0005) * Decay(t, 0.004);
+        return amp * Fall(t, 0.25, 0.03) * (0.7 * body + mid + click);
     });
 }
 
@@ -321,8 +328,23 @@ Mix Button() {
     Noise n(3);
     m.Voice(0, 0.08, [&](double t) {
         const double env = Rise(t, 0.0006) * Fall(t, 0.08, 0.01);
-        return env * (a.Step(Wave::Sine, 1250) * Decay(t, 0.012) +
-                      0.4 * b.Step(Wave::Sine, 3450) * Decay(t, 0.005) + 0.25 * n.Next() * Decay(t, 0.0015));
+        // A hard tip (3.1 kHz) on a hollow body (420 Hz): a woodblock, lighter than any cue of the race.
+        return env * (a.Step(Wave::Sine, 3150) * Decay(t, 0.006) +
+                      0.8 * b.Step(Wave::Sine, 420) * Decay(t, 0.012) + 0.25 * n.Next() * Decay(t, 0.0015));
+    });
+    return m;
+}
+
+/// Ratchet tick of the lottery's highlight stepping on: a dry, bright snap, lighter than a button.
+Mix Tick() {
+    Mix m(At(0.05), false);
+    Noise n(71);
+    Svf f;
+    Osc ping;
+    m.Voice(0, 0.05, [&](double t) {
+        const double env = Rise(t, 0.0003) * Fall(t, 0.05, 0.01);
+        const double snap = f.Run(n.Next(), 6300, 6).band * Decay(t, 0.002);
+        return env * (0.5 * snap + ping.Step(Wave::Sine, 6300) * Decay(t, 0.01));
     });
     return m;
 }
@@ -347,14 +369,20 @@ Mix SpringJump() {
     Osc a, b, lfo;
     m.Voice(0, 0.55, [&](double t) {
         const double wobble = 1 + 0.11 * Decay(t, 0.16) * lfo.Step(Wave::Sine, 21);
-        const double hz = Glide(t, 210, 760, 0.38) * wobble;
+        const double hz = Glide(t, 220, 700, 0.38) * wobble;
         const double env = Rise(t, 0.004) * Decay(t, 0.3) * Fall(t, 0.55, 0.08);
         return env * (0.8 * a.Step(Wave::Triangle, hz) + 0.35 * b.Step(Wave::Sine, hz * 2));
+    });
+    // The coil's ring: a high metallic partial that shivers with the wobble.
+    Osc coil, shiver;  // rings out once the board has sprung
+    m.Voice(0.15, 0.35, [&](double t) {
+        const double hz = 3400 * (1 + 0.02 * shiver.Step(Wave::Sine, 21));
+        return 0.3 * Rise(t, 0.002) * Decay(t, 0.12) * Fall(t, 0.4, 0.05) * coil.Step(Wave::Sine, hz);
     });
     Noise n(5);
     Svf f;
     m.Voice(0, 0.3, [&](double t) {
-        return 0.25 * Rise(t, 0.05) * Fall(t, 0.3, 0.15) * f.Run(n.Next(), Glide(t, 900, 5000, 0.3), 2).band;
+        return 0.06 * Rise(t, 0.05) * Fall(t, 0.3, 0.15) * f.Run(n.Next(), Glide(t, 900, 5000, 0.3), 2).band;
     });
     return m;
 }
@@ -401,13 +429,13 @@ Mix Death() {
     Svf nf;
     m.Voice(0, 0.2, [&](double t) {
         const double thud = k.Step(Wave::Sine, 60 + 160 * Decay(t, 0.025)) * Decay(t, 0.06);
-        const double smack = nf.Run(n.Next(), 1500, 0.7).low * Decay(t, 0.03);
-        return Rise(t, 0.001) * Fall(t, 0.2, 0.03) * (0.9 * thud + 0.9 * smack);
+        const double smack = nf.Run(n.Next(), 3000, 0.9).band * Decay(t, 0.04);
+        return Rise(t, 0.001) * Fall(t, 0.2, 0.03) * (0.9 * thud + 1.6 * smack);
     });
     Osc a, b, lfo;
     Svf f;
     m.Voice(0.03, 0.72, [&](double t) {
-        const double hz = Glide(t, 520, 105, 0.62) * (1 + 0.04 * lfo.Step(Wave::Sine, 9));
+        const double hz = Glide(t, 320, 70, 0.62) * (1 + 0.04 * lfo.Step(Wave::Sine, 9));
         const double x = a.Step(Wave::Saw, hz) + b.Step(Wave::Saw, hz * 1.012);
         const double env = Rise(t, 0.012) * (1 - 0.6 * t / 0.72) * Fall(t, 0.72, 0.1);
         return 0.4 * env * f.Run(x, 2600, 0.8).low;
@@ -425,22 +453,22 @@ Mix ElectroDeath() {
     long long i = 0;
     m.Voice(0, 0.8, [&](double t) {
         if (i++ % 320 == 0) held = 1 + 0.16 * jitter.Next();  // a new jitter step every 7 ms
-        const double hz = Glide(t, 880, 140, 0.7) * held;
+        const double hz = Glide(t, 700, 110, 0.7) * held;
         const double buzz = a.Step(Wave::Saw, hz) * 0.6 + b.Step(Wave::Square, hz * 0.5) * 0.4;
         const double am = 0.55 + 0.45 * hum.Step(Wave::Square, 55);
         const double env = Rise(t, 0.002) * (1 - 0.55 * t / 0.8) * Fall(t, 0.8, 0.1);
-        return 0.6 * env * am * f.Run(buzz, 3800, 0.9).low;
+        return 0.6 * env * am * f.Run(buzz, 1200, 0.9).low;
     });
     // Sparks: short crackles of high noise, thinning out as the zap dies.
     Noise when(19);
     for (int k = 0; k < 14; ++k) {
         const double at = 0.55 * std::pow(when.Range(0, 1), 1.6);
-        const double amp = 0.5 * (1 - at / 0.7);
+        const double amp = 0.6 * (1 - at / 0.7);
         Noise n(100 + k);
         Svf sf;
         m.Voice(at, 0.012, [&, amp](double t) {
             return amp * Rise(t, 0.0005) * Decay(t, 0.003) * Fall(t, 0.012, 0.002) *
-                   sf.Run(n.Next(), 4500, 0.7).high;
+                   sf.Run(n.Next(), 7000, 0.7).high;
         });
     }
     return m;
@@ -453,16 +481,21 @@ Mix SpeedUp() {
     Svf f;
     Osc tone, tone2;
     m.Voice(0, 0.65, [&](double t) {
-        const double fc = Glide(t, 450, 6500, 0.5);
+        const double fc = Glide(t, 1200, 9000, 0.5);
         const double env = Rise(t, 0.004) * (0.6 + 0.4 * Rise(t, 0.3)) *
                            (t < 0.5 ? 1 : Decay(t - 0.5, 0.05)) * Fall(t, 0.65, 0.04);
         const double whoosh = f.Run(n.Next(), fc, 2.2).band;
-        const double hz = Glide(t, 520, 1560, 0.5);
+        const double hz = Glide(t, 1040, 3120, 0.5);
         return env * (1.2 * whoosh + 0.18 * tone.Step(Wave::Sine, hz) +
                       0.08 * tone2.Step(Wave::Triangle, hz * 1.5));
     });
-    Bell(m, At(0), MidiHz(88), 0.3, 0.06, 2.0, 1.0);       // E6 as the ring is touched
-    Bell(m, At(0.44), MidiHz(100), 0.22, 0.05, 2.0, 1.0);  // E7 at the top
+    // The racer's surge: a low swell under the rush.
+    Osc surge;
+    m.Voice(0, 0.5, [&](double t) {
+        return 0.5 * Rise(t, 0.08) * Fall(t, 0.5, 0.2) * surge.Step(Wave::Sine, Glide(t, 80, 160, 0.4));
+    });
+    Bell(m, At(0), MidiHz(100), 0.3, 0.06, 2.0, 1.0);      // E7 as the ring is touched
+    Bell(m, At(0.44), MidiHz(112), 0.22, 0.05, 2.0, 1.0);  // E8 at the top
     return m;
 }
 
@@ -475,7 +508,7 @@ Mix BoxKey() {
     for (int k = 0; k < 9; ++k) {
         const double when = r.Range(0.2, 0.7);
         const double note = notes[static_cast<int>(r.Range(0, 3.999))] + 12;
-        Bell(m, At(when), MidiHz(note), 0.13 * (1 - (when - 0.2) / 0.7), 0.04, 2.0, 0.6);
+        Bell(m, At(when), MidiHz(note), 0.06 * (1 - (when - 0.2) / 0.7), 0.04, 2.0, 0.6);
     }
     Crash(m, At(0.18), 0.025, 0.7);
     return m;
@@ -523,31 +556,32 @@ Mix Finish() {
                         {0.36, 0.34, 91}, {0.72, 0.12, 88}, {0.84, 1.1, 91}};
     for (const N& n : melody) {
         Pluck(m, At(n.at), MidiHz(n.note - 12), 0.32, n.len, Wave::Square, 6, 0.4, n.len > 0.3 ? 0.006 : 0);
-        Bell(m, At(n.at), MidiHz(n.note), 0.12, 0.15, 2.0, 1.2);
+        Bell(m, At(n.at), MidiHz(n.note), 0.2, 0.15, 2.0, 1.2);
     }
     for (int note : {60, 64, 67}) Stab(m, At(0.36), MidiHz(note), 0.16, 0.3);
     for (int note : {60, 64, 67, 72}) Pad(m, At(0.84), MidiHz(note), 0.09, 1.1);
-    Bass(m, At(0.36), MidiHz(48), 0.35, 0.3);
-    Bass(m, At(0.84), MidiHz(48), 0.4, 1.1);
+
     for (int k = 0; k < 6; ++k) Snare(m, At(0.48 + 0.04 * k), 0.08 + 0.04 * k, 23 + k);
-    Kick(m, At(0.84), 0.6);
-    Crash(m, At(0.84), 0.1, 1.0);
+    Crash(m, At(0.84), 0.4, 1.0);
     return m;
 }
 
-/// Pole vault start: an upward swoosh into a shining major chord (played at half volume).
+/// Pole vault start: the pole flexes (a low springy bow) and flings the racer up on a fast plucked run
+/// into a held A major chord: tonal, with no rushing noise, so it is never taken for a speed-up ring.
 Mix PoleJump() {
-    Mix m(At(0.8), false);
-    Noise n(53);
-    Svf f;
-    Osc glide;
-    m.Voice(0, 0.3, [&](double t) {
-        const double env = Rise(t, 0.004) * (0.5 + 0.5 * Rise(t, 0.15)) * Fall(t, 0.3, 0.1);
-        return env * (0.7 * f.Run(n.Next(), Glide(t, 800, 7000, 0.3), 2).band +
-                      0.22 * glide.Step(Wave::Triangle, Glide(t, 600, 1400, 0.25)));
+    Mix m(At(0.85), false);
+    Osc bow, bow2;
+    Svf bf;
+    m.Voice(0, 0.16, [&](double t) {
+        const double hz = Glide(t, 520, 300, 0.14);
+        const double x = bow.Step(Wave::Saw, hz) + 0.5 * bow2.Step(Wave::Square, hz * 1.5);
+        const double env = Rise(t, 0.003) * Decay(t, 0.07) * Fall(t, 0.16, 0.04);
+        return 0.45 * env * bf.Run(x, 2800, 1.6).low;
     });
-    for (int note : {81, 85, 88}) Bell(m, At(0.22), MidiHz(note), 0.2, 0.22, 2.0, 1.5);  // A5 C#6 E6
-    for (int note : {69, 73, 76}) Stab(m, At(0.22), MidiHz(note), 0.12, 0.25);
+    const int run[] = {81, 85, 88, 93, 97};  // A5 C#6 E6 A6 C#7
+    for (int k = 0; k < 5; ++k) Pluck(m, At(0.1 + 0.035 * k), MidiHz(run[k]), 0.3, 0.09, Wave::Pulse, 5, 0.1);
+    for (int note : {88, 93, 97}) Pluck(m, At(0.28), MidiHz(note), 0.18, 0.45, Wave::Square, 3, 0.3, 0.006);
+    Bass(m, At(0.28), MidiHz(45), 0.35, 0.4);
     return m;
 }
 
@@ -565,30 +599,37 @@ Mix PoleEnd() {
         }
         const double shape = std::pow(std::sin(Pi * phase), 4);
         const double env = Rise(t, 0.01) * Decay(t, 0.15) * Fall(t, 0.36, 0.05);
-        return 0.9 * env * flap * shape * f.Run(n.Next(), 3000, 1.4).band;
+        return 0.9 * env * flap * shape * f.Run(n.Next(), 6000, 1.4).band;
     });
-    const int roll[] = {84, 88, 91, 96};  // C6 E6 G6 C7
-    for (int k = 0; k < 4; ++k) Marimba(m, At(0.03 + 0.035 * k), MidiHz(roll[k]), 0.2, 0.08);
+    const int roll[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+    for (int k = 0; k < 4; ++k) Marimba(m, At(0.03 + 0.035 * k), MidiHz(roll[k]), 0.2, 0.25);
     return m;
 }
 
-/// End of a vault or a lost pole: a woody knock and a wobbling twang that bends down.
+/// End of a vault or a lost pole: the pole clatters down, two hollow bamboo knocks and a short rattle,
+/// bright and dry; nothing of the falling squelch of a knock-back.
 Mix Stick() {
-    Mix m(At(0.5), false);
-    Osc a, b, lfo;
-    Svf f;
-    m.Voice(0, 0.5, [&](double t) {
-        const double hz = Glide(t, 340, 190, 0.35) * (1 + 0.05 * Decay(t, 0.15) * lfo.Step(Wave::Sine, 17));
-        const double x = a.Step(Wave::Saw, hz) + 0.4 * b.Step(Wave::Triangle, hz * 2);
-        const double env = Rise(t, 0.002) * Decay(t, 0.14) * Fall(t, 0.5, 0.06);
-        return 0.7 * env * f.Run(x, hz * (2 + 8 * Decay(t, 0.05)), 1.2).low;
+    Mix m(At(0.4), false);
+    auto knock = [&m](double at, double hz, double amp) {
+        Osc a, b;
+        Noise n(static_cast<uint64_t>(hz));
+        Svf f;
+        m.Voice(at, 0.12, [=](double t) mutable {
+            const double tone = a.Step(Wave::Sine, hz) * Decay(t, 0.025) +
+                                0.45 * b.Step(Wave::Sine, hz * 2.76) * Decay(t, 0.01);
+            const double tap = f.Run(n.Next(), hz * 3, 2.5).band * Decay(t, 0.003);
+            return amp * Rise(t, 0.0004) * Fall(t, 0.12, 0.02) * (tone + 0.8 * tap);
+        });
+    };
+    knock(0.0, 2600, 0.7);
+    knock(0.085, 3100, 0.5);
+    Osc thunk;
+    m.Voice(0, 0.1, [&](double t) {
+        return 0.8 * Rise(t, 0.0005) * Decay(t, 0.03) * Fall(t, 0.1, 0.02) * thunk.Step(Wave::Sine, 230);
     });
-    Osc k1, k2;
-    m.Voice(0, 0.05, [&](double t) {
-        return 0.4 * Rise(t, 0.0005) * Fall(t, 0.05, 0.01) *
-               (k1.Step(Wave::Sine, 720) * Decay(t, 0.012) +
-                0.5 * k2.Step(Wave::Sine, 1960) * Decay(t, 0.006));
-    });
+    Noise when(73);
+    for (int k = 0; k < 5; ++k)
+        knock(0.16 + 0.035 * k + 0.01 * when.Next(), 2800 + 400 * when.Next(), 0.2 - 0.03 * k);
     return m;
 }
 
@@ -610,6 +651,10 @@ struct Song {
     double leadAmp;
     bool echo;  ///< dotted-eighth echo on the lead
     std::string kick, snare, clap, hat, openHat, bass, chord, arp;
+    /// The sections, one pass of the bars each: 'A' everything as written; 'B' a breakdown (no kick or
+    /// snare, held pads, a rippling arpeggio, the tune an octave up and softer); 'C' a lift (busier hats,
+    /// open hats on the off-beats, the arpeggio over the full band); 'D' the groove without the tune.
+    std::string sections = "A";
 };
 
 int PitchClass(const std::string& s, size_t& i) {
@@ -685,13 +730,17 @@ constexpr long long LoopLeadIn = Rate / 100;
 
 /// Renders a song on a circular buffer of exactly its length, so the loop point is seamless.
 Mix RenderSong(const Song& s) {
-    const long long frames = std::llround(s.bars * 4 * 60.0 / s.bpm * Rate);
-    const int steps = s.bars * 16;
+    const int passes = static_cast<int>(s.sections.size());
+    const int bars = s.bars * passes;
+    const long long frames = std::llround(bars * 4 * 60.0 / s.bpm * Rate);
+    const int steps = bars * 16;
     const double stepSec = 60.0 / s.bpm / 4;
     auto at = [&](double step) { return std::llround(step * static_cast<double>(frames) / steps); };
     for (const std::string* p : {&s.kick, &s.snare, &s.clap, &s.hat, &s.openHat, &s.bass, &s.chord, &s.arp})
         if (!p->empty() && p->size() != 16) throw std::runtime_error("a pattern needs sixteen steps: " + *p);
     if (static_cast<int>(s.chords.size()) != s.bars) throw std::runtime_error("one chord per bar");
+    for (char c : s.sections)
+        if (c < 'A' || c > 'D') throw std::runtime_error("unknown section " + std::string(1, c));
 
     Mix drums(frames, true), bass(frames, true), chords(frames, true), arp(frames, true), lead(frames, true);
     auto hitAmp = [](char c) { return c == 'X' ? 1.0 : c == 'x' ? 0.6 : 0.0; };
@@ -701,60 +750,83 @@ Mix RenderSong(const Song& s) {
         while (j < 16 && p[j] == '.') ++j;
         return j - i;
     };
-    for (int bar = 0; bar < s.bars; ++bar) {
-        const std::vector<int> tones = ChordTones(s.chords[bar]);
-        for (int i = 0; i < 16; ++i) {
-            const double step = bar * 16 + i;
-            const long long t0 = at(step);
-            if (!s.kick.empty() && hitAmp(s.kick[i]) > 0) Kick(drums, t0, 0.6 * hitAmp(s.kick[i]));
-            if (!s.snare.empty() && hitAmp(s.snare[i]) > 0) Snare(drums, t0, 0.5 * hitAmp(s.snare[i]));
-            if (!s.clap.empty() && hitAmp(s.clap[i]) > 0) Clap(drums, t0, 0.45 * hitAmp(s.clap[i]));
-            if (!s.hat.empty() && hitAmp(s.hat[i]) > 0) Hat(drums, t0, 0.22 * hitAmp(s.hat[i]), false);
-            if (!s.openHat.empty() && hitAmp(s.openHat[i]) > 0)
-                Hat(drums, t0, 0.16 * hitAmp(s.openHat[i]), true);
-            if (!s.bass.empty() && s.bass[i] != '.') {
-                const int root = tones[0] - 24;
-                const char c = s.bass[i];
-                const int note = c == 'O' ? root + 12 : c == '5' ? root + 7 : c == '3' ? tones[1] - 24 : root;
-                Bass(bass, t0, MidiHz(note), 0.26, gap(s.bass, i) * stepSec * 0.85);
-            }
-            if (!s.chord.empty() && s.chord[i] != '.') {
-                const double len = gap(s.chord, i) * stepSec;
-                for (int n : tones) {
-                    if (s.chord[i] == 'P')
-                        Pad(chords, t0, MidiHz(n), 0.09, len * 0.95);
-                    else
-                        Stab(chords, t0, MidiHz(n), 0.18, std::min(len * 0.6, 0.14));
+    const std::string rippling = "0123210123452101";
+    for (int pass = 0; pass < passes; ++pass) {
+        const char part = s.sections[static_cast<size_t>(pass)];
+        const bool breakdown = part == 'B', lift = part == 'C';
+        const std::string& arpPattern = breakdown || (lift && s.arp.empty()) ? rippling : s.arp;
+        for (int bar = 0; bar < s.bars; ++bar) {
+            const std::vector<int> tones = ChordTones(s.chords[static_cast<size_t>(bar)]);
+            for (int i = 0; i < 16; ++i) {
+                const double step = (pass * s.bars + bar) * 16 + i;
+                const long long t0 = at(step);
+                if (!breakdown) {
+                    if (!s.kick.empty() && hitAmp(s.kick[i]) > 0) Kick(drums, t0, 0.55 * hitAmp(s.kick[i]));
+                    if (!s.snare.empty() && hitAmp(s.snare[i]) > 0)
+                        Snare(drums, t0, 0.5 * hitAmp(s.snare[i]));
+                    if (!s.clap.empty() && hitAmp(s.clap[i]) > 0) Clap(drums, t0, 0.45 * hitAmp(s.clap[i]));
+                }
+                const char hat = lift ? (i % 2 == 0 ? 'x' : 'X') : s.hat.empty() ? '.' : s.hat[i];
+                if (hitAmp(hat) > 0 && !(breakdown && i % 4 != 2))
+                    Hat(drums, t0, (breakdown ? 0.12 : 0.22) * hitAmp(hat), false);
+                const char open = lift ? (i % 4 == 2 ? 'X' : '.') : s.openHat.empty() ? '.' : s.openHat[i];
+                if (!breakdown && hitAmp(open) > 0) Hat(drums, t0, 0.16 * hitAmp(open), true);
+                if (!s.bass.empty() && s.bass[i] != '.' && !(breakdown && i % 8 != 0)) {
+                    // The line sits an octave above the sub range, so a phone's speaker still plays it.
+                    const int root = tones[0] - 12;
+                    const char c = s.bass[i];
+                    const int note = c == 'O'   ? root + 12
+                                     : c == '5' ? root + 7
+                                     : c == '3' ? tones[1] - 12
+                                                : root;
+                    const double len = breakdown ? 8 * stepSec * 0.9 : gap(s.bass, i) * stepSec * 0.85;
+                    Bass(bass, t0, MidiHz(note), breakdown ? 0.12 : 0.22, len);
+                }
+                const char chord = breakdown ? (i == 0 ? 'P' : '.') : s.chord.empty() ? '.' : s.chord[i];
+                if (chord != '.') {
+                    const double len = breakdown ? 16 * stepSec : gap(s.chord, i) * stepSec;
+                    for (int n : tones) {
+                        if (chord == 'P')
+                            Pad(chords, t0, MidiHz(n), breakdown ? 0.06 : 0.09, len * 0.95);
+                        else
+                            Stab(chords, t0, MidiHz(n), 0.18, std::min(len * 0.6, 0.14));
+                    }
+                }
+                if (!arpPattern.empty() && arpPattern[i] != '.') {
+                    const int k = arpPattern[i] - '0';
+                    const int n = tones[k % tones.size()] + 12 * (k / static_cast<int>(tones.size()));
+                    Pluck(arp, t0, MidiHz(n + 12),
+                          lift        ? 0.1
+                          : breakdown ? 0.08
+                                      : 0.13,
+                          stepSec * 0.9, Wave::Pulse, 3, 0.05);
                 }
             }
-            if (!s.arp.empty() && s.arp[i] != '.') {
-                const int k = s.arp[i] - '0';
-                const int n = tones[k % tones.size()] + 12 * (k / static_cast<int>(tones.size()));
-                Pluck(arp, t0, MidiHz(n + 12), 0.13, stepSec * 0.9, Wave::Pulse, 3, 0.05);
-            }
         }
-    }
-    for (const Note& n : ParseMelody(s.melody, s.bars)) {
-        if (n.midi < 0) continue;
-        const double hz = MidiHz(n.midi + s.melodyShift);
-        const double len = n.len * stepSec * 0.92;
-        const long long t0 = at(n.step);
-        switch (s.lead) {
-            case Lead::Marimba:
-                Marimba(lead, t0, hz, s.leadAmp, len);
-                break;
-            case Lead::Bell:
-                Bell(lead, t0, hz, s.leadAmp, 0.18 + 0.1 * len, 1.0, 1.8);
-                break;
-            case Lead::Square:
-                Pluck(lead, t0, hz, s.leadAmp, len, Wave::Square, 4, 0.3, len > 0.3 ? 0.006 : 0);
-                break;
-            case Lead::Pulse:
-                Pluck(lead, t0, hz, s.leadAmp, len, Wave::Pulse, 5, 0.25, len > 0.3 ? 0.007 : 0);
-                break;
-            case Lead::Saw:
-                Pluck(lead, t0, hz, s.leadAmp, len, Wave::Saw, 3, 0.4, len > 0.3 ? 0.005 : 0);
-                break;
+        if (part == 'D') continue;  // the groove section leaves the tune out
+        for (const Note& n : ParseMelody(s.melody, s.bars)) {
+            if (n.midi < 0) continue;
+            const double hz = MidiHz(n.midi + s.melodyShift + (breakdown ? 12 : 0));
+            const double amp = s.leadAmp * (breakdown ? 0.55 : 1.0);
+            const double len = n.len * stepSec * 0.92;
+            const long long t0 = at(pass * s.bars * 16 + n.step);
+            switch (s.lead) {
+                case Lead::Marimba:
+                    Marimba(lead, t0, hz, amp, len);
+                    break;
+                case Lead::Bell:
+                    Bell(lead, t0, hz, amp, 0.18 + 0.1 * len, 1.0, 1.8);
+                    break;
+                case Lead::Square:
+                    Pluck(lead, t0, hz, amp, len, Wave::Square, 4, 0.3, len > 0.3 ? 0.006 : 0);
+                    break;
+                case Lead::Pulse:
+                    Pluck(lead, t0, hz, amp, len, Wave::Pulse, 5, 0.25, len > 0.3 ? 0.007 : 0);
+                    break;
+                case Lead::Saw:
+                    Pluck(lead, t0, hz, amp, len, Wave::Saw, 3, 0.4, len > 0.3 ? 0.005 : 0);
+                    break;
+            }
         }
     }
 
@@ -794,6 +866,7 @@ Song HomeSong() {  // "BGM:bg": friendly and bouncy
     s.bass = "R..O..R.5..O..R.";
     s.chord = "..x...x...x...x.";
     s.arp = "";
+    s.sections = "ABC";
     return s;
 }
 
@@ -816,6 +889,7 @@ Song FadeSong() {  // "BGM:bg1": four on the floor with off-beat stabs
     s.bass = "R.O.R.O.R.O.R.O.";
     s.chord = "..x...x...x...x.";
     s.arp = "";
+    s.sections = "ABC";
     return s;
 }
 
@@ -835,6 +909,7 @@ Song OnlyUsSong() {  // "BGM:bg2": warm and sweet, bells over a rippling arpeggi
     s.bass = "R.....R.5...O...";
     s.chord = "P...............";
     s.arp = "0123210123452101";
+    s.sections = "ABACD";
     return s;
 }
 
@@ -856,6 +931,7 @@ Song NightdriveSong() {  // "BGM:bg3": driving, a touch of mystery, echoing saw 
     s.bass = "R.R.O.R.R.R.O.5.";
     s.chord = "P.......P.......";
     s.arp = "0.1.2.1.0.1.2.3.";
+    s.sections = "ABCD";
     return s;
 }
 
@@ -879,6 +955,7 @@ Song TailwindSong() {  // "BGM:bg4": fast and bright chip-style pulse lead
     s.bass = "RORORORORORORORO";
     s.chord = "x..x..x...x..x..";
     s.arp = "";
+    s.sections = "ABCD";
     return s;
 }
 
@@ -887,32 +964,61 @@ Song TailwindSong() {  // "BGM:bg4": fast and bright chip-style pulse lead
 
 struct Recipe {
     std::function<Mix()> make;
-    double peak;  ///< peak level the clip is scaled to, below full scale so the encoded file never clips
+    /// Loudness the clip is mastered to, LUFS: the loudest 400 ms of an effect, the whole of a music loop.
+    /// Reward cues stand above routine ones; a cue heard many times a race (jump, coin) stays modest.
+    double lufs;
 };
+
+/// The highest peak of a clip after mastering: headroom for the encoder and for sounds that overlap.
+constexpr double PeakCeiling = 0.84;
 
 const std::map<std::string, Recipe>& Recipes() {
     static const std::map<std::string, Recipe> s_recipes = {
-        {"Common:button", {Button, 0.6}},
-        {"BGM:bg1", {[] { return RenderSong(FadeSong()); }, 0.8}},
-        {"BGM:bg2", {[] { return RenderSong(OnlyUsSong()); }, 0.8}},
-        {"BGM:bg3", {[] { return RenderSong(NightdriveSong()); }, 0.8}},
-        {"BGM:bg4", {[] { return RenderSong(TailwindSong()); }, 0.8}},
-        {"BGM:bg", {[] { return RenderSong(HomeSong()); }, 0.8}},
-        {"SFX:eDeath", {ElectroDeath, 0.8}},
-        {"SFX:coin", {Coin, 0.75}},
-        {"SFX:finish", {Finish, 0.85}},
-        {"SFX:boxKey", {BoxKey, 0.8}},
-        {"SFX:death", {Death, 0.85}},
-        {"SFX:boxOpen", {BoxOpen, 0.85}},
-        {"SFX:jump", {Jump, 0.7}},
-        {"SFX:hit", {Hit, 0.85}},
-        {"SFX:stick", {Stick, 0.8}},
-        {"SFX:springJump", {SpringJump, 0.8}},
-        {"SFX:speedUp", {SpeedUp, 0.8}},
-        {"SFX:poleJump", {PoleJump, 0.85}},
-        {"SFX:poleEnd", {PoleEnd, 0.8}},
+        {"Common:button", {Button, -22}},
+        {"Common:tick", {Tick, -25}},
+        {"BGM:bg1", {[] { return RenderSong(FadeSong()); }, -16}},
+        {"BGM:bg2", {[] { return RenderSong(OnlyUsSong()); }, -16}},
+        {"BGM:bg3", {[] { return RenderSong(NightdriveSong()); }, -16}},
+        {"BGM:bg4", {[] { return RenderSong(TailwindSong()); }, -16}},
+        {"BGM:bg", {[] { return RenderSong(HomeSong()); }, -16}},
+        {"SFX:eDeath", {ElectroDeath, -13}},
+        {"SFX:coin", {Coin, -17.5}},
+        {"SFX:finish", {Finish, -11}},
+        {"SFX:boxKey", {BoxKey, -11}},
+        {"SFX:death", {Death, -13}},
+        {"SFX:boxOpen", {BoxOpen, -11}},
+        {"SFX:jump", {Jump, -19.5}},
+        {"SFX:hit", {Hit, -14}},
+        {"SFX:stick", {Stick, -18.5}},
+        {"SFX:springJump", {SpringJump, -15}},
+        {"SFX:speedUp", {SpeedUp, -14}},
+        {"SFX:poleJump", {PoleJump, -12}},
+        {"SFX:poleEnd", {PoleEnd, -11.5}},
     };
     return s_recipes;
+}
+
+/// Scales a clip to its loudness; peaks that would then pass the ceiling are rounded off by a soft knee (an
+/// effect whose peaks stand far above its body is first brought down so that the knee shapes 3 dB at most).
+void Master(Buffer& s, double lufs, bool loop) {
+    const std::vector<float> f(s.begin(), s.end());
+    const double now = loop ? vxloud::Integrated(f, 1, Rate) : vxloud::Momentary(f, 1, Rate);
+    if (!std::isfinite(now))
+        throw std::runtime_error("cannot measure a clip's loudness: " + std::to_string(now));
+    const double gain = std::pow(10.0, (lufs - now) / 20);
+    double peak = 0;
+    for (double& v : s) peak = std::max(peak, std::abs(v *= gain));
+    if (peak <= PeakCeiling) return;
+    // Peaks far past the ceiling would be squashed: the clip comes down until they are within 3 dB of it.
+    if (!loop && peak > 1.41 * PeakCeiling) {
+        for (double& v : s) v *= 1.41 * PeakCeiling / peak;
+    }
+    // Above the knee a sample bends smoothly towards the ceiling, never reaching it.
+    const double knee = 0.6 * PeakCeiling, room = PeakCeiling - knee;
+    for (double& v : s) {
+        const double a = std::abs(v);
+        if (a > knee) v = std::copysign(knee + room * std::tanh((a - knee) / room), v);
+    }
 }
 
 /// The Ogg page checksum (polynomial 0x04c11db7, no reflection, zero start).
@@ -959,7 +1065,7 @@ uint32_t NameHash(const std::string& s) {
     return h;
 }
 
-void WriteOgg(const fs::path& file, const Buffer& samples, const std::string& name) {
+void WriteOgg(const fs::path& file, const Buffer& samples, const std::string& name, double quality) {
     std::vector<float> pcm(samples.begin(), samples.end());
     SF_INFO info{};
     info.samplerate = Rate;
@@ -967,9 +1073,12 @@ void WriteOgg(const fs::path& file, const Buffer& samples, const std::string& na
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
     if (!f) throw std::runtime_error("cannot write " + file.string() + ": " + sf_strerror(nullptr));
-    double quality = VorbisQuality;
     sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-    const sf_count_t written = sf_writef_float(f, pcm.data(), static_cast<sf_count_t>(pcm.size()));
+    // In pieces: the encoder works on the stack in proportion to one write, which a long loop overflows.
+    sf_count_t written = 0;
+    for (size_t at = 0; at < pcm.size(); at += 4096)
+        written += sf_writef_float(f, pcm.data() + at,
+                                   static_cast<sf_count_t>(std::min<size_t>(4096, pcm.size() - at)));
     sf_close(f);
     if (written != static_cast<sf_count_t>(pcm.size()))
         throw std::runtime_error("short write to " + file.string());
@@ -1013,16 +1122,19 @@ void Generate(const fs::path& dir) {
             Mix mix = it->second.make();
             Buffer& s = mix.Samples();
             double peak = 0;
-            for (double v : s) peak = std::max(peak, std::abs(v));
+            for (double v : s) {
+                if (!std::isfinite(v)) throw std::runtime_error("the cue " + row.key + " is not a number");
+                peak = std::max(peak, std::abs(v));
+            }
             if (peak <= 0) throw std::runtime_error("the cue " + row.key + " is silent");
-            for (double& v : s) v *= it->second.peak / peak;
+            Master(s, it->second.lufs, row.IsLoop);
             if (!row.IsLoop) {
                 // Effects end on silence: a short fade over the last 5 ms.
                 const size_t fade = std::min<size_t>(s.size(), Rate / 200);
                 for (size_t k = 0; k < fade; ++k) s[s.size() - 1 - k] *= static_cast<double>(k) / fade;
             }
             const fs::path file = dir / (name + ".ogg");
-            WriteOgg(file, s, name);
+            WriteOgg(file, s, name, row.IsLoop ? MusicQuality : VorbisQuality);
             CheckLength(file, s.size());
             bytes += fs::file_size(file);
             ++clips;

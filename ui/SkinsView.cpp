@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/Voice.h"
 #include "data/GameSetting.h"
 #include "data/SkinsConfig.h"
 #include "data/StaticUtils.h"
@@ -251,6 +252,7 @@ void SkinsView::LotteryStep() {
     const int n = static_cast<int>(unLockPoleList.size());
     SetSelected(unLockPoleList[static_cast<size_t>((_lotteryAt - 1) % n)].Get(), false);
     SetSelected(unLockPoleList[static_cast<size_t>(_lotteryAt % n)].Get(), true);
+    Voice::PlaySoundEffect(LotteryTickSound);
     ++_lotteryAt;
 }
 

@@ -29,6 +29,8 @@ public:
     static constexpr float RenderEuler[3] = {0.f, -100.f, 0.f};
     /// Seconds of game time between two steps of the lottery's highlight.
     static constexpr float LotteryStepTime = 0.1f;
+    /// Cue of each step of the lottery's highlight.
+    static constexpr const char* LotteryTickSound = "Common:tick";
     /// Orthographic half height of a pole cell's preview camera, units.
     static constexpr float CellCameraSize = 1.f;
     /// Cells in a row of a page.

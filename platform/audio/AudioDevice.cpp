@@ -14,6 +14,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/core/Contract.h"
 #include "platform/core/Frame.h"
 #include "platform/core/Log.h"
@@ -34,9 +35,12 @@ struct AudioDevice::Impl {
     bool unheard = false;      // nobody listens to the loopback mix unless it is captured
     float listenerGain = 1.f;  // as last given to the library (1 in a new context)
     uint32_t generation = 1;
-    // Mixed as floats: 16-bit output would add dither noise and a limiter, and the mix must be exact.
+    // Mixed as floats: 16-bit output would add dither noise and the library's limiter, and the mix must be
+    // exact.
     std::vector<float> buffer = std::vector<float>(static_cast<size_t>(s_renderChunk) * 2);
     std::vector<int16_t> pcm = std::vector<int16_t>(static_cast<size_t>(s_renderChunk) * 2);
+    MixLimiter limiter{LoopbackRate};  // the mix bus of the loopback device
+    bool limiting = true;
     double pendingFrames = 0;  // fraction of a frame carried to the next audio phase
     int64_t rendered = 0;
     int peak = 0;        // loudest sample of this frame's mix before its last piece
@@ -122,6 +126,7 @@ struct AudioDevice::Impl {
         pendingFrames = 0;
         rendered = 0;
         paused = false;
+        limiter.Reset();
     }
 
     // Waits for the worker: an open it made is finished here.
@@ -188,6 +193,7 @@ struct AudioDevice::Impl {
             // A frame longer than a piece: the earlier pieces' peak is taken before the buffer is reused.
             if (lastFrames > 0) peak = std::max(peak, PeakOf(lastFrames));
             out->Render(buffer.data(), n);
+            if (limiting) limiter.Process(buffer.data(), n);
             lastFrames = n;
             if (capture) {
                 for (int i = 0; i < n * 2; ++i) {
@@ -286,6 +292,11 @@ int64_t AudioDevice::RenderedFrames() const {
 
 int AudioDevice::LastPeak() const {
     return std::max(_impl->peak, _impl->PeakOf(_impl->lastFrames));
+}
+
+void AudioDevice::SetLimiter(bool on) {
+    _impl->limiting = on;
+    _impl->limiter.Reset();
 }
 
 bool AudioDevice::SetCaptureFile(const std::filesystem::path& file) {

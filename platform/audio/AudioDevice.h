@@ -14,7 +14,9 @@ enum class AudioDeviceMode {
 /// Owner of the output device and its mixing context. Windowed runs open the speakers; headless runs,
 /// tests and tools render in step with the virtual clock on a loopback device, so what plays, when a sound
 /// ends and which source is free follow the clock exactly and the same seed replays the same sound. When
-/// no device can be opened the game runs silent (one warning). Main thread only (the device itself may
+/// no device can be opened the game runs silent (one warning). The loopback mix passes a limiter so that no
+/// sample goes above -0.3 dBFS (a lone sound passes unchanged); the speakers ask the library for its output
+/// limiter where it has one, and go without where it has not. Main thread only (the device itself may
 /// open and close on a worker of its own).
 class AudioDevice {
 public:
@@ -50,6 +52,8 @@ public:
     bool SetCaptureFile(const std::filesystem::path& file);
     /// Loopback: peak absolute sample (0..32767) of the last audio phase's render, for tests.
     int LastPeak() const;
+    /// Loopback: whether the mix passes its limiter (on by default); tests turn it off to compare.
+    void SetLimiter(bool on);
 
     /// Loopback: true when nobody hears the mix (a headless run). Unless a capture file is open, the mix is
     /// then made at zero gain without following the listener, not made at all while no sound is on the

@@ -118,7 +118,7 @@ TEST_F(VoiceTest, EveryEffectCueOfTheTablePlaysItsClipThroughTheSoundPlayer) {
         Step();
         EXPECT_GT(vx::AudioDevice::Get().LastPeak(), 1000) << row.key;  // the loopback device mixed it
     }
-    EXPECT_EQ(played.size(), 14u);  // the thirteen effects and the button click
+    EXPECT_EQ(played.size(), 15u);  // the thirteen effects, the button click and the lottery tick
     EXPECT_EQ(Keys(Trace().Of("sound")), played);
 }
 
@@ -216,7 +216,7 @@ TEST_F(VoiceTest, PreparedEffectsPlayWithoutTheirFilesAndAMissingClipIsReportedO
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-TEST_F(VoiceTest, ACueAskedForAgainAFrameLaterSoundsOnceAndIsTracedTwice) {
+TEST_F(VoiceTest, ACueAskedForAgainAFrameLaterSoundsOnceAndIsTracedAsSwallowed) {
     const int first = Voice::PlaySoundEffect("SFX:jump");
     Step();  // 1/60 s: the jump still plays
     EXPECT_EQ(Voice::PlaySoundEffect("SFX:jump"), first);
@@ -224,7 +224,12 @@ TEST_F(VoiceTest, ACueAskedForAgainAFrameLaterSoundsOnceAndIsTracedTwice) {
     Step(3);  // past the 0.05 s that count as the same moment
     EXPECT_EQ(Voice::PlaySoundEffect("SFX:jump"), first + 1);
     EXPECT_EQ(player->m_allEffectDict.size(), 2u);
-    EXPECT_EQ(Keys(Trace().Of("sound")), (std::vector<std::string>{"SFX:jump", "SFX:jump", "SFX:jump"}));
+    const std::vector<nlohmann::json> sounds = Trace().Of("sound");
+    EXPECT_EQ(Keys(sounds), (std::vector<std::string>{"SFX:jump", "SFX:jump", "SFX:jump"}));
+    // Only the second was swallowed: the trace tells it from the two that started.
+    std::vector<bool> swallowed;
+    for (const auto& e : sounds) swallowed.push_back(e.value("swallowed", false));
+    EXPECT_EQ(swallowed, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(VoiceTest, PlayingACueAgainReplacesItsStoredId) {

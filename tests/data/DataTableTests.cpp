@@ -71,7 +71,7 @@ TEST(DataTables, TemTakesIntegersInDecimal) {
 }
 
 TEST(DataTables, LisTakesRowsByKeyPrefixInTableOrder) {
-    std::vector<std::string> all = {"Common:button"};
+    std::vector<std::string> all = {"Common:button", "Common:tick"};
     all.insert(all.end(), Music.begin(), Music.end());
     all.insert(all.end(), Effects.begin(), Effects.end());
     struct Case {
@@ -87,14 +87,14 @@ TEST(DataTables, LisTakesRowsByKeyPrefixInTableOrder) {
         {"SFX:jump as one part", Keys(SoundConfig::Lis("SFX:jump")), {"SFX:jump"}},
         {"BGM + bg is the default only", Keys(SoundConfig::Lis("BGM", "bg")), {"BGM:bg"}},
         {"no parts", Keys(SoundConfig::Lis()), all},
-        {"Common", Keys(SoundConfig::Lis("Common")), {"Common:button"}},
+        {"Common", Keys(SoundConfig::Lis("Common")), {"Common:button", "Common:tick"}},
         {"one-part keys", Keys(LevelConfig::Lis(1007)), {"1007"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.got, c.want);
     }
-    EXPECT_EQ(SoundConfig::Dic().size(), 19u);
+    EXPECT_EQ(SoundConfig::Dic().size(), 20u);
     EXPECT_EQ(AllKeys<SoundConfig>(), all);
 }
 
@@ -107,10 +107,10 @@ TEST(DataTables, SoundRowsPlayAsListed) {
         EXPECT_EQ(r.IsLoop, r.key.starts_with("BGM:"));
         EXPECT_FALSE(r.Name.empty());
     }
-    EXPECT_FLOAT_EQ(SoundConfig::Get("BGM:bg3").Volume, 0.35f);
+    EXPECT_FLOAT_EQ(SoundConfig::Get("BGM:bg3").Volume, 0.95f);  // the music is mastered to sit with the cues
     EXPECT_EQ(SoundConfig::Get("BGM:bg2").Name, "Only Us");
     EXPECT_FLOAT_EQ(SoundConfig::Get("SFX:eDeath").Volume, 0.8f);
-    EXPECT_FLOAT_EQ(SoundConfig::Get("SFX:poleJump").Volume, 0.5f);
+    EXPECT_FLOAT_EQ(SoundConfig::Get("SFX:poleJump").Volume, 1.f);  // a reward, mastered above routine cues
     EXPECT_EQ(SoundConfig::Get("SFX:poleJump").Name, "ESM_Perfect");
     EXPECT_EQ(SoundConfig::Get("Common:button").Name, "Wood_Block_Tone_Tap_4_App_Click");
 }

@@ -15,6 +15,7 @@
 #include "tests/FileBytes.h"
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
+#include "tools/Loudness.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(GeneratedSounds, TheGeneratorReproducesTheCommittedClips) {
 
 TEST(GeneratedSounds, EveryClipOfTheTableIsInTheAudioFolderAndNothingElse) {
     const std::vector<Clip> clips = Clips();
-    EXPECT_EQ(clips.size(), 19u);
+    EXPECT_EQ(clips.size(), 20u);
     std::set<std::string> expected;
     vx::AssetStore& store = vx::AssetStore::Get();
     const fs::path oldRoot = store.Root();
@@ -131,8 +132,9 @@ TEST(GeneratedSounds, EachClipDecodesAtAHealthyLevelWithoutClipping) {
         EXPECT_EQ(d.channels, 1);
         EXPECT_EQ(d.rate, 44100);
         if (c.loop) {
-            EXPECT_GE(d.Seconds(), 8.0);
-            EXPECT_LE(d.Seconds(), 16.0 + 1e-9);
+            // Long enough not to be heard over and over in a race.
+            EXPECT_GE(d.Seconds(), 45.0 - 1e-9);
+            EXPECT_LE(d.Seconds(), 60.0);
         } else {
             EXPECT_GE(d.Seconds(), 0.05);
             EXPECT_LE(d.Seconds(), 2.5);
@@ -198,7 +200,7 @@ TEST(GeneratedSounds, ChirpsRiseAndFallsFall) {
         bool rises;
     };
     const Case cases[] = {{"SFX:jump", true},   {"SFX:springJump", true}, {"SFX:speedUp", true},
-                          {"SFX:death", false}, {"SFX:eDeath", false},    {"SFX:stick", false}};
+                          {"SFX:death", false}, {"SFX:eDeath", false},    {"SFX:hit", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const Decoded d = Decode(FileOf(SoundConfig::Get(c.key).Name));
@@ -216,6 +218,104 @@ TEST(GeneratedSounds, ChirpsRiseAndFallsFall) {
             EXPECT_GT(late, 1.3 * early) << early << " -> " << late;
         else
             EXPECT_LT(late * 1.3, early) << early << " -> " << late;
+    }
+}
+
+// Level of each third-octave band from 100 Hz to 12.5 kHz over the whole clip, dB.
+std::vector<double> ThirdOctaves(const std::vector<float>& s, int rate) {
+    std::vector<double> bands;
+    for (int k = -10; k <= 11; ++k) {
+        const double centre = 1000 * std::pow(2.0, k / 3.0);
+        // A band-pass of a third of an octave: a high-pass at its lower edge, a low-pass at its upper one,
+        // each of fourth order.
+        const double lo = centre / std::pow(2.0, 1 / 6.0), hi = centre * std::pow(2.0, 1 / 6.0);
+        vxloud::Biquad h1 = vxloud::HighPass(lo, rate), h2 = h1;
+        vxloud::Biquad l1 = vxloud::LowPass(hi, rate), l2 = l1;
+        double energy = 1e-12;
+        for (float v : s) {
+            const double y = l2.Run(l1.Run(h2.Run(h1.Run(v))));
+            energy += y * y;
+        }
+        bands.push_back(10 * std::log10(energy / static_cast<double>(s.size())));
+    }
+    return bands;
+}
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const double n = static_cast<double>(a.size());
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) ma += a[i] / n, mb += b[i] / n;
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+TEST(GeneratedSounds, NoTwoCuesShareASpectrum) {
+    std::vector<std::pair<std::string, std::vector<double>>> spectra;
+    for (const Clip& c : Clips()) {
+        if (c.loop) continue;
+        const Decoded d = Decode(FileOf(c.name));
+        ASSERT_TRUE(d.ok) << c.name;
+        spectra.emplace_back(c.key, ThirdOctaves(d.s, d.rate));
+    }
+    ASSERT_EQ(spectra.size(), 15u);
+    for (size_t i = 0; i < spectra.size(); ++i)
+        for (size_t j = i + 1; j < spectra.size(); ++j)
+            EXPECT_LE(Correlation(spectra[i].second, spectra[j].second), 0.9)
+                << spectra[i].first << " and " << spectra[j].first << " sound alike";
+}
+
+// How loud a cue sounds at its table volume: its loudest 400 ms, LUFS.
+double CueLoudness(const char* key) {
+    const SoundConfig& row = SoundConfig::Get(key);
+    Decoded d = Decode(FileOf(row.Name));
+    EXPECT_TRUE(d.ok) << key;
+    for (float& v : d.s) v *= row.Volume;
+    return vxloud::Momentary(d.s, 1, d.rate);
+}
+
+TEST(GeneratedSounds, RewardsStandAboveRoutineCues) {
+    // A vault, a chest, a finish and a key are heard above the jumps and landings of every second.
+    for (const char* reward : {"SFX:poleJump", "SFX:poleEnd", "SFX:boxOpen", "SFX:boxKey", "SFX:finish"})
+        for (const char* routine : {"SFX:jump", "SFX:coin", "SFX:stick"})
+            EXPECT_GE(CueLoudness(reward), CueLoudness(routine) + 3) << reward << " against " << routine;
+    // The interface stays under the game.
+    EXPECT_LT(CueLoudness("Common:button"), CueLoudness("SFX:jump"));
+    EXPECT_LT(CueLoudness("Common:tick"), CueLoudness("Common:button"));
+}
+
+TEST(GeneratedSounds, MusicKeepsItsLevelOnAPhoneSpeaker) {
+    for (const Clip& c : Clips()) {
+        if (!c.loop) continue;
+        SCOPED_TRACE(c.name);
+        const Decoded d = Decode(FileOf(c.name));
+        ASSERT_TRUE(d.ok);
+        const double full = vxloud::Integrated(d.s, 1, d.rate);
+        EXPECT_NEAR(full, -16, 1);
+        // Little of the loop's energy is below what a phone's speaker plays.
+        EXPECT_GT(vxloud::Integrated(vxloud::PhoneSpeaker(d.s, 1, d.rate), 1, d.rate), full - 3);
+    }
+}
+
+TEST(GeneratedSounds, EachLoopChangesFromSectionToSection) {
+    for (const Clip& c : Clips()) {
+        if (!c.loop) continue;
+        SCOPED_TRACE(c.name);
+        const Decoded d = Decode(FileOf(c.name));
+        ASSERT_TRUE(d.ok);
+        // Loudness of each 5 s stretch: a loop that only repeats itself stays within a dB or so.
+        std::vector<double> stretches;
+        const size_t len = static_cast<size_t>(5 * d.rate);
+        for (size_t at = 0; at + len <= d.s.size(); at += len)
+            stretches.push_back(
+                vxloud::Integrated(std::vector<float>(d.s.begin() + at, d.s.begin() + at + len), 1, d.rate));
+        ASSERT_GE(stretches.size(), 9u);
+        const auto [lo, hi] = std::minmax_element(stretches.begin(), stretches.end());
+        EXPECT_GT(*hi - *lo, 2.0) << "no quieter or busier section";
     }
 }
 

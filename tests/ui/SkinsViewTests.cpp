@@ -11,6 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/RunState.h"
+#include "platform/core/Trace.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/UiSystem.h"
 #include "race/GameStage.h"
 #include "race/Pole.h"
+#include "tests/TraceReader.h"
 #include "tests/race/RaceFixture.h"
 #include "ui/HomeView.h"
 #include "ui/PageScroll.h"
@@ -373,6 +375,37 @@ TEST_F(SkinsViewTest, ALotterySpendsThePriceOnceAndUnlocksExactlyOneLockedPole) 
         EXPECT_FALSE(Shows(Cell(shop.Get(), won), "Lock"));
         TapOn(shop->closeBtn.Get());
     }
+}
+
+TEST_F(SkinsViewTest, EveryButtonOfTheShopClicksAndTheLotteryTicksOnEachStep) {
+    vxtest::SoundFixture::Start(dir / "assets");
+    vx::Random::Seed(5);
+    UserData::Inst().Money(1200);
+    vx::Ref<SkinsView> shop = OpenShop();
+    std::vector<std::string> locked;
+    for (const auto& cell : shop->unLockPoleList) locked.push_back(cell->Object()->Name());
+    const auto file = dir / "trace.jsonl";
+    ASSERT_TRUE(vx::Trace::Open(file.string()));
+    TapOn(Cell(shop.Get(), "105"));  // a locked pole
+    TapOn(shop->unLockPoleBtn.Get());
+    Run(0.1 * (3 * static_cast<double>(locked.size())) + 0.2);
+    ASSERT_FALSE(shop->LotteryRunning());
+    TapOn(shop->rightBtn.Get());
+    Run(0.3);
+    TapOn(shop->leftBtn.Get());
+    Run(0.3);
+    TapOn(shop->closeBtn.Get());
+    vx::Trace::Close();
+    int clicks = 0, ticks = 0;
+    for (const auto& e : vxtest::TraceReader(file).Of("sound")) {
+        clicks += e["key"] == "Common:button";
+        ticks += e["key"] == SkinsView::LotteryTickSound;
+    }
+    EXPECT_EQ(clicks, 5);  // the locked pole, unlock, right, left and close
+    // The highlight goes twice round the locked poles and on to the winner, one tick a step.
+    const auto won = std::find(locked.begin(), locked.end(), UserData::UsedPoleKey());
+    ASSERT_NE(won, locked.end());
+    EXPECT_EQ(ticks, 2 * static_cast<int>(locked.size()) + static_cast<int>(won - locked.begin()));
 }
 
 TEST_F(SkinsViewTest, TheHighlightRunsTwiceRoundTheLockedPolesAndStopsOnTheWinner) {

@@ -1,6 +1,8 @@
 #include <AL/alext.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/Al.h"
 #include "platform/audio/AudioOutput.h"
@@ -40,10 +42,22 @@ private:
     LPALCRENDERSAMPLESSOFT _render;
 };
 
-std::unique_ptr<AudioOutput> WithContext(ALCdevice* device, const ALCint* attrs,
+// `attrs` (without its closing 0) and the library's output limiter asked on or off where the device offers
+// the choice (ALC_SOFT_output_limiter); a device without it is asked nothing.
+std::vector<ALCint> WithLimiter(ALCdevice* device, std::vector<ALCint> attrs, bool limiter) {
+    if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) {
+        attrs.push_back(ALC_OUTPUT_LIMITER_SOFT);
+        attrs.push_back(limiter ? ALC_TRUE : ALC_FALSE);
+    }
+    attrs.push_back(0);
+    return attrs;
+}
+
+std::unique_ptr<AudioOutput> WithContext(ALCdevice* device, std::vector<ALCint> attrs, bool limiter,
                                          LPALCRENDERSAMPLESSOFT render) {
     if (!device) return nullptr;
-    ALCcontext* context = alcCreateContext(device, attrs);
+    const std::vector<ALCint> all = WithLimiter(device, std::move(attrs), limiter);
+    ALCcontext* context = alcCreateContext(device, all.data());
     if (!context) {
         alcCloseDevice(device);
         return nullptr;
@@ -62,7 +76,9 @@ void AudioOutput::BeforeLoopback() {
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::OpenSpeakers() {
-    return WithContext(alcOpenDevice(nullptr), nullptr, nullptr);
+    // The library's limiter keeps the speakers' mix from clipping; where it has none the clips' headroom
+    // is all there is.
+    return WithContext(alcOpenDevice(nullptr), {}, true, nullptr);
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::OpenLoopback(int rate) {
@@ -72,17 +88,12 @@ std::unique_ptr<AudioOutput> AudioOutput::OpenLoopback(int rate) {
     auto render =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !render) return nullptr;
-    // Plain stereo, no head-related filtering: the same mix on every machine.
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
-                            ALC_STEREO_SOFT,
-                            ALC_FORMAT_TYPE_SOFT,
-                            ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY,
-                            rate,
-                            ALC_HRTF_SOFT,
-                            ALC_FALSE,
-                            0};
-    return WithContext(open(nullptr), attrs, render);
+    // Plain stereo, no head-related filtering: the same mix on every machine. The loopback mix passes the
+    // audio device's own limiter (exact, with a ceiling under full scale), so the library's stays off.
+    return WithContext(open(nullptr),
+                       {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                        ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE},
+                       false, render);
 }
 
 void AudioOutput::ClearCurrent() {
