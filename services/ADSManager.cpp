@@ -18,7 +18,7 @@
 
 namespace {
 
-std::optional<vx::WallClock::TimePoint> s_last_show_ads_time;  // when the last interstitial ended
+std::optional<vx::WallClock::TimePoint> s_last_show_ads_time;  // start of the gap between interstitials
 [[maybe_unused]] const bool s_afresh = vx::RunState::OnStartAfresh([] {
     s_last_show_ads_time.reset();
     ADSManager::slastShowChartBoostLocation = CBLoaction::int_finish;
