@@ -1,8 +1,8 @@
 #pragma once
 
 /// Checked contracts. VX_ASSERT(cond) states what a caller must keep to ("main thread only", "never from
-/// the object's own callback", "finite vectors"). The sanitizer builds (VX_CHECKED) check it: a broken
-/// one is written to stderr with file and line and stops the program. Everywhere else (Release) it
+/// the object's own callback", "finite vectors"). The sanitizer and Debug builds (VX_CHECKED) check it: a
+/// broken one is written to stderr with file and line and stops the program. Everywhere else (Release) it
 /// compiles to nothing and the condition is not evaluated. Where the code has a soft fallback for a
 /// broken contract, the VX_ASSERT comes first and the fallback follows, so Release keeps going as before.
 #if defined(VX_CHECKED)
