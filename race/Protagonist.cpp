@@ -22,6 +22,7 @@
 #include "track/AIDecision.h"
 #include "track/CamerController.h"
 #include "ui/GameUIView.h"
+#include "ui/TitleView.h"
 #include "ui/TutorialsView.h"
 #include "ui/UIManager.h"
 
@@ -155,7 +156,11 @@ void Protagonist::bodyState(BodyState s) {
             PlayAnim("idle");
             break;
         case BodyState::Run:
-            if (o != BodyState::Run) PlayAnim("run");
+            // A winner still in the air when the dance began lands into it, not back into the run.
+            if (_dancing && animator)
+                animator->CrossFade("dance", 0.2f);
+            else if (o != BodyState::Run)
+                PlayAnim("run");
             break;
         case BodyState::Jump:
             if (!curPole) PlayAnim("jump");
@@ -172,7 +177,7 @@ void Protagonist::bodyState(BodyState s) {
             PlayAnim("dead");
             break;
         case BodyState::PoleRun:
-            PlayAnim("trebboRun");
+            PlayAnim(_dancing ? "dance" : "trebboRun");
             break;
         case BodyState::PoleJump:
             _effects.ShowVaultEffect();
@@ -389,6 +394,9 @@ void Protagonist::OnTriggerEnter(vx::Collider& other) {
     } else if (o->CompareTag("Coin")) {
         if (!IsPlayer()) return;
         vx::Engine::Get().Destroy(o);
+        // The coin flies from where it was to the title bar's counter, which counts up to it.
+        if (TitleView* title = TitleView::inst.Get())
+            title->FlyCoinsFromWorld(o->GetTransform()->Position(), 1);
         UserData::Inst().EarnInRace(1);
         Voice::PlaySoundEffect("SFX:coin");
     } else if (o->CompareTag("Success")) {
@@ -428,6 +436,7 @@ void Protagonist::PlayerSuccess() {
     }
     if (data.rank == 1) {
         StaticUtils::DelayToDo(this, 1.5f, [this] {
+            _dancing = true;
             if (animator) animator->CrossFade("dance", 0.2f);
             _effects.StopRunDust();
         });

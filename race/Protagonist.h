@@ -137,6 +137,7 @@ protected:
     vx::Ref<vx::Transform> stickBindPoint;
     ProtagonistEffects _effects{*this};
     GhostFade _ghost;
+    bool _dancing = false;  // the winner's dance began: a later landing keeps dancing instead of running
     bool _subscribed = false;
     int _runSpeedId = -1;
 };

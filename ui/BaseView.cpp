@@ -3,11 +3,14 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "ui/UIManager.h"
 
 void BaseView::Close() {
     UIManager::TraceWindow("close", TypeName());
     if (CloseCallBack) CloseCallBack();
+    // Its objects go at the end of the frame; its look fades out over what comes next.
+    vx::UiSystem::Get().FadeOut(GetTransform(), CloseFadeTime);
     vx::Engine::Get().Destroy(Object());
 }
 

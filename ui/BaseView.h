@@ -13,7 +13,10 @@ public:
     std::function<void()> CloseCallBack;
     /// Hook run by the manager right after the window opened, with the open call's arguments.
     virtual void Init(const std::vector<std::string>& /*args*/) {}
-    /// Runs CloseCallBack, then destroys the window's object at the end of the frame.
+    /// Seconds (real time) a closed window's look takes to fade out.
+    static constexpr float CloseFadeTime = 0.2f;
+    /// Runs CloseCallBack, then destroys the window's object at the end of the frame; its last look
+    /// fades out over the screens behind and after it.
     virtual void Close();
     /// Runs CloseCallBack, leaves the manager's list at once and destroys the object after `delayTime` s.
     void DelayClose(float delayTime);

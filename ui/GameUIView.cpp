@@ -13,12 +13,15 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiCamera.h"
 #include "platform/ui/UiSystem.h"
 #include "race/GameStage.h"
+#include "ui/PauseView.h"
+#include "ui/RacerMarker.h"
 #include "ui/TitleView.h"
 #include "ui/UIManager.h"
 
@@ -40,6 +43,22 @@ void ShowNumber(vx::Text& label, int& shown, int value) {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     label.text.assign(digits, end);
+}
+
+/// The rectangle of `popup` in its parent's frame with its pivot at its anchored position (popups are
+/// anchored at one point, the frame's centre).
+vx::UiRect PopupRect(const vx::RectTransform& popup, const vx::RectTransform& frame) {
+    const glm::vec3 scale = popup.GetTransform()->LocalScale();
+    const glm::vec2 size =
+        (frame.LocalRect().Size() * (popup.anchorMax - popup.anchorMin) + popup.sizeDelta) *
+        glm::abs(glm::vec2(scale.x, scale.y));
+    const glm::vec2 lo = popup.anchoredPosition - size * popup.pivot;
+    return {lo, lo + size};
+}
+
+bool Overlap(const vx::UiRect& a, const vx::UiRect& b, float gap) {
+    return a.min.x < b.max.x + gap && b.min.x < a.max.x + gap && a.min.y < b.max.y + gap &&
+           b.min.y < a.max.y + gap;
 }
 
 /// The shift that brings `popup`, with its pivot at `at` in its parent's frame, whole inside the frame
@@ -82,6 +101,10 @@ void GameUIView::OnCreate() {
     vx::Text* amount = addMoneyTrans->Object()->GetComponentInChildren<vx::Text>(true);
     if (!amount) throw vx::ContentError(Object()->Path() + ": the race HUD needs a label under \"AddMoney\"");
     _bound = true;
+    playerMark = Find<RacerMarker>(root, "PlayerNameList/PlayerMark");
+    if (playerMark) playerMark->autoPlace = false;
+    pauseBtn = Find<vx::Button>(root, "PauseBtn");
+    if (pauseBtn) pauseBtn->onClick.Add([] { PauseView::Open(); }, this);
 
     progress->fillAmount = 0.f;
     amount->text = "+" + std::to_string(GameSetting::inst().PassVaultAddMoney);
@@ -115,6 +138,37 @@ void GameUIView::OnFirstFrame() {
     _suffixes.assign(racers.size() + 1, std::string());
     _suffixKnown.assign(racers.size() + 1, false);
     if (const Protagonist* player = racers[0].Get()) startPos = player->GetTransform()->Position().z;
+    CollectPills();
+}
+
+void GameUIView::CollectPills() {
+    _pills.clear();
+    vx::Transform* root = GetTransform();
+    for (const char* path : {"LevelNum", "Progress", "RankNum", "RankNum/Text", "PerfectJump", "PauseBtn"})
+        if (auto* r = Find<vx::RectTransform>(root, path)) _pills.emplace_back(r);
+    if (TitleView* title = TitleView::inst.Get())
+        for (const char* path : {"Money", "keyCount"})
+            if (auto* r = Find<vx::RectTransform>(title->GetTransform(), path)) _pills.emplace_back(r);
+    _taken.reserve(_pills.size() + _tags.size() + 2);
+}
+
+void GameUIView::KeepClear(vx::RectTransform& popup) {
+    vx::UiRect r = PopupRect(popup, *_frame);
+    // Each slide moves the popup below what it hit, so a few rounds settle it; the cap bounds the work.
+    for (int round = 0; round < 8; ++round) {
+        bool moved = false;
+        for (const vx::UiRect& t : _taken) {
+            if (!Overlap(r, t, PopupGap)) continue;
+            const float down = r.max.y - (t.min.y - PopupGap);
+            r.min.y -= down;
+            r.max.y -= down;
+            popup.anchoredPosition.y -= down;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    popup.anchoredPosition += KeepInside(popup, *_frame, popup.anchoredPosition);
+    _taken.push_back(PopupRect(popup, *_frame));
 }
 
 const std::string& GameUIView::RankSuffix(int rank) {
@@ -161,16 +215,11 @@ void GameUIView::OnFrame() {
 }
 
 bool GameUIView::UpdatePos(vx::RectTransform& popup, const glm::vec3& world) const {
-    const vx::Camera* cam = vx::Camera::Main();
-    const UIManager* ui = UIManager::GetInst(true);
-    if (!cam || !ui || !ui->m_UICamera || !_frame) return false;
-    const glm::vec3 screen = cam->WorldToScreenPoint(world);
-    glm::vec2 local;
-    if (!ui->m_UICamera->ScreenToLocal(*_frame, glm::vec2(screen), local)) return false;
+    if (!_frame) return false;
+    glm::vec2 local(popup.anchoredPosition);
+    const bool onScreen = RacerMarker::WorldToFrame(*_frame, world, local);
     popup.anchoredPosition = local + KeepInside(popup, *_frame, local);
-    return screen.z > 0.f && screen.x >= 0.f && screen.y >= 0.f &&
-           screen.x <= static_cast<float>(cam->PixelWidth()) &&
-           screen.y <= static_cast<float>(cam->PixelHeight());
+    return onScreen;
 }
 
 void GameUIView::OnLateFrame() {
@@ -185,6 +234,33 @@ void GameUIView::OnLateFrame() {
         _laidOutFor = size;
     }
     const auto& racers = stage->pList;
+    // Popups keep clear of the pills and of each other: the player's marker first, then the coin popup,
+    // then the rivals' tags in list order, each slid below what it would cover.
+    _taken.clear();
+    const UIManager* ui = UIManager::GetInst(true);
+    // A pill shown for the first time since the last layout (the streak popup) has no rectangle yet: lay
+    // out once more. Pills never move on their own, so one layout each will do.
+    for (const auto& pill : _pills)
+        if (pill && pill->Object()->ActiveInHierarchy() && pill->LayoutStamp() == 0) {
+            vx::UiSystem::Get().Layout(size.x, size.y);
+            break;
+        }
+    for (const auto& pill : _pills) {
+        if (!pill || !pill->Object()->ActiveInHierarchy() || !ui || !ui->m_UICamera) continue;
+        const vx::UiRect s = pill->ScreenRect();
+        glm::vec2 a, b;
+        if (!ui->m_UICamera->ScreenToLocal(*_frame, s.min, a) ||
+            !ui->m_UICamera->ScreenToLocal(*_frame, s.max, b))
+            continue;
+        _taken.push_back({glm::min(a, b), glm::max(a, b)});
+    }
+    if (RacerMarker* mark = playerMark.Get(); mark && mark->Place())
+        if (auto* r = mark->Object()->GetComponent<vx::RectTransform>()) KeepClear(*r);
+    if (addMoneyTrans->Object()->ActiveSelf())
+        if (const Protagonist* player = racers[0].Get()) {
+            UpdatePos(*addMoneyTrans, player->GetTransform()->Position() + AddMoneyOffset);
+            KeepClear(*addMoneyTrans);
+        }
     for (size_t i = 0; i < _tags.size(); ++i) {
         NameTag& tag = _tags[i];
         if (!tag.rect) continue;
@@ -195,12 +271,10 @@ void GameUIView::OnLateFrame() {
             // A rival behind the camera or off screen hides its tag too.
             shown = UpdatePos(*tag.rect, head);
         }
+        if (shown) KeepClear(*tag.rect);
         vx::SceneObject* o = tag.rect->Object();
         if (o->ActiveSelf() != shown) o->SetActive(shown);
     }
-    if (addMoneyTrans->Object()->ActiveSelf())
-        if (const Protagonist* player = racers[0].Get())
-            UpdatePos(*addMoneyTrans, player->GetTransform()->Position() + AddMoneyOffset);
 }
 
 void GameUIView::ShowAddMoney() {
@@ -209,6 +283,12 @@ void GameUIView::ShowAddMoney() {
     // Placed at once, so the popup never shows a frame at its old place before the next physics step.
     if (GameStage* stage = GameStage::curInst.Get(); stage && !stage->pList.empty() && stage->pList[0])
         UpdatePos(*addMoneyTrans, stage->pList[0]->GetTransform()->Position() + AddMoneyOffset);
+    // The coins of the bar fly from the popup to the title bar's counter (the racer adds them next).
+    if (TitleView* title = TitleView::inst.Get();
+        title && _frame && UIManager::GetInst(true) && UIManager::GetInst(true)->m_UICamera)
+        title->FlyCoins(
+            UIManager::GetInst(true)->m_UICamera->LocalToScreen(*_frame, addMoneyTrans->anchoredPosition),
+            GameSetting::inst().PassVaultAddMoney);
     StaticUtils::DelayToDo(this, ShowAddMoneyTime, [this] {
         if (addMoneyTrans) addMoneyTrans->Object()->SetActive(false);
     });

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/ui/UiRect.h"
 #include "ui/BaseView.h"
 
+class RacerMarker;
+
 namespace vx {
+class Button;
 class Image;
 class RectTransform;
 class Text;
@@ -30,6 +34,8 @@ public:
     static constexpr glm::vec3 AddMoneyOffset{4.f, 2.f, 0.f};
     /// Canvas units kept between a placed popup and the edge of the HUD's area (inside the notch cut).
     static constexpr float PopupMargin = 16.f;
+    /// Canvas units kept between two placed popups, and between a popup and a pill of the HUD.
+    static constexpr float PopupGap = 8.f;
 
     vx::Ref<vx::Text> levelNum;                 ///< "LevelNum/Text"
     vx::Ref<vx::Text> rankNum;                  ///< "RankNum": the player's rank
@@ -44,6 +50,8 @@ public:
     vx::Ref<vx::Text> perfectText;                    ///< "PerfectJump/Text": the streak
     float showPerfectTimeDelta = 0.f;                 ///< seconds before the streak popup hides
     int passCount = 0;                                ///< vault bars cleared in a row
+    vx::Ref<RacerMarker> playerMark;  ///< "PlayerNameList/PlayerMark", when the layout has one
+    vx::Ref<vx::Button> pauseBtn;     ///< "PauseBtn", when the layout has one: opens the pause
 
     /// The player's racer cleared a vault bar: shows the coin popup for 3 s of game time (each call
     /// schedules its own hide) and counts the streak up, showing it for 4 s.
@@ -74,6 +82,11 @@ private:
         int shownRank = -1;
     };
     void ShowPlayerRank(int rank);
+    /// The pills a popup keeps clear of (the HUD's own and the title bar's), in playerNameList's frame.
+    void CollectPills();
+    /// Slides `popup` down below every pill and every popup placed before it this frame that it would
+    /// cover, then keeps it inside the frame; records its rectangle as placed.
+    void KeepClear(vx::RectTransform& popup);
     const std::string& RankSuffix(int rank);
 
     bool _bound = false;  // every widget found; a template without them draws nothing and logs once
@@ -83,4 +96,6 @@ private:
     std::vector<std::string> _suffixes;  // by rank, looked up on the rank's first showing
     std::vector<bool> _suffixKnown;
     int _shownRank = -1;
+    std::vector<vx::Ref<vx::RectTransform>> _pills;  // HUD and title-bar widgets popups keep clear of
+    std::vector<vx::UiRect> _taken;                  // this frame's pills and placed popups (frame space)
 };

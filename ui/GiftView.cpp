@@ -161,6 +161,10 @@ void GiftView::BoxClick(vx::Button* box) {
     weightList.erase(weightList.begin() + index);
 
     user.HasBoxKey(user.HasBoxKey() - 1);
+    // The coins fly from the chest to the title bar's counter, which counts up to the new amount.
+    if (TitleView* title = TitleView::inst.Get())
+        if (auto* r = box->Object()->GetComponent<vx::RectTransform>())
+            title->FlyCoins(r->ScreenCenter(), amount);
     user.AddMoney(amount);
     if (user.HasBoxKey() > 0 && !giftList.empty()) return;
     if (giftList.empty()) {

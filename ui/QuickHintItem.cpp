@@ -1,5 +1,6 @@
 #include "ui/QuickHintItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/assets/ComponentRegistry.h"
@@ -28,8 +29,26 @@ QuickHintItem* QuickHintItem::Create(vx::SceneObject* _go, vx::Transform* parent
     }
     item->canv = copy->GetComponent<vx::CanvasGroup>();
     item->last = _last;
-    if (auto* rt = copy->GetComponent<vx::RectTransform>()) item->height = rt->sizeDelta.y;
+    if (auto* rt = copy->GetComponent<vx::RectTransform>()) {
+        item->FitText(*rt);
+        item->height = rt->sizeDelta.y;
+    }
     return item;
+}
+
+void QuickHintItem::FitText(vx::RectTransform& board) {
+    vx::Text* label = text.Get();
+    vx::RectTransform* labelRect = label ? label->Object()->GetComponent<vx::RectTransform>() : nullptr;
+    if (!labelRect) return;
+    // The label spans the board less its margins; the board grows (never shrinks) to hold every line.
+    const float width =
+        board.sizeDelta.x * (labelRect->anchorMax.x - labelRect->anchorMin.x) + labelRect->sizeDelta.x;
+    const float margin = -labelRect->sizeDelta.y;
+    if (width <= 0.f) return;
+    const vx::UiRect tall{{-width * 0.5f, -4096.f}, {width * 0.5f, 4096.f}};
+    label->Layout(tall, 1.f);
+    const float needed = label->LaidOutBounds().Size().y + margin;
+    board.sizeDelta.y = std::max(board.sizeDelta.y, std::ceil(needed));
 }
 
 void QuickHintItem::Reset() {

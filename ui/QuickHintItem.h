@@ -10,6 +10,7 @@ class CanvasGroup;
 class Image;
 class SceneObject;
 class Text;
+class RectTransform;
 class Transform;
 }  // namespace vx
 
@@ -40,6 +41,10 @@ public:
     void CheakLast();
 
     void OnFirstFrame() override { CheakLast(); }
+
+private:
+    /// Grows the toast's board to the height its text needs at the label's width, margins kept.
+    void FitText(vx::RectTransform& board);
     void OnFrame() override;
     void OnDestroyed() override;
 };

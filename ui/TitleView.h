@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 
 namespace vx {
 class Image;
+class RectTransform;
 class Text;
 class Transform;
 }  // namespace vx
@@ -35,11 +39,46 @@ public:
     void SetKeyTrans(bool active);
     /// Coin text: up to three digits, then "k" for thousands and "w" for ten-thousands (12345 -> "12.3k").
     static std::string FormatMoney(int money);
+    /// The same into `out` (at least 8 characters); returns the length. Never allocates.
+    static size_t FormatMoney(int money, char* out);
+
+    /// Coins that fly, in flight.
+    static constexpr int MaxFlyers = 8;
+    /// Seconds (real time) of one coin's flight.
+    static constexpr float FlightTime = 0.6f;
+    /// Seconds between two coins leaving.
+    static constexpr float FlightStagger = 0.05f;
+    /// Coins earned at screen pixel `from` fly to the counter, and the counter counts up from what it
+    /// shows to the saved coins (the change itself may come at once or right after) while they fly. Call it
+    /// before adding the coins. Runs on real time; allocates nothing once the window is made.
+    void FlyCoins(const glm::vec2& from, int amount);
+    /// The same from a world point as the race camera sees it (a coin picked up on the track); nothing
+    /// when there is no camera or the point is behind it.
+    void FlyCoinsFromWorld(const glm::vec3& from, int amount);
+    /// Coins in the air now.
+    int CoinsInFlight() const;
+    /// The amount the counter shows (counting up while coins fly).
+    int ShownMoney() const { return _shownMoney; }
     /// Coin change handler (the change itself is ignored): new text and a fresh pulse.
     void OnMoneyUpdate(int value);
     /// Key count handler: key icon k shows in colour exactly when at least k keys are held.
     void OnBoxKeyChange(int value);
 
     void OnCreate() override;
+    void OnFrame() override;
     void OnDestroyed() override;
+
+private:
+    struct Flyer {
+        vx::Ref<vx::RectTransform> rect;
+        glm::vec2 from{0.f}, to{0.f};
+        float delay = 0.f, t = 0.f;
+        bool live = false;
+    };
+    void ShowMoney(int value);
+    std::array<Flyer, MaxFlyers> _flyers;
+    vx::Ref<vx::RectTransform> _icon;  // "Money/Icon": where coins land
+    int _shownMoney = 0;
+    int _countFrom = 0;
+    float _countTime = 0.f, _countLength = 0.f;  // the count-up runs while _countTime < _countLength
 };

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "data/StaticUtils.h"
+#include "platform/app/Window.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "ui/PauseView.h"
+#include "ui/WindowTransition.h"
 
 UIManager* UIManager::GetInst(bool isOnDestroy) {
     if (Inst || isOnDestroy) return Inst.Get();
@@ -25,6 +28,16 @@ void UIManager::OnCreate() {
     m_UICamera = LUtils::Find<vx::UiCamera>(GetTransform(), "UICamera");
     transitionImage = LUtils::Find<vx::Image>(GetTransform(), "#UpLayer/Transition");
     vx::Engine::Get().KeepAlive(Object());
+    // Esc, a phone's back and the browser's back all arrive here.
+    vx::Window::Get().OnBack.Add([] { PauseView::Back(); }, this);
+}
+
+void UIManager::OnAppPause(bool paused) {
+    if (paused) PauseView::AppHidden();
+}
+
+void UIManager::AddTransition(vx::SceneObject* window) {
+    if (!window->GetComponent<WindowTransition>()) window->AddComponent<WindowTransition>();
 }
 
 void UIManager::OnDestroyed() {

@@ -54,6 +54,7 @@ public:
         const vx::SceneObject& t =
             vx::AssetStore::Get().LoadTemplate(std::string("UI/Prefab/") + T::ClassName);
         vx::SceneObject* o = vx::Engine::Get().Instantiate(t, parent);
+        AddTransition(o);
         m->Localize(o);
         T* view = o->GetComponent<T>();
         if (!view) throw vx::ContentError(o->Path() + ": window template has no " + T::ClassName);
@@ -115,8 +116,12 @@ public:
 
     void OnCreate() override;
     void OnDestroyed() override;
+    /// Leaving the app (or hiding the page) pauses a running race.
+    void OnAppPause(bool paused) override;
 
 private:
+    /// Gives a newly opened window its way on screen: a fade, unless its template chose one.
+    static void AddTransition(vx::SceneObject* window);
     /// Puts the table text into every label of the window whose name starts with "@", inactive ones too.
     void Localize(vx::SceneObject* window);
     static inline std::shared_ptr<vx::Material> _UIGrayMat;

@@ -44,4 +44,22 @@ void UiDrawList::Triangles(const UiBatchState& state, std::span<const UiVertex> 
     Extend(state, uint32_t(indices.size()));
 }
 
+void UiDrawList::Append(const UiDrawList& other, float alpha) {
+    const auto base = uint32_t(_vertices.size());
+    const float k = alpha < 0.f ? 0.f : alpha > 1.f ? 1.f : alpha;
+    for (UiVertex v : other._vertices) {
+        const auto a = uint32_t(float(v.rgba >> 24) * k + 0.5f);
+        v.rgba = (v.rgba & 0x00ffffffu) | a << 24;
+        _vertices.push_back(v);
+    }
+    const glm::ivec4 clip = _clip;
+    for (const UiBatch& b : other._batches) {
+        for (uint32_t i = 0; i < b.indexCount; ++i)
+            _indices.push_back(base + other._indices[b.firstIndex + i]);
+        _clip = b.state.clip;
+        Extend(b.state, b.indexCount);
+    }
+    _clip = clip;
+}
+
 }  // namespace vx

@@ -46,6 +46,9 @@ public:
     /// Adds triangles (radial fills): `vertices` and `indices` relative to the first added vertex.
     void Triangles(const UiBatchState& state, std::span<const UiVertex> vertices,
                    std::span<const uint32_t> indices);
+    /// Adds everything of `other` on top, in its order and with its clips, its colours' alpha times
+    /// `alpha` (0..1).
+    void Append(const UiDrawList& other, float alpha);
 
     std::span<const UiVertex> Vertices() const { return _vertices; }
     std::span<const uint32_t> Indices() const { return _indices; }

@@ -13,6 +13,7 @@ float Canvas::ScaleFor(int width, int height) const {
     // Blend the two fits in log space, so half-way between width and height is a fair middle.
     const float byWidth = std::log2(float(width) / referenceResolution.x);
     const float byHeight = std::log2(float(height) / referenceResolution.y);
+    if (expand) return std::exp2(std::min(byWidth, byHeight));
     const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     return std::exp2(byWidth + (byHeight - byWidth) * m);
 }
@@ -28,6 +29,7 @@ void Canvas::OnDisable() {
 VX_REGISTER_COMPONENT(Canvas, "Canvas", [](FieldList<Canvas>& f) {
     f.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("expand", &Canvas::expand)
         .Field("sortingOrder", &Canvas::sortingOrder);
 });
 

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SceneRenderer.h"
@@ -80,6 +81,10 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 }
 
 void UiSystem::Reset() {
+    for (Ghost& g : _ghosts) {
+        g.live = false;
+        g.root = nullptr;
+    }
     _canvases.clear();
     _sorted.clear();
     _entries.clear();
@@ -233,7 +238,64 @@ const UiDrawList& UiSystem::Build() {
         _drawList.SetClip(e.clip);
         Engine::Guard(e.graphic, "UI draw", [&] { e.graphic->Populate(_drawList, *e.rect, e.alpha); });
     }
+    DrawGhosts();
     return _drawList;
+}
+
+void UiSystem::FadeOut(Transform* subtree, float seconds) {
+    if (!subtree || seconds <= 0.f) return;
+    Ghost* slot = &_ghosts[0];
+    for (Ghost& g : _ghosts) {
+        if (!g.live) {
+            slot = &g;
+            break;
+        }
+        if (g.start < slot->start) slot = &g;
+    }
+    slot->root = subtree;
+    slot->seconds = seconds;
+    slot->taken = false;
+    slot->live = true;
+    slot->start = Time::RealTime();
+}
+
+int UiSystem::FadingOut() const {
+    int n = 0;
+    for (const Ghost& g : _ghosts) n += g.live ? 1 : 0;
+    return n;
+}
+
+void UiSystem::DrawGhosts() {
+    const double now = Time::RealTime();
+    for (Ghost& g : _ghosts) {
+        if (!g.live) continue;
+        if (!g.taken) {
+            // Taken from this frame's draw list order, while the window still draws itself.
+            Transform* root = g.root.Get();
+            g.root = nullptr;
+            if (!root) {
+                g.live = false;
+                continue;
+            }
+            g.list.Clear();
+            for (const Drawn& d : _drawn) {
+                const Entry& e = _entries[d.entry];
+                // A 3D preview's texture goes back to the pool with the window.
+                if (d.state.renderTexture || !e.rect->GetTransform()->IsChildOf(root)) continue;
+                g.list.SetClip(e.clip);
+                Engine::Guard(e.graphic, "UI draw", [&] { e.graphic->Populate(g.list, *e.rect, e.alpha); });
+            }
+            g.taken = true;
+            g.start = now;
+            continue;
+        }
+        const float left = 1.f - float(now - g.start) / g.seconds;
+        if (left <= 0.f) {
+            g.live = false;
+            continue;
+        }
+        _drawList.Append(g.list, left * left);
+    }
 }
 
 Graphic* UiSystem::HitTest(const glm::vec2& screen) {

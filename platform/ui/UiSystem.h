@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string_view>
@@ -56,6 +57,14 @@ public:
     /// Pixels a pressed pointer must move before it drags.
     static constexpr float DragThreshold = 10.f;
 
+    /// A closing window's last look: the next Build takes what `subtree` draws (3D previews aside) and the
+    /// Builds after it draw that over everything, fading out over `seconds` of real time, so a window never
+    /// vanishes in a hard cut although its objects go at the end of the frame. A few at a time; the oldest
+    /// gives way. Allocates nothing once its buffers have grown.
+    void FadeOut(Transform* subtree, float seconds);
+    /// Afterimages still drawn (or waiting to be taken).
+    int FadingOut() const;
+
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
     /// Forgets the pointer state and the canvases (tests, scene teardown).
@@ -92,6 +101,15 @@ private:
     };
     std::vector<Drawn> _drawn;
     UiDrawList _drawList;
+    void DrawGhosts();
+    struct Ghost {
+        Ref<Transform> root;  // until it is taken
+        UiDrawList list;
+        double start = 0.0;
+        float seconds = 0.f;
+        bool taken = false, live = false;
+    };
+    std::array<Ghost, 4> _ghosts;
 
     // The pointer's state between its press and its click.
     bool _pressed = false;

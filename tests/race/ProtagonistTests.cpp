@@ -16,6 +16,18 @@ namespace {
 class RacerTest : public vxtest::RaceTest {
 protected:
     GameStage* stage = nullptr;
+    /// A race in which rival 1 runs ahead into first place and crosses the finish.
+    void FinishRivalFirst() {
+        Start(true);
+        Run(0.2);
+        P(1).GetTransform()->SetPosition({0, 0, 50});
+        Step();
+        ASSERT_EQ(P(1).Data().rank, 1);
+        Enter(P(1), "Success");
+    }
+    static bool Dancing(const Protagonist& p) {
+        return p.animator->GetCurrentStateName() == "dance" || p.animator->GetNextStateInfo().name == "dance";
+    }
     void Start(bool rivals = false, const std::string& extra = "") {
         if (rivals) UserData::Tutorials(true);
         WriteStage("1001", 4, extra);
@@ -360,22 +372,26 @@ TEST_F(RacerTest, RivalsLeaveCoinsForThePlayer) {
 }
 
 TEST_F(RacerTest, TheFirstPlacedRacerDancesAfterTheFinish) {
-    Start(true);
-    Run(0.2);
-    P(1).GetTransform()->SetPosition({0, 0, 50});
-    Step();
-    ASSERT_EQ(P(1).Data().rank, 1);
-    Enter(P(1), "Success");
+    ASSERT_NO_FATAL_FAILURE(FinishRivalFirst());
     EXPECT_TRUE(P(1).passEndPoint);
     EXPECT_EQ(P(1).GetComponent<AIDecision>(), nullptr);  // gone at the end of the frame
     EXPECT_FLOAT_EQ(P(1).rig->Drag(), 3.f);
     Run(1.4);
     EXPECT_NE(P(1).animator->GetCurrentStateName(), "dance");
     Run(0.4);
-    const bool dancing =
-        P(1).animator->GetCurrentStateName() == "dance" || P(1).animator->GetNextStateInfo().name == "dance";
-    EXPECT_TRUE(dancing);
+    EXPECT_TRUE(Dancing(P(1)));
     EXPECT_FALSE(P(1).runEffect->Object()->ActiveSelf());
+}
+
+TEST_F(RacerTest, AWinnerStillInTheAirWhenItsDanceBeginsLandsIntoTheDance) {
+    ASSERT_NO_FATAL_FAILURE(FinishRivalFirst());
+    // In the air at the line: the dance begins while it still falls, and it lands after that.
+    P(1).bodyState(BodyState::Jump);
+    Run(1.6);
+    ASSERT_EQ(P(1).bodyState(), BodyState::Jump) << "not landed yet when the dance begins";
+    Touch(P(1), "Plane", {0, 1, 0});
+    ASSERT_EQ(P(1).bodyState(), BodyState::Run) << "landed";
+    EXPECT_TRUE(Dancing(P(1))) << P(1).animator->GetCurrentStateName();
 }
 
 TEST(MaterialRenderingMode, TableOfModes) {

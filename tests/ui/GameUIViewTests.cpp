@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -16,6 +17,7 @@
 #include "platform/vcam/VirtualCamera.h"
 #include "tests/race/RaceFixture.h"
 #include "ui/GameUIView.h"
+#include "ui/RacerMarker.h"
 
 namespace {
 
@@ -177,8 +179,46 @@ TEST_F(GameUIViewTest, TagsFollowTheCameraOfTheFrameTheyAreDrawnIn) {
             const glm::vec2 at =
                 PivotOnScreen(*hud->playerNames[i]->Object()->GetComponent<vx::RectTransform>());
             EXPECT_NEAR(at.x, head.x, 0.01f) << "frame " << frame << " tag " << i;
-            EXPECT_NEAR(at.y, head.y, 0.01f) << "frame " << frame << " tag " << i;
+            // A tag that would cover the player's marker or another tag slides down below it, never up.
+            const float tagHeight =
+                hud->playerNames[i]->Object()->GetComponent<vx::RectTransform>()->ScreenRect().Size().y;
+            EXPECT_GE(at.y, head.y - 0.01f) << "frame " << frame << " tag " << i;
+            EXPECT_LE(at.y, head.y + 2.f * tagHeight + 0.01f) << "frame " << frame << " tag " << i;
         }
+    }
+}
+
+TEST_F(GameUIViewTest, TagsThePlayersMarkerAndTheCoinPopupNeverCoverEachOtherOrThePills) {
+    GameUIView* hud = StartRace(true);
+    hud->ShowAddMoney();
+    for (int frame = 0; frame < 30; ++frame) {
+        Step();
+        vx::UiSystem::Get().Layout(540, 960);
+        std::vector<std::pair<std::string, vx::UiRect>> shown;
+        auto add = [&](const vx::Transform* t) {
+            if (t && t->Object()->ActiveInHierarchy())
+                shown.emplace_back(t->Object()->Path(),
+                                   t->Object()->GetComponent<vx::RectTransform>()->ScreenRect());
+        };
+        for (const auto& tag : hud->playerNames) add(tag.Get());
+        add(hud->addMoneyTrans->GetTransform());
+        add(hud->playerMark ? hud->playerMark->GetTransform() : nullptr);
+        for (const char* pill : {"LevelNum", "Progress", "RankNum", "PerfectJump", "PauseBtn"})
+            add(BaseView::Find<vx::RectTransform>(hud->GetTransform(), pill)->GetTransform());
+        ASSERT_GE(shown.size(), 5u);
+        // The marker stands over the player's head, slid at most down, never sideways.
+        ASSERT_TRUE(hud->playerMark &&
+                    hud->playerMark->Object()->GetTransform()->GetChild(0)->Object()->ActiveSelf());
+        const glm::vec2 head =
+            Screen(Racer(stage, 0).GetTransform()->Position() + glm::vec3(0, hud->playerMark->height, 0));
+        EXPECT_NEAR(PivotOnScreen(*hud->playerMark->Object()->GetComponent<vx::RectTransform>()).x, head.x,
+                    0.01f);
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                const vx::UiRect &p = shown[a].second, &q = shown[b].second;
+                EXPECT_FALSE(p.min.x < q.max.x && q.min.x < p.max.x && p.min.y < q.max.y && q.min.y < p.max.y)
+                    << "frame " << frame << ": " << shown[a].first << " covers " << shown[b].first;
+            }
     }
 }
 

@@ -232,7 +232,8 @@ TEST_F(HomeViewTest, TheButtonsLeaveTheRacersAndEachOtherClearOnPhonesAndTablets
             Racer(stage, int(i)).GetTransform()->SetPosition(Vec3((*slots)["children"][i]["position"]));
         Step();
         vx::UiSystem::Get().Layout(w, h);
-        const float unit = float(w) / 1080.f;  // pixels per canvas unit: the canvas matches the width
+        // Pixels per canvas unit: the canvas fits the 1080 x 1920 reference inside the screen.
+        const float unit = std::min(float(w) / 1080.f, float(h) / 1920.f);
         auto grown = [&](vx::UiRect r) {
             r.min -= Clear * unit;
             r.max += Clear * unit;
