@@ -14,6 +14,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
 #include "platform/store/KeyValueStore.h"
@@ -31,7 +32,7 @@ void FreshSave(int level) {
     vx::KeyValueStore::CloseMain();
     fs::remove_all(dir);
     vx::KeyValueStore::OpenMain(dir);
-    UserData::ResetForTests();
+    vx::RunState::StartAfresh();
     UserData::Tutorials(true);
     UserData::latelyLevel(level);
 }
