@@ -4,6 +4,7 @@
 
 #include "data/UserData.h"
 #include "platform/app/App.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Time.h"
 #include "platform/store/KeyValueStore.h"
 #include "ui/UIManager.h"
@@ -15,7 +16,7 @@ void FreshSaveAtLevel(const fs::path& dir, int level) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     vx::KeyValueStore::OpenMain(dir);
-    UserData::ResetForTests();
+    vx::RunState::StartAfresh();
     UserData::Tutorials(true);
     UserData::latelyLevel(level);
     vx::KeyValueStore::CloseMain();

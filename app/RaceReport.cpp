@@ -109,7 +109,7 @@ void RaceReport::Feed(std::string_view ev, double t, const vx::TraceValue& field
             r.racers = _stage->racers;
             _open = std::move(r);
             _start = t;
-            _rewardPending = false;
+            _lastLead.reset();
             _stage.reset();
         }
         return;
@@ -127,17 +127,13 @@ void RaceReport::Feed(std::string_view ev, double t, const vx::TraceValue& field
         if (!pass && result != "fail") return;
         if (player) ++(pass ? r.playerVaultPass : r.playerVaultFail);
         if (rival) ++(pass ? r.rivalVaultPass : r.rivalVaultFail);
-        if (player && pass) _rewardPending = true;
     } else if (ev == "pole") {
         if (player) ++r.playerPoles;
-    } else if (ev == "store") {
-        // In a race the money changes by a coin picked up or by a cleared bar's reward, written right
-        // after the bar's verdict.
-        if (Str(fields, "key") != "Money") return;
-        if (_rewardPending)
-            _rewardPending = false;
-        else
-            ++r.coins;
+    } else if (ev == "coin") {
+        // The coins themselves: the money is written in one sum with the bars' rewards.
+        if (player) ++r.coins;
+    } else if (ev == "racers") {
+        if (const vx::TraceValue* list = Field(fields, "list")) Snapshot(*list);
     } else if (ev == "window") {
         if (Str(fields, "op") == "open" && Str(fields, "class") == "TutorialsView") r.tutorial = true;
     } else if (ev == "finish") {
@@ -145,11 +141,31 @@ void RaceReport::Feed(std::string_view ev, double t, const vx::TraceValue& field
     }
 }
 
+void RaceReport::Snapshot(const vx::TraceValue& list) {
+    if (list.GetKind() != vx::TraceValue::Kind::Array) return;
+    std::optional<double> player, rival;
+    for (const vx::TraceValue& r : list.Items()) {
+        const vx::TraceValue* z = Field(r, "z");
+        if (!z || (z->GetKind() != vx::TraceValue::Kind::Float && z->GetKind() != vx::TraceValue::Kind::Int))
+            continue;
+        const double at =
+            z->GetKind() == vx::TraceValue::Kind::Float ? z->AsFloat() : static_cast<double>(z->AsInt());
+        const std::int64_t i = Int(r, "i");
+        if (i == 0) player = at;
+        if (i > 0) rival = rival ? std::max(*rival, at) : at;
+    }
+    if (!player || !rival) return;
+    _lastLead = *player - *rival;
+    if (*rival > *player) _open->rivalAhead = true;
+}
+
 void RaceReport::Close(bool finished, int rank, double t) {
     RaceRow r = std::move(*_open);
     _open.reset();
     r.finished = finished;
     r.rank = finished ? rank : 0;
+    r.hasLead = finished && _lastLead.has_value();
+    r.lead = r.hasLead ? *_lastLead : 0;
     r.length = t - _start;
     _rows.push_back(std::move(r));
 }
@@ -191,11 +207,35 @@ std::vector<LevelRow> RaceReport::Levels() const {
         l.rivalVaultFail += r.rivalVaultFail;
         l.playerPoles += r.playerPoles;
         l.coins += r.coins;
+        l.rivalAhead += r.rivalAhead ? 1 : 0;
+        if (r.hasLead) {
+            ++l.leads;
+            l.meanLead += (r.lead - l.meanLead) / l.leads;
+        }
     }
     std::stable_sort(levels.begin(), levels.end(), [](const LevelRow& a, const LevelRow& b) {
         return a.level != b.level ? a.level < b.level : a.key < b.key;
     });
     return levels;
+}
+
+Closeness RaceReport::Close(int fromLevel) const {
+    Closeness c;
+    std::vector<double> leads;
+    for (const RaceRow& r : _rows) {
+        if (!r.finished || r.racers < 2 || r.level < fromLevel) continue;
+        ++c.races;
+        c.first += r.rank == 1 ? 1 : 0;
+        c.rivalAhead += r.rivalAhead ? 1 : 0;
+        if (r.hasLead) leads.push_back(r.lead);
+    }
+    c.leads = static_cast<int>(leads.size());
+    if (!leads.empty()) {
+        std::sort(leads.begin(), leads.end());
+        const size_t n = leads.size();
+        c.medianLead = n % 2 ? leads[n / 2] : (leads[n / 2 - 1] + leads[n / 2]) / 2;
+    }
+    return c;
 }
 
 RaceSummary RaceReport::Summary() const {
@@ -218,6 +258,8 @@ RaceSummary RaceReport::Summary() const {
         const size_t n = lengths.size();
         s.medianLength = n % 2 ? lengths[n / 2] : (lengths[n / 2 - 1] + lengths[n / 2]) / 2;
     }
+    s.rivals = Close(0);
+    s.later = Close(RaceSummary::LaterLevel);
     std::vector<LevelRow> levels = Levels();
     std::erase_if(levels, [](const LevelRow& l) { return l.playerDeaths == 0; });
     // Most deaths first; among equals the earlier level, as a designer walks the levels.
@@ -253,6 +295,21 @@ std::string RaceReport::Markdown() const {
     } else {
         md += "- No race finished.\n";
     }
+    const auto close = [&](const char* what, const Closeness& c) {
+        md += std::string("- ") + what + ": ";
+        if (!c.races) {
+            md += "no finished race with rivals\n";
+            return;
+        }
+        md += std::to_string(c.races) + " finished races with rivals; the player first in " +
+              std::to_string(c.first) + " (" + Fixed(100.0 * c.first / c.races, 0) +
+              "%); a rival ahead of the player at some point in " + std::to_string(c.rivalAhead) + " (" +
+              Fixed(100.0 * c.rivalAhead / c.races, 0) + "%)";
+        if (c.leads) md += "; the player's lead at its finish: median " + Fixed(c.medianLead, 1) + " units";
+        md += "\n";
+    };
+    close("Close races, every level", s.rivals);
+    close(("Close races, levels " + std::to_string(RaceSummary::LaterLevel) + " and up").c_str(), s.later);
     md += "- Levels where the player died most:";
     if (s.mostDeaths.empty()) md += " none (no deaths)";
     for (size_t i = 0; i < s.mostDeaths.size(); ++i) {
@@ -271,8 +328,9 @@ std::string RaceReport::Markdown() const {
     md += "\n\n## Levels\n\n";
     md +=
         "| level | key | races | racers | rank | length s | deaths player | deaths rivals "
-        "| vaults player pass/fail | vaults rivals pass/fail | poles player | coins | note |\n";
-    md += "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+        "| vaults player pass/fail | vaults rivals pass/fail | poles player | coins | rival ahead "
+        "| lead at finish | note |\n";
+    md += "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
     for (const LevelRow& l : Levels()) {
         md += "| " + std::to_string(l.level) + " | " + l.key + " | " + std::to_string(l.races) + " | " +
               std::to_string(l.racers) + " | " + Rank(l) + " | " +
@@ -280,7 +338,9 @@ std::string RaceReport::Markdown() const {
               std::to_string(l.playerDeaths) + " | " + std::to_string(l.rivalDeaths) + " | " +
               std::to_string(l.playerVaultPass) + "/" + std::to_string(l.playerVaultFail) + " | " +
               std::to_string(l.rivalVaultPass) + "/" + std::to_string(l.rivalVaultFail) + " | " +
-              std::to_string(l.playerPoles) + " | " + std::to_string(l.coins) + " | " + Note(l) + " |\n";
+              std::to_string(l.playerPoles) + " | " + std::to_string(l.coins) + " | " +
+              std::to_string(l.rivalAhead) + " | " + (l.leads ? Fixed(l.meanLead, 1) : std::string("-")) +
+              " | " + Note(l) + " |\n";
     }
     return md;
 }
@@ -289,7 +349,7 @@ std::string RaceReport::Csv() const {
     std::string csv =
         "level,key,races,finished,racers,tutorial,rank_mean,rank_best,rank_worst,length_mean_s,player_deaths,"
         "rival_deaths,player_vault_pass,player_vault_fail,rival_vault_pass,rival_vault_fail,player_poles,"
-        "coins,note\n";
+        "coins,rival_ahead,lead_mean,note\n";
     for (const LevelRow& l : Levels()) {
         const int cells[] = {l.playerDeaths,   l.rivalDeaths,    l.playerVaultPass, l.playerVaultFail,
                              l.rivalVaultPass, l.rivalVaultFail, l.playerPoles,     l.coins};
@@ -303,6 +363,7 @@ std::string RaceReport::Csv() const {
         else
             csv += ",,,";
         for (int c : cells) csv += "," + std::to_string(c);
+        csv += "," + std::to_string(l.rivalAhead) + "," + (l.leads ? Fixed(l.meanLead, 2) : std::string());
         csv += "," + Cell(Note(l)) + "\n";
     }
     return csv;

@@ -25,8 +25,11 @@ struct RaceRow {
     int playerVaultFail = 0;
     int rivalVaultPass = 0;
     int rivalVaultFail = 0;
-    int playerPoles = 0;  ///< poles the player picked up
-    int coins = 0;        ///< coins the player picked up (vault rewards aside)
+    int playerPoles = 0;      ///< poles the player picked up
+    int coins = 0;            ///< coins the player picked up (vault rewards aside)
+    bool rivalAhead = false;  ///< a rival was further down the track than the player at some snapshot
+    bool hasLead = false;     ///< a snapshot with the player and a rival came before the player's finish
+    double lead = 0;  ///< units of z from the best-placed rival to the player at its finish (< 0: behind)
 };
 
 /// The races on one level (the same level number and key) added up; the figures count finished races only.
@@ -50,6 +53,18 @@ struct LevelRow {
     int rivalVaultFail = 0;
     int playerPoles = 0;
     int coins = 0;
+    int rivalAhead = 0;   ///< finished races in which a rival was ahead of the player at some point
+    int leads = 0;        ///< finished races with a lead at the finish
+    double meanLead = 0;  ///< units, over those
+};
+
+/// How close the finished races with rivals were, over some of the levels.
+struct Closeness {
+    int races = 0;          ///< finished races with at least one rival
+    int first = 0;          ///< of which the player finished first
+    int rivalAhead = 0;     ///< of which a rival was ahead of the player at some point
+    int leads = 0;          ///< of which a lead at the finish is known
+    double medianLead = 0;  ///< units, the player's lead over the best-placed rival at its finish
 };
 
 /// The figures over the finished races of a run.
@@ -61,6 +76,9 @@ struct RaceSummary {
     std::map<int, int> ranks;          ///< finish rank -> finished races with it
     std::vector<LevelRow> mostDeaths;  ///< at most 5 levels, most player deaths first; none without deaths
     std::vector<int> tutorialRaces;    ///< race numbers of the tutorial races (finished or not)
+    Closeness rivals;                  ///< every level
+    Closeness later;                   ///< from level LaterLevel on, once every hazard has joined
+    static constexpr int LaterLevel = 11;
 };
 
 /// Builds the balance report of a run from its trace events alone, fed live by a trace observer or from
@@ -98,11 +116,15 @@ private:
         int racers = 0;
     };
     void Close(bool finished, int rank, double t);
+    /// How close the finished races with rivals were from level `fromLevel` on.
+    Closeness Close(int fromLevel) const;
+    void Snapshot(const vx::TraceValue& list);
+    /// Player's z minus the best rival's in the last snapshot, when it had both.
+    std::optional<double> _lastLead;
 
     std::vector<RaceRow> _rows;
     std::optional<Stage> _stage;  ///< the stage built last, until its race starts
     std::optional<RaceRow> _open;
     double _start = 0;
-    bool _rewardPending = false;  ///< the player cleared a bar: its coin reward is the next money write
     std::optional<std::uint64_t> _seed;
 };

@@ -15,6 +15,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
 #include "platform/store/KeyValueStore.h"

@@ -2,19 +2,23 @@
 // with blob shadows, dust and hand trails, running down a track of about 500 boxes under fog and a sky
 // backdrop, seen by a chase camera. Reports the median frame (scene step + draw + waiting for the
 // rasterizer), draw calls, triangles, the CPU time of gathering and submitting, and heap allocations per
-// steady frame. With VX_RENDER_SHOT=FILE the last frame is also written as PNG.
+// steady frame. With VX_RENDER_SHOT=FILE the last frame is also written as PNG. With world:1 the shipped
+// scenery and gates of level 25 stand around the track.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "bench/AllocCounter.h"
 #include "platform/app/RenderDriver.h"
 #include "platform/app/Screenshot.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
 #include "platform/core/Time.h"
@@ -141,6 +145,27 @@ struct RaceScene {
     std::vector<Racer> racers;
     float time = 0.f;
 
+    /// The world around the track as the shipped level 25 has it: its scenery and both gates.
+    static bool AddWorld(std::string& error) {
+        vx::AssetStore& store = vx::AssetStore::Get();
+        store.SetRoot(VX_BENCH_ASSET_DIR);
+        try {
+            vx::Engine& e = vx::Engine::Get();
+            const vx::SceneObject& stage = store.LoadTemplate("Prefabs/Stage/Stage_1025");
+            const vx::SceneObject* scenery = stage.Child("Scenery");
+            if (!scenery) throw vx::ContentError("Stage_1025 has no scenery");
+            e.Instantiate(*scenery);
+            e.Instantiate(store.LoadTemplate("Prefabs/Track/StartGate"));
+            e.Instantiate(store.LoadTemplate("Prefabs/Track/FinishGate"))
+                ->GetTransform()
+                ->SetPosition({0, 0, 160});
+        } catch (const vx::ContentError& err) {
+            error = err.what();
+            return false;
+        }
+        return true;
+    }
+
     void Build() {
         vx::Engine& e = vx::Engine::Get();
         vx::RenderSettings::fog = true;
@@ -249,6 +274,15 @@ void BM_RenderRaceFrame(benchmark::State& state) {
     const uint32_t fb = vx::RenderDriver::Get().OffscreenFramebuffer();
     RaceScene scene;
     scene.Build();
+    // The shipped assets serve this run only: the benchmarks after it find the store as it was.
+    struct RootBack {
+        std::filesystem::path root = vx::AssetStore::Get().Root();
+        ~RootBack() { vx::AssetStore::Get().SetRoot(root); }
+    } rootBack;
+    if (state.range(0) && !RaceScene::AddWorld(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     constexpr float dt = 1.f / 60.f;
     auto frame = [&] {
         scene.Advance(dt);
@@ -296,6 +330,13 @@ void BM_RenderRaceFrame(benchmark::State& state) {
     vx::RenderDriver::Get().ReleaseOffscreen();
 }
 
-BENCHMARK(BM_RenderRaceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// world:0 the bare track, world:1 with the scenery and gates around it.
+BENCHMARK(BM_RenderRaceFrame)
+    ->ArgName("world")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace

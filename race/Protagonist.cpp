@@ -34,8 +34,8 @@ constexpr const char* LeftHand =
 constexpr const char* RightHand =
     "Bip001/Bip001 Pelvis/Bip001 Spine/Bip001 Spine1/Bip001 Neck/Bip001 R Clavicle/Bip001 R UpperArm/"
     "Bip001 R Forearm/Bip001 R Hand/Bip001 R Finger0";
-/// Units/s below the target forward speed that still count as at speed.
-constexpr float SpeedTolerance = 1e-3f;
+/// How far below the feet a racer in the air counts as standing on the ground.
+constexpr float GroundedReach = 0.08f;
 using TapHandler = void (Protagonist::*)(const vx::PointerEvent&, vx::PointerEventHub&);
 
 }  // namespace
@@ -111,6 +111,11 @@ glm::vec3 Protagonist::Velocity() const {
 
 void Protagonist::SetVelocity(const glm::vec3& v) {
     if (rig) rig->SetVelocity(v);
+    _queuedPush = 0.f;  // the queued push goes with it
+}
+
+void Protagonist::OnPhysicsStep() {
+    _queuedPush = 0.f;  // this step takes the pushes queued so far
 }
 
 void Protagonist::PlaySound(const char* key) const {
@@ -202,14 +207,23 @@ void Protagonist::OnFrame() {
         const glm::vec3 v = rig->Velocity();
         if ((_bodyState == BodyState::Run || _bodyState == BodyState::PoleRun) && !passEndPoint) {
             const float target = (tune.normalMoveSpeed.z + speedUp) * _decelerateRatio * trebboRatio;
-            // The contact solver leaves a held speed a hair under the target; pushing again for that
-            // would overshoot by a whole push.
-            if (v.z < target - SpeedTolerance)
+            // One push adds this much speed in the physics step that takes it. A push that would carry the
+            // racer past its target is capped at the target, counting pushes queued by frames that had no
+            // physics step yet; the contact solver's residue a hair under the target is closed the same way.
+            const float push =
+                tune.normalMoveForce.z / rig->Mass() * static_cast<float>(vx::Time::FixedDelta);
+            if (target - v.z - _queuedPush > push) {
                 rig->AddForce(tune.normalMoveForce);
-            else
+                _queuedPush += push;
+            } else if (_queuedPush == 0.f) {
                 rig->SetVelocity({0.f, v.y, target});
+            }
         } else if (_bodyState == BodyState::Revive) {
             rig->SetVelocity({0.f, v.y, 0.f});
+        } else if (_bodyState == BodyState::Jump || _bodyState == BodyState::DoubleJump) {
+            // A racer put into the air while its feet stay on the ground (a bar failed at a run, a landing
+            // the ground contact never began for) would glide on in the fall pose: it lands.
+            if (v.y <= 0.1f && Grounded()) Land();
         }
     }
     if (vx::Transform* tip =
@@ -291,11 +305,7 @@ void Protagonist::OnCollisionBegin(const vx::Collision& c) {
             default:
                 return;
         }
-        if (curPole) ThrowPoleAway();
-        bodyState(BodyState::Run);
-        _effects.GroundPuff();
-        PlaySound("SFX:jump");
-        Vibrate();
+        Land();
     } else if (t.starts_with("Death")) {
         Death(t);
     } else if (t == "BeatBack") {
@@ -307,6 +317,21 @@ void Protagonist::OnCollisionBegin(const vx::Collision& c) {
     } else if (t == "SlideDown") {
         bodyState(BodyState::SlideDown);
     }
+}
+
+void Protagonist::Land() {
+    if (curPole) ThrowPoleAway();
+    bodyState(BodyState::Run);
+    _effects.GroundPuff();
+    PlaySound("SFX:jump");
+    Vibrate();
+}
+
+bool Protagonist::Grounded() const {
+    const glm::vec3 feet = GetTransform()->Position();
+    const auto hit =
+        vx::PhysicsWorld::Get().Raycast(feet + glm::vec3(0, 0.3f, 0), {0, -1, 0}, 0.3f + GroundedReach);
+    return hit && hit->object && hit->object->CompareTag("Plane");
 }
 
 void Protagonist::Death(const std::string& tag) {
@@ -394,6 +419,7 @@ void Protagonist::OnTriggerEnter(vx::Collider& other) {
     } else if (o->CompareTag("Coin")) {
         if (!IsPlayer()) return;
         vx::Engine::Get().Destroy(o);
+        if (vx::Trace::Enabled()) vx::Trace::Emit("coin", {{"racer", RacerIndex()}});
         // The coin flies from where it was to the title bar's counter, which counts up to it.
         if (TitleView* title = TitleView::inst.Get())
             title->FlyCoinsFromWorld(o->GetTransform()->Position(), 1);

@@ -106,6 +106,7 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnPhysicsStep() override;
     void OnDestroyed() override;
     void OnCollisionBegin(const vx::Collision& c) override;
     void OnCollisionEnd(const vx::Collision& c) override;
@@ -119,6 +120,10 @@ protected:
     void WriteState(BodyState s);
     void Death(const std::string& tag);
     void Revive();
+    /// Back on the ground from the air: the pole goes, the racer runs.
+    void Land();
+    /// True when the feet stand on walkable ground ("Plane").
+    bool Grounded() const;
     /// Throws a carried pole away and forgets it (landing, double jump, fail verdict).
     void ThrowPoleAway();
     void SetVelocity(const glm::vec3& v);
@@ -133,6 +138,8 @@ protected:
     /// Sideways position of the racer's lane, taken at the race start.
     float _laneX = 0.f;
     bool _hasLane = false;
+    /// Speed the pushes queued since the last physics step will add.
+    float _queuedPush = 0.f;
     ProtagonistData data;
     vx::Ref<vx::Transform> stickBindPoint;
     ProtagonistEffects _effects{*this};

@@ -56,14 +56,16 @@ TEST(RaceReportTest, RacesAreCutAtThePlayersStartAndFinish) {
         bool finished, tutorial;
         double length;
         int playerDeaths, rivalDeaths, pPass, pFail, rPass, rFail, poles, coins;
+        bool rivalAhead, hasLead;
+        double lead;
     };
-    // Coins: money writes in the race other than a cleared bar's reward; the write before the start is not
-    // the race's.
+    // Coins: the coins picked up in the race, whatever the money writes say (the game writes the money in
+    // one sum). The lead: the player's z minus the best rival's in the last snapshot before its finish.
     const Want want[] = {
-        {1, 2, true, true, 40, 1, 1, 1, 0, 0, 1, 1, 2},
-        {2, 1, true, false, 30, 0, 0, 0, 1, 1, 0, 0, 1},
-        {2, 3, true, false, 60, 2, 0, 0, 0, 0, 0, 0, 0},
-        {3, 0, false, false, 10, 1, 0, 0, 0, 0, 0, 0, 1},
+        {1, 2, true, true, 40, 1, 1, 1, 0, 0, 1, 1, 2, true, true, -2},
+        {2, 1, true, false, 30, 0, 0, 0, 1, 1, 0, 0, 0, false, true, 14},
+        {2, 3, true, false, 60, 2, 0, 0, 0, 0, 0, 0, 0, false, false, 0},
+        {3, 0, false, false, 10, 1, 0, 0, 0, 0, 0, 0, 1, false, false, 0},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const RaceRow& r = rows[i];
@@ -84,6 +86,9 @@ TEST(RaceReportTest, RacesAreCutAtThePlayersStartAndFinish) {
         EXPECT_EQ(r.rivalVaultFail, w.rFail);
         EXPECT_EQ(r.playerPoles, w.poles);
         EXPECT_EQ(r.coins, w.coins);
+        EXPECT_EQ(r.rivalAhead, w.rivalAhead);
+        EXPECT_EQ(r.hasLead, w.hasLead);
+        EXPECT_DOUBLE_EQ(r.lead, w.lead);
     }
 }
 
@@ -115,6 +120,16 @@ TEST(RaceReportTest, LevelsAddUpTheirFinishedRacesOnly) {
     EXPECT_EQ(s.mostDeaths[0].level, 2);
     EXPECT_EQ(s.mostDeaths[1].level, 1);
     EXPECT_EQ(s.tutorialRaces, std::vector<int>{1});
+    // Close races: the finished races with rivals, and those from level 11 on (none here).
+    EXPECT_EQ(s.rivals.races, 3);
+    EXPECT_EQ(s.rivals.first, 1);
+    EXPECT_EQ(s.rivals.rivalAhead, 1);
+    EXPECT_EQ(s.rivals.leads, 2);
+    EXPECT_DOUBLE_EQ(s.rivals.medianLead, 6.0);
+    EXPECT_EQ(s.later.races, 0);
+    EXPECT_EQ(levels[1].rivalAhead, 0);
+    EXPECT_EQ(levels[1].leads, 1);
+    EXPECT_DOUBLE_EQ(levels[1].meanLead, 14.0);
 }
 
 TEST(RaceReportTest, MarkdownHasTheSummaryAndARowALevel) {
@@ -127,9 +142,14 @@ TEST(RaceReportTest, MarkdownHasTheSummaryAndARowALevel) {
              "- Levels where the player died most: level 2 (1002) 2 deaths in 2 races, level 1 (1001) 1 "
              "death",
              "- Tutorial: race 1 (level 1)",
-             "| 1 | 1001 | 1 | 3 | 2 | 40.00 | 1 | 1 | 1/0 | 0/1 | 1 | 2 | tutorial |",
-             "| 2 | 1002 | 2 | 3 | 2.0 (1-3) | 45.00 | 2 | 0 | 0/1 | 1/0 | 0 | 1 |  |",
-             "| 3 | 1003 | 1 | 3 | - | - | 0 | 0 | 0/0 | 0/0 | 0 | 0 | unfinished: the run ended 10.00 s "
+             "- Close races, every level: 3 finished races with rivals; the player first in 1 (33%); a rival "
+             "ahead of the player at some point in 1 (33%); the player's lead at its finish: median 6.0 "
+             "units",
+             "- Close races, levels 11 and up: no finished race with rivals",
+             "| 1 | 1001 | 1 | 3 | 2 | 40.00 | 1 | 1 | 1/0 | 0/1 | 1 | 2 | 1 | -2.0 | tutorial |",
+             "| 2 | 1002 | 2 | 3 | 2.0 (1-3) | 45.00 | 2 | 0 | 0/1 | 1/0 | 0 | 0 | 0 | 14.0 |  |",
+             "| 3 | 1003 | 1 | 3 | - | - | 0 | 0 | 0/0 | 0/0 | 0 | 0 | 0 | - | unfinished: the run ended "
+             "10.00 s "
              "into the "
              "race |",
          })
@@ -148,11 +168,11 @@ TEST(RaceReportTest, CsvHasAHeaderAndALineALevelWithEmptyCellsForNoFigure) {
     const std::vector<std::string> want = {
         "level,key,races,finished,racers,tutorial,rank_mean,rank_best,rank_worst,length_mean_s,player_deaths,"
         "rival_deaths,player_vault_pass,player_vault_fail,rival_vault_pass,rival_vault_fail,player_poles,"
-        "coins,"
+        "coins,rival_ahead,lead_mean,"
         "note",
-        "1,1001,1,1,3,1,2.00,2,2,40.00,1,1,1,0,0,1,1,2,tutorial",
-        "2,1002,2,2,3,0,2.00,1,3,45.00,2,0,0,1,1,0,0,1,",
-        "3,1003,1,0,3,0,,,,,0,0,0,0,0,0,0,0,unfinished: the run ended 10.00 s into the race",
+        "1,1001,1,1,3,1,2.00,2,2,40.00,1,1,1,0,0,1,1,2,1,-2.00,tutorial",
+        "2,1002,2,2,3,0,2.00,1,3,45.00,2,0,0,1,1,0,0,0,0,14.00,",
+        "3,1003,1,0,3,0,,,,,0,0,0,0,0,0,0,0,0,,unfinished: the run ended 10.00 s into the race",
     };
     EXPECT_EQ(lines, want);
 }

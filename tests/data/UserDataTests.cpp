@@ -8,6 +8,7 @@
 #include "data/SkinsConfig.h"
 #include "data/UserData.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/TempDir.h"
 
@@ -19,14 +20,12 @@ class UserDataTest : public ::testing::Test {
 protected:
     void SetUp() override { Restart(); }
     void TearDown() override {
-        UserData::ResetForTests();
-        GameSetting::ResetForTests();
+        vx::RunState::StartAfresh();
         KeyValueStore::CloseMain();
     }
     // The game starts again on the same save.
     void Restart() {
-        UserData::ResetForTests();
-        GameSetting::ResetForTests();
+        vx::RunState::StartAfresh();
         KeyValueStore::OpenMain(dir.Path());
     }
     static KeyValueStore& Store() { return KeyValueStore::Main(); }
@@ -227,7 +226,7 @@ TEST_F(UserDataTest, CoinsAndLevelsSaturate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Store().SetInt("Money", c.stored);
-        UserData::ResetForTests();
+        vx::RunState::StartAfresh();
         UserData& u = UserData::Inst();
         std::vector<int> events;
         const int id = u.OnMoneyChange.Add([&](int d) { events.push_back(d); });

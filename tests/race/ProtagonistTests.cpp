@@ -1,6 +1,8 @@
 #include <numeric>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/RunState.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Material.h"
@@ -100,6 +102,69 @@ TEST_F(RacerTest, RunningSpeedHoldsAtTheTargetEveryFrame) {
         EXPECT_NEAR(lo, 3.f * ratio, 0.01f) << ratio;
         EXPECT_NEAR(hi, 3.f * ratio, 0.01f) << ratio;
     }
+}
+
+/// Counts the physics steps.
+class StepCounter : public vx::Component {
+public:
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+};
+
+// The push that brings a running racer up to speed stops at the target: the physics never moves it faster
+// than the target, from a standstill or from a hair under the target, on frames with and without a physics
+// step. A push past the target would show as ground covered beyond the target's pace.
+TEST_F(RacerTest, TheRunningPushNeverTakesTheSpeedPastTheTarget) {
+    Start();
+    Run(0.5);
+    auto* counter = vx::Engine::Get().CreateObject("Steps")->AddComponent<StepCounter>();
+    struct Case {
+        float ratio, boost, from;
+    };
+    for (const Case& c : {Case{1.f, 0.f, 0.f}, Case{0.5f, 0.f, 0.f}, Case{1.f, 5.f, 0.f},
+                          Case{1.f, 0.f, 2.997f}, Case{1.f, 0.f, 2.9995f}, Case{0.7f, 0.f, 1.f}}) {
+        const float target = (3.f + c.boost) * c.ratio;
+        for (int phase = 0; phase < 5; ++phase) {  // the first push on each frame of the 60/50 cadence
+            P().GetTransform()->SetPosition({-2.4f, 0.f, 0.f});
+            P().DecelerateRatio(c.ratio);
+            P().speedUp = c.boost;
+            Step(phase);
+            P().rig->SetVelocity({0.f, 0.f, c.from});
+            const float z0 = P().GetTransform()->Position().z;
+            const int steps0 = counter->steps;
+            Step(60);
+            const float covered = P().GetTransform()->Position().z - z0;
+            const float pace = target * static_cast<float>(vx::Time::FixedDelta) *
+                               static_cast<float>(counter->steps - steps0);
+            EXPECT_LE(covered, pace + 1e-4f)
+                << "ratio " << c.ratio << " boost " << c.boost << " from " << c.from << " phase " << phase;
+            EXPECT_NEAR(P().Velocity().z, target, 1e-4f) << c.ratio << " " << c.boost << " " << c.from;
+        }
+    }
+}
+
+// A racer that fails a bar while running without a pole is put into the air, but its feet never left the
+// ground: it runs on at its speed, and its next tap is a jump, not a double jump.
+TEST_F(RacerTest, ABarFailedAtARunWithoutAPoleLandsTheRacerAgain) {
+    Start();
+    Run(1.0);
+    ASSERT_EQ(P().bodyState(), BodyState::Run);
+    ASSERT_EQ(P().curPole.Get(), nullptr);
+    P().DiscardPole();
+    EXPECT_EQ(P().bodyState(), BodyState::Jump);  // the verdict's own step
+    Run(0.2);
+    EXPECT_EQ(P().bodyState(), BodyState::Run);
+    Run(0.5);
+    EXPECT_NEAR(P().Velocity().z, 3.f, 1e-3f);
+    P().OnPointerClick();
+    EXPECT_EQ(P().bodyState(), BodyState::Jump);
+    EXPECT_EQ(P().Velocity(), glm::vec3(0, 10, 10));
+    // A real jump is not cut short by the ground it leaves: it flies and lands as usual.
+    Run(0.3);
+    EXPECT_EQ(P().bodyState(), BodyState::Jump);
+    EXPECT_GT(P().GetTransform()->Position().y, 1.f);
+    Run(3.0);
+    EXPECT_EQ(P().bodyState(), BodyState::Run);
 }
 
 TEST_F(RacerTest, EveryTakeOffLeavesWithTheJumpSpeed) {
@@ -291,7 +356,7 @@ TEST_F(RacerTest, RaceCoinsReachTheStoreAtTheFinishAPauseOrWhenTheStageGoes) {
     for (const Case& c : {Case{"finish", 0}, Case{"app pause", 1}, Case{"stage destroyed", 2}}) {
         SCOPED_TRACE(c.what);
         vx::KeyValueStore::Main().SetInt("Money", 10);
-        UserData::ResetForTests();
+        vx::RunState::StartAfresh();
         Start();
         std::vector<int> changes;
         UserData::Inst().OnMoneyChange.Add([&changes](int d) { changes.push_back(d); });
@@ -384,7 +449,9 @@ TEST_F(RacerTest, TheFirstPlacedRacerDancesAfterTheFinish) {
 
 TEST_F(RacerTest, AWinnerStillInTheAirWhenItsDanceBeginsLandsIntoTheDance) {
     ASSERT_NO_FATAL_FAILURE(FinishRivalFirst());
-    // In the air at the line: the dance begins while it still falls, and it lands after that.
+    // In the air at the line: the dance begins while it still falls, and it lands after that. (Up in the
+    // air for real: a racer in Jump with its feet on the ground lands at once.)
+    P(1).GetTransform()->SetPosition(P(1).GetTransform()->Position() + glm::vec3(0, 12, 0));
     P(1).bodyState(BodyState::Jump);
     Run(1.6);
     ASSERT_EQ(P(1).bodyState(), BodyState::Jump) << "not landed yet when the dance begins";
