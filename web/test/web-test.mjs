@@ -156,8 +156,11 @@ async function testHiddenPage(page) {
   check("phone: a hidden page stands still", (await lastFrame()) === hiddenAt, `frame ${hiddenAt} -> ${await lastFrame()}`);
   await setHidden(false);
   await sleep(1000);
-  check("phone: the page's return goes on and is an activate", (await lastFrame()) > hiddenAt + 10 &&
-        (await activations()) === before + 1, `activate events ${before} -> ${await activations()}`);
+  // Back in the race, the game holds it on its pause screen (as a phone app back from the background).
+  const paused = (await traceOf(page)).some((e) => e.ev === "window" && e.op === "open" && e.class === "PauseView");
+  check("phone: the page's return is an activate and shows the pause screen",
+        (await activations()) === before + 1 && paused, `activate events ${before} -> ${await activations()}, ` +
+        `pause screen ${paused}`);
 }
 
 // The page loads with no error, its bar fills, the home screen shows with its button; a touch on the
