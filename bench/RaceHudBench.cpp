@@ -7,6 +7,7 @@
 #include "data/UserData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
+#include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
@@ -30,7 +31,7 @@ void BM_RaceHudFrame(benchmark::State& state) {
     vx::KeyValueStore::CloseMain();
     fs::remove_all(dir);
     vx::KeyValueStore::OpenMain(dir);
-    UserData::ResetForTests();
+    vx::RunState::StartAfresh();
     UserData::Tutorials(true);
     UserData::latelyLevel(25);
     vx::Screen::SetSize(540, 960);

@@ -8,6 +8,7 @@
 #include "data/UserData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
+#include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
@@ -34,7 +35,7 @@ void OpenHome() {
     vx::KeyValueStore::CloseMain();
     fs::remove_all(dir);
     vx::KeyValueStore::OpenMain(dir);
-    UserData::ResetForTests();
+    vx::RunState::StartAfresh();
     UserData::Tutorials(true);
     UserData::Inst().Money(5000);
     UserData::BuyGoodsAndUse("104");

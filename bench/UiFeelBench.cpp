@@ -6,6 +6,7 @@
 #include "data/UserData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
+#include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Timers.h"
@@ -31,7 +32,7 @@ void BM_UiMotionFrame(benchmark::State& state) {
     vx::KeyValueStore::CloseMain();
     fs::remove_all(dir);
     vx::KeyValueStore::OpenMain(dir);
-    UserData::ResetForTests();
+    vx::RunState::StartAfresh();
     vx::Screen::SetSize(540, 960);
     vx::UiSystem& ui = vx::UiSystem::Get();
     ui.Reset();

@@ -4,6 +4,14 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/TuningType.h"
+#include "platform/core/RunState.h"
+
+namespace {
+
+std::unique_ptr<GameSetting> s_inst;
+[[maybe_unused]] const bool s_afresh = vx::RunState::OnStartAfresh([] { s_inst.reset(); });
+
+}  // namespace
 
 VX_REGISTER_TUNING(GameSetting, "GameSetting", [](vx::FieldList<GameSetting>& f) {
     f.Field("Height", &GameSetting::Height)
@@ -15,14 +23,10 @@ VX_REGISTER_TUNING(GameSetting, "GameSetting", [](vx::FieldList<GameSetting>& f)
 });
 
 GameSetting& GameSetting::inst() {
-    if (!_inst) {
+    if (!s_inst) {
         auto fresh = std::make_unique<GameSetting>();
         vx::AssetStore::Get().LoadTuning(*fresh);
-        _inst = std::move(fresh);
+        s_inst = std::move(fresh);
     }
-    return *_inst;
-}
-
-void GameSetting::ResetForTests() {
-    _inst.reset();
+    return *s_inst;
 }

@@ -14,9 +14,6 @@ public:
     /// The held instance: loaded from the tuning asset "GameSetting" on first use, or the defaults above
     /// when there is no such asset; a field of the wrong type is logged and keeps its default.
     static GameSetting& inst();
-    /// Drops the held instance; the next inst() loads it again (tests).
-    static void ResetForTests();
 
 private:
-    static inline std::unique_ptr<GameSetting> _inst;
 };

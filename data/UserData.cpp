@@ -13,9 +13,18 @@
 #include "data/LevelConfig.h"
 #include "data/SkinsConfig.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace {
+
+std::unique_ptr<UserData> s_inst;
+bool s_tutorials = false;  // only ever goes from false to true
+[[maybe_unused]] const bool s_afresh = vx::RunState::OnStartAfresh([] {
+    s_inst.reset();
+    s_tutorials = false;
+});
+
 vx::KeyValueStore& Store() {
     return vx::KeyValueStore::Main();
 }
@@ -69,13 +78,8 @@ std::string EquippedItem(const char* storeKey, const char* fallback, bool pole) 
 }  // namespace
 
 UserData& UserData::Inst() {
-    if (!_inst) _inst.reset(new UserData());
-    return *_inst;
-}
-
-void UserData::ResetForTests() {
-    _inst.reset();
-    tutorials = false;
+    if (!s_inst) s_inst.reset(new UserData());
+    return *s_inst;
 }
 
 namespace {
@@ -129,9 +133,9 @@ void UserData::EarnInRace(int coins) {
 }
 
 void UserData::FlushMoney() {
-    if (!_inst || !_inst->moneyPending) return;
-    _inst->moneyPending = false;
-    Store().SetInt("Money", _inst->money);
+    if (!s_inst || !s_inst->moneyPending) return;
+    s_inst->moneyPending = false;
+    Store().SetInt("Money", s_inst->money);
 }
 
 int UserData::HasBoxKey() {
@@ -170,13 +174,13 @@ std::string UserData::GetLevel(int level) const {
 }
 
 bool UserData::Tutorials() {
-    if (tutorials) return true;
-    tutorials = Store().GetInt("Tutorials", 0) == 1;
-    return tutorials;
+    if (s_tutorials) return true;
+    s_tutorials = Store().GetInt("Tutorials", 0) == 1;
+    return s_tutorials;
 }
 
 void UserData::Tutorials(bool /*value*/) {
-    tutorials = true;
+    s_tutorials = true;
     Store().SetInt("Tutorials", 1);
 }
 

@@ -13,8 +13,6 @@ class UserData {
 public:
     /// The single instance, created on first use.
     static UserData& Inst();
-    /// Drops the instance, its event handlers and the tutorial cache (tests).
-    static void ResetForTests();
 
     /// Coins owned (store "Money", default 0), race coins not yet written included.
     int Money();
@@ -105,6 +103,4 @@ private:
     int money = 0;              // coin count last read or written through this instance
     bool moneyPending = false;  // `money` holds race earnings the store has not seen yet
     int hasBoxKey = 0;          // key count last read or written through this instance
-    static inline std::unique_ptr<UserData> _inst;
-    static inline bool tutorials = false;  // only ever goes from false to true
 };

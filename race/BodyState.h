@@ -1,4 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <iterator>
+
+#include "platform/core/EnumName.h"
 
 /// The racer's state.
 enum class BodyState {
@@ -12,25 +16,12 @@ enum class BodyState {
     SlideDown = 7
 };
 
+/// The states' names as the trace writes them, in the enum's order.
+inline constexpr const char* kBodyStateNames[] = {"Ready",  "Run",     "Jump",     "DoubleJump",
+                                                  "Revive", "PoleRun", "PoleJump", "SlideDown"};
+static_assert(std::size(kBodyStateNames) == static_cast<std::size_t>(BodyState::SlideDown) + 1);
+
 /// Name of a state as the trace writes it.
 inline const char* BodyStateName(BodyState s) {
-    switch (s) {
-        case BodyState::Ready:
-            return "Ready";
-        case BodyState::Run:
-            return "Run";
-        case BodyState::Jump:
-            return "Jump";
-        case BodyState::DoubleJump:
-            return "DoubleJump";
-        case BodyState::Revive:
-            return "Revive";
-        case BodyState::PoleRun:
-            return "PoleRun";
-        case BodyState::PoleJump:
-            return "PoleJump";
-        case BodyState::SlideDown:
-            return "SlideDown";
-    }
-    return "?";
+    return vx::EnumName(s, kBodyStateNames, "?");
 }

@@ -6,7 +6,6 @@
 #include "data/UserData.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
@@ -34,12 +33,6 @@ ColliderTrigger* RelayOn(vx::Transform* t) {
     return relay ? relay : t->Object()->AddComponent<ColliderTrigger>();
 }
 
-vx::Transform* NeedChild(vx::SceneObject* o, const char* name) {
-    vx::SceneObject* c = o->Child(name);
-    if (!c) throw vx::ContentError(o->Path() + ": the vault bar has no " + name);
-    return c->GetTransform();
-}
-
 }  // namespace
 
 void Handrail::OnCreate() {
@@ -51,8 +44,8 @@ void Handrail::OnCreate() {
         RelayOn(stick->GetTransform())->CollisionEnter.Add(this, &Handrail::StickTrigger);
         stickList.emplace_back(stick->GetTransform());
     }
-    faildCollider = NeedChild(Object(), "FaildCollider");
-    passCollider = NeedChild(Object(), "PassCollider");
+    faildCollider = vx::NeedChild(GetTransform(), "FaildCollider", "the vault bar");
+    passCollider = vx::NeedChild(GetTransform(), "PassCollider", "the vault bar");
     RelayOn(faildCollider.Get())->TriggerEnter.Add(this, &Handrail::FailVault);
     RelayOn(passCollider.Get())->TriggerEnter.Add(this, &Handrail::PassColliderEnter);
 }

@@ -6,6 +6,14 @@
 #include "platform/assets/TuningType.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunState.h"
+
+namespace {
+
+std::unique_ptr<LevelColorSetting> s_inst;
+[[maybe_unused]] const bool s_afresh = vx::RunState::OnStartAfresh([] { s_inst.reset(); });
+
+}  // namespace
 
 void ThrowPaletteIndex(const char* name, int i, size_t count) {
     throw vx::ContentError("LevelColorSetting." + std::string(name) + " has no entry " + std::to_string(i) +
@@ -52,14 +60,10 @@ VX_REGISTER_TUNING(LevelColorSetting, "LevelColorSetting", [](vx::FieldList<Leve
 });
 
 LevelColorSetting& LevelColorSetting::inst() {
-    if (_inst) return *_inst;
-    _inst = std::make_unique<LevelColorSetting>();
-    vx::AssetStore::Get().LoadTuning(*_inst);
-    return *_inst;
-}
-
-void LevelColorSetting::ResetForTests() {
-    _inst.reset();
+    if (s_inst) return *s_inst;
+    s_inst = std::make_unique<LevelColorSetting>();
+    vx::AssetStore::Get().LoadTuning(*s_inst);
+    return *s_inst;
 }
 
 glm::vec4 LevelColorSetting::RandomColor() const {

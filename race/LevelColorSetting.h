@@ -18,8 +18,6 @@ class LevelColorSetting {
 public:
     /// The palette, loaded on first use; an empty palette when the asset is missing.
     static LevelColorSetting& inst();
-    /// Forgets the loaded palette (tests).
-    static void ResetForTests();
     std::vector<glm::vec4> RoadColorList;
     std::vector<glm::vec4> FogColorList;
     std::vector<SkyColor> SkyColorList;
@@ -32,7 +30,6 @@ public:
     static const T& At(const std::vector<T>& list, int i, const char* name);
 
 private:
-    static inline std::unique_ptr<LevelColorSetting> _inst;
 };
 
 template <class T>

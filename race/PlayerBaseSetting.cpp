@@ -2,6 +2,14 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/TuningType.h"
+#include "platform/core/RunState.h"
+
+namespace {
+
+std::unique_ptr<PlayerBaseSetting> s_inst;
+[[maybe_unused]] const bool s_afresh = vx::RunState::OnStartAfresh([] { s_inst.reset(); });
+
+}  // namespace
 
 VX_REGISTER_TUNING(PlayerBaseSetting, "PlayerBaseSetting", [](vx::FieldList<PlayerBaseSetting>& f) {
     f.Field("normalMoveSpeed", &PlayerBaseSetting::normalMoveSpeed)
@@ -27,12 +35,8 @@ VX_REGISTER_TUNING(PlayerBaseSetting, "PlayerBaseSetting", [](vx::FieldList<Play
 });
 
 PlayerBaseSetting& PlayerBaseSetting::inst() {
-    if (_inst) return *_inst;
-    _inst = std::make_unique<PlayerBaseSetting>();
-    vx::AssetStore::Get().LoadTuning(*_inst);
-    return *_inst;
-}
-
-void PlayerBaseSetting::ResetForTests() {
-    _inst.reset();
+    if (s_inst) return *s_inst;
+    s_inst = std::make_unique<PlayerBaseSetting>();
+    vx::AssetStore::Get().LoadTuning(*s_inst);
+    return *s_inst;
 }

@@ -8,7 +8,6 @@ class PlayerBaseSetting {
 public:
     /// The shared instance, loaded on first use.
     static PlayerBaseSetting& inst();
-    static void ResetForTests();
 
     glm::vec3 normalMoveSpeed{0, 0, 3};   ///< only z is read: base target forward speed
     glm::vec3 normalMoveForce{0, 0, 30};  ///< pushed each frame a running racer is below its target
@@ -32,5 +31,4 @@ public:
     float surpassDelayMax = 1.7f;
 
 private:
-    static inline std::unique_ptr<PlayerBaseSetting> _inst;
 };

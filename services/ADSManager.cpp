@@ -1,11 +1,14 @@
 #include "services/ADSManager.h"
 
+#include <iterator>
 #include <utility>
 
 #include "data/StaticUtils.h"
 #include "data/UserData.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/EnumName.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/AdsSdk.h"
@@ -15,38 +18,24 @@
 
 namespace {
 
+std::optional<vx::WallClock::TimePoint> s_last_show_ads_time;  // start of the gap between interstitials
+[[maybe_unused]] const bool s_afresh = vx::RunState::OnStartAfresh([] {
+    s_last_show_ads_time.reset();
+    ADSManager::slastShowChartBoostLocation = CBLoaction::int_finish;
+    ADSManager::CharBoostStopCall = nullptr;
+    ADSManager::VideoPlayEnd = nullptr;
+    ADSManager::RewardStartAction = nullptr;
+});
+
 // Interstitials come from level 3 on.
 constexpr int s_firstAdLevel = 3;
 
-const char* LocationName(CBLoaction location) {
-    switch (location) {
-        case CBLoaction::int_finish:
-            return "int_finish";
-        case CBLoaction::int_restart:
-            return "int_restart";
-        case CBLoaction::BackGround:
-            return "BackGround";
-        case CBLoaction::Restart:
-            return "Restart";
-    }
-    return "int_finish";
-}
+constexpr const char* kLocationNames[] = {"int_finish", "int_restart", "BackGround", "Restart"};
+static_assert(std::size(kLocationNames) == static_cast<size_t>(CBLoaction::Restart));  // numbered from 1
 
-const char* VideoName(VideoPos pos) {
-    switch (pos) {
-        case VideoPos::reward_relive:
-            return "reward_relive";
-        case VideoPos::reward_fever:
-            return "reward_fever";
-        case VideoPos::reward_freecoin:
-            return "reward_freecoin";
-        case VideoPos::reward_freecolor:
-            return "reward_freecolor";
-        case VideoPos::reward_skip:
-            return "reward_skip";
-    }
-    return "reward_relive";
-}
+constexpr const char* kVideoNames[] = {"reward_relive", "reward_fever", "reward_freecoin", "reward_freecolor",
+                                       "reward_skip"};
+static_assert(std::size(kVideoNames) == static_cast<size_t>(VideoPos::reward_skip) + 1);
 
 }  // namespace
 
@@ -134,19 +123,11 @@ void ADSManager::BannerShow(AdsPosition /*mAdPos*/) {
 void ADSManager::HideAds(AdsPosition /*mAdPos*/) {}
 
 std::string ADSManager::PlaceId(CBLoaction location) {
-    return LocationName(location);
+    return vx::EnumName(location, kLocationNames, "int_finish", 1);
 }
 
 std::string ADSManager::PlaceId(VideoPos videoPos) {
-    return VideoName(videoPos);
-}
-
-void ADSManager::ResetForTests() {
-    s_last_show_ads_time.reset();
-    slastShowChartBoostLocation = CBLoaction::int_finish;
-    CharBoostStopCall = nullptr;
-    VideoPlayEnd = nullptr;
-    RewardStartAction = nullptr;
+    return vx::EnumName(videoPos, kVideoNames, "reward_relive");
 }
 
 void ADSManager::OnCreate() {

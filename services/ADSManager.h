@@ -78,13 +78,8 @@ public:
     /// The ads service's placement id for an interstitial location or a rewarded-video purpose.
     static std::string PlaceId(CBLoaction location);
     static std::string PlaceId(VideoPos videoPos);
-    /// Forgets the pacing state and the stored actions (tests).
-    static void ResetForTests();
 
     /// Sets Inst and becomes the ads service's listener.
     void OnCreate() override;
     void OnDestroyed() override;
-
-private:
-    static inline std::optional<vx::WallClock::TimePoint> s_last_show_ads_time;
 };

@@ -4,6 +4,14 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/TuningType.h"
+#include "platform/core/RunState.h"
+
+namespace {
+
+std::unique_ptr<CommonString> s_inst;
+[[maybe_unused]] const bool s_afresh = vx::RunState::OnStartAfresh([] { s_inst.reset(); });
+
+}  // namespace
 
 VX_REGISTER_TUNING(CommonString, "CommonString", [](vx::FieldList<CommonString>& f) {
     f.Field("FACEBOOK_APPID", &CommonString::facebookAppId)
@@ -14,14 +22,10 @@ VX_REGISTER_TUNING(CommonString, "CommonString", [](vx::FieldList<CommonString>&
 });
 
 const CommonString& CommonString::inst() {
-    if (!_inst) {
+    if (!s_inst) {
         auto fresh = std::make_unique<CommonString>();
         vx::AssetStore::Get().LoadTuning(*fresh);
-        _inst = std::move(fresh);
+        s_inst = std::move(fresh);
     }
-    return *_inst;
-}
-
-void CommonString::ResetForTests() {
-    _inst.reset();
+    return *s_inst;
 }

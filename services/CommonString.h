@@ -27,9 +27,6 @@ public:
 
     /// The held settings: loaded from "Tuning/CommonString" on first use; empty fields when missing.
     static const CommonString& inst();
-    /// Drops the held settings; the next inst() loads them again (tests).
-    static void ResetForTests();
 
 private:
-    static inline std::unique_ptr<CommonString> _inst;
 };

@@ -19,16 +19,7 @@
 
 namespace {
 
-template <class T>
-T* Need(const vx::Transform* parent, std::string_view path) {
-    if (T* c = BaseView::Find<T>(parent, path)) return c;
-    throw vx::ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for the result screen");
-}
-
-vx::Transform* NeedChild(const vx::Transform* parent, std::string_view path) {
-    if (vx::Transform* t = parent->Find(path)) return t;
-    throw vx::ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for the result screen");
-}
+constexpr std::string_view s_screen = "the result screen";  // whose parts a missing one names
 
 std::string PercentText(int percent) {
     return std::to_string(percent) + "%";
@@ -49,16 +40,16 @@ const SkinsConfig* GameResultView::NextSkin() {
 
 void GameResultView::OnCreate() {
     vx::Transform* t = GetTransform();
-    nextBtn = Need<vx::Button>(t, "NextBtn");
-    firstImage = NeedChild(t, "Top/RankNum/Image");
-    rankText = Need<vx::Text>(t, "Top/RankNum/num");
-    titleText = Need<vx::Text>(t, "Top/TitleText");
-    newSkinTrans = NeedChild(t, "NewSkin");
-    skinBg = Need<vx::Image>(t, "NewSkin/bg");
-    skinBar = Need<vx::Image>(t, "NewSkin/bar");
-    skinProgressText = Need<vx::Text>(t, "NewSkin/Text");
-    completeIcon = Need<vx::Image>(t, "NewSkin/Icon");
-    noThanksBtn = Need<vx::Button>(t, "NoThanksBtn");
+    nextBtn = vx::NeedComponent<vx::Button>(t, "NextBtn", s_screen);
+    firstImage = vx::NeedChild(t, "Top/RankNum/Image", s_screen);
+    rankText = vx::NeedComponent<vx::Text>(t, "Top/RankNum/num", s_screen);
+    titleText = vx::NeedComponent<vx::Text>(t, "Top/TitleText", s_screen);
+    newSkinTrans = vx::NeedChild(t, "NewSkin", s_screen);
+    skinBg = vx::NeedComponent<vx::Image>(t, "NewSkin/bg", s_screen);
+    skinBar = vx::NeedComponent<vx::Image>(t, "NewSkin/bar", s_screen);
+    skinProgressText = vx::NeedComponent<vx::Text>(t, "NewSkin/Text", s_screen);
+    completeIcon = vx::NeedComponent<vx::Image>(t, "NewSkin/Icon", s_screen);
+    noThanksBtn = vx::NeedComponent<vx::Button>(t, "NoThanksBtn", s_screen);
     _barTrack = t->Find("NewSkin/barBg");
     _shadow = Find<vx::Image>(t, "NewSkin/bg/Shadow");
     // Clear of a tall phone's notch, in step with the title bar.
@@ -72,7 +63,7 @@ void GameResultView::Fill() {
     Voice::StopBackgroundMusic();
     Voice::PlaySoundEffect("SFX:finish");
     // Wide, so that an edited counter at the int minimum cannot overflow.
-    Need<vx::Text>(GetTransform(), "Top/LevelNum/Text")->text =
+    vx::NeedComponent<vx::Text>(GetTransform(), "Top/LevelNum/Text", s_screen)->text =
         std::to_string(static_cast<int64_t>(UserData::latelyLevel()) - 1);
 
     // The finished stage stays until the home screen builds the next one; a screen opened outside a race

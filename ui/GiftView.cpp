@@ -24,16 +24,7 @@
 
 namespace {
 
-vx::Transform* NeedChild(const vx::Transform* parent, std::string_view path) {
-    if (vx::Transform* t = parent->Find(path)) return t;
-    throw vx::ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for the chest screen");
-}
-
-template <class T>
-T* Need(const vx::Transform* parent, std::string_view path) {
-    if (T* c = BaseView::Find<T>(parent, path)) return c;
-    throw vx::ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for the chest screen");
-}
+constexpr std::string_view s_screen = "the chest screen";  // whose parts a missing one names
 
 /// The integers of a prize row's field ("400+20+20"); a piece that is no integer is a content error.
 std::vector<int> SplitInts(std::string_view joined, std::string_view field) {
@@ -62,17 +53,17 @@ vx::Animator* AnimatorUnder(vx::Transform* t) {
 
 void GiftView::OnCreate() {
     vx::Transform* t = GetTransform();
-    title1 = NeedChild(t, "Panel/Top/Title1");
-    title2 = NeedChild(t, "Panel/Top/Title2");
-    gridTrans = NeedChild(t, "Panel/Grid");
-    itemTemplate = NeedChild(t, "Panel/Item");
-    panelGO = NeedChild(t, "Panel")->Object();
-    keyCountTrans = NeedChild(t, "keys");
+    title1 = vx::NeedChild(t, "Panel/Top/Title1", s_screen);
+    title2 = vx::NeedChild(t, "Panel/Top/Title2", s_screen);
+    gridTrans = vx::NeedChild(t, "Panel/Grid", s_screen);
+    itemTemplate = vx::NeedChild(t, "Panel/Item", s_screen);
+    panelGO = vx::NeedChild(t, "Panel", s_screen)->Object();
+    keyCountTrans = vx::NeedChild(t, "keys", s_screen);
     std::vector<vx::Image*> keyImages;
     keyCountTrans->Object()->GetComponentsInChildren(keyImages);
     keys.assign(keyImages.begin(), keyImages.end());
-    noThanksBtn = Need<vx::Button>(t, "NoThanksBtn");
-    getKeyBtn = Need<vx::Button>(t, "GetkeysBtn");
+    noThanksBtn = vx::NeedComponent<vx::Button>(t, "NoThanksBtn", s_screen);
+    getKeyBtn = vx::NeedComponent<vx::Button>(t, "GetkeysBtn", s_screen);
 
     // A screen opened outside a race (a preview) shows the winner's chests.
     GameStage* stage = GameStage::curInst.Get();
@@ -89,7 +80,7 @@ void GiftView::OnCreate() {
     weightList = SplitInts(config->wight, "wight");
     if (giftList.size() != weightList.size())
         throw vx::ContentError("GiftConfig row " + config->key + ": as many weights as prizes are needed");
-    Need<vx::Text>(t, "Panel/Top/Money/Text")->text = std::to_string(config->high);
+    vx::NeedComponent<vx::Text>(t, "Panel/Top/Money/Text", s_screen)->text = std::to_string(config->high);
 
     for (int i = 0; i < BoxCount; ++i) {
         vx::SceneObject* cell = vx::Engine::Get().Instantiate(*itemTemplate->Object(), gridTrans.Get());
@@ -110,7 +101,7 @@ void GiftView::OnCreate() {
 void GiftView::SetupCell(vx::Transform* cell, int index) {
     cell->Object()->SetActive(true);
     if (rank == 1)
-        NeedChild(cell, "winBg")->Object()->SetActive(false);
+        vx::NeedChild(cell, "winBg", s_screen)->Object()->SetActive(false);
     else if (auto* own = cell->Object()->GetComponent<vx::Image>())
         own->SetEnabled(false);
     // Rows of GridColumns around the grid's centre, in reading order.
@@ -121,7 +112,7 @@ void GiftView::SetupCell(vx::Transform* cell, int index) {
         rt->anchoredPosition = {(static_cast<float>(col) - (GridColumns - 1) * 0.5f) * step.x,
                                 ((rows - 1) * 0.5f - static_cast<float>(row)) * step.y};
     }
-    vx::Button* box = Need<vx::Button>(cell, "Box");
+    vx::Button* box = vx::NeedComponent<vx::Button>(cell, "Box", s_screen);
     box->onClick.Add([this, b = vx::Ref<vx::Button>(box)] { BoxClick(b.Get()); }, this);
 }
 
@@ -163,15 +154,15 @@ void GiftView::BoxClick(vx::Button* box) {
     // The key and the coins are saved together before the chest opens.
     user.OpenChest(amount);
     AnimatorUnder(box->GetTransform())->Play("anim_chest_open", -1, 0.f);
-    vx::Transform* content = NeedChild(cell, "Content");
+    vx::Transform* content = vx::NeedChild(cell, "Content", s_screen);
     StaticUtils::DelayToDo(this, OpenTime,
                            [b = vx::Ref<vx::Button>(box), c = vx::Ref<vx::Transform>(content)] {
                                if (b) b->Object()->SetActive(false);
                                if (c) c->Object()->SetActive(true);
                            });
-    NeedChild(content, "Money")->Object()->SetActive(true);
-    Need<vx::Text>(content, "Money/Text")->text = std::to_string(amount);
-    NeedChild(content, amount == config->high ? "Low" : "High")->Object()->SetActive(false);
+    vx::NeedChild(content, "Money", s_screen)->Object()->SetActive(true);
+    vx::NeedComponent<vx::Text>(content, "Money/Text", s_screen)->text = std::to_string(amount);
+    vx::NeedChild(content, amount == config->high ? "Low" : "High", s_screen)->Object()->SetActive(false);
     giftList.erase(giftList.begin() + index);
     weightList.erase(weightList.begin() + index);
 

@@ -32,21 +32,12 @@
 
 namespace {
 
+constexpr std::string_view s_screen = "the skins shop";  // whose parts a missing one names
+
 constexpr const char* s_content = "Scroll View/Viewport/Content";
 
-vx::Transform* NeedChild(const vx::Transform* parent, std::string_view path) {
-    if (vx::Transform* t = parent->Find(path)) return t;
-    throw vx::ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for the skins shop");
-}
-
-template <class T>
-T* Need(const vx::Transform* parent, std::string_view path) {
-    if (T* c = BaseView::Find<T>(parent, path)) return c;
-    throw vx::ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for the skins shop");
-}
-
 void Show(const vx::Transform* cell, std::string_view child, bool on) {
-    NeedChild(cell, child)->Object()->SetActive(on);
+    vx::NeedChild(cell, child, s_screen)->Object()->SetActive(on);
 }
 
 /// A copy of the model template at `modePath` under `mount`, at its origin and unturned.
@@ -71,20 +62,20 @@ void SkinsView::OnCreate() {
     vx::Transform* t = GetTransform();
     // Clear of a tall phone's notch, in step with the title bar.
     OpeniPhoneX();
-    vx::Transform* content = NeedChild(t, s_content);
+    vx::Transform* content = vx::NeedChild(t, s_content, s_screen);
     if (content->ChildCount() < 2) throw vx::ContentError(content->Object()->Path() + ": two pages expected");
     poleGirdTrans = content->GetChild(0);
     skinGirdTrans = content->GetChild(1);
-    itemPrefab = NeedChild(t, "ItemPrefab");
-    skinRawImage = Need<vx::RawImage>(t, "SkinBg/RawImage");
-    rightBtn = Need<vx::Button>(t, "RightBtn");
-    leftBtn = Need<vx::Button>(t, "LeftBtn");
-    unLockPoleBtn = Need<vx::Button>(t, "UnlockBtn");
-    unlockSkinTrans = NeedChild(t, "LockSkin");
-    mask = NeedChild(t, "Mask");
-    titleText = Need<vx::Text>(t, "Title/Text");
-    closeBtn = Need<vx::Button>(t, "CloseBtn");
-    pageScroll = Need<PageScroll>(t, "Scroll View");
+    itemPrefab = vx::NeedChild(t, "ItemPrefab", s_screen);
+    skinRawImage = vx::NeedComponent<vx::RawImage>(t, "SkinBg/RawImage", s_screen);
+    rightBtn = vx::NeedComponent<vx::Button>(t, "RightBtn", s_screen);
+    leftBtn = vx::NeedComponent<vx::Button>(t, "LeftBtn", s_screen);
+    unLockPoleBtn = vx::NeedComponent<vx::Button>(t, "UnlockBtn", s_screen);
+    unlockSkinTrans = vx::NeedChild(t, "LockSkin", s_screen);
+    mask = vx::NeedChild(t, "Mask", s_screen);
+    titleText = vx::NeedComponent<vx::Text>(t, "Title/Text", s_screen);
+    closeBtn = vx::NeedComponent<vx::Button>(t, "CloseBtn", s_screen);
+    pageScroll = vx::NeedComponent<PageScroll>(t, "Scroll View", s_screen);
     pageScroll->OnPageChanged = [this](int page) { OnPageChanged(page); };
     mask->Object()->SetActive(false);
 
@@ -99,8 +90,8 @@ void SkinsView::OnCreate() {
     const vx::SceneObject& render = vx::AssetStore::Get().LoadTemplate("Prefabs/SkinRender");
     renderGO = vx::Engine::Get().Instantiate(render);
     vx::Transform* rt = renderGO->GetTransform();
-    skinPos = NeedChild(rt, "Point");
-    polePos = NeedChild(rt, "PolePoint");
+    skinPos = vx::NeedChild(rt, "Point", s_screen);
+    polePos = vx::NeedChild(rt, "PolePoint", s_screen);
     rt->SetPosition({RenderPos[0], RenderPos[1], RenderPos[2]});
     rt->SetRotation(glm::quat(glm::radians(glm::vec3(RenderEuler[0], RenderEuler[1], RenderEuler[2]))));
     skinRawImage->Object()->AddComponent<RenderWeaponView>()->InitRenderWeapon(rt, skinRawImage.Get());
@@ -113,7 +104,7 @@ void SkinsView::OnCreate() {
     rightBtn->onClick.Add([this] { pageScroll->pageTo(1); }, this);
     leftBtn->onClick.Add([this] { pageScroll->pageTo(0); }, this);
     unLockPoleBtn->onClick.Add(this, &SkinsView::UnLockPoleClick);
-    Need<vx::Text>(unLockPoleBtn->GetTransform(), "needMoneyText")->text =
+    vx::NeedComponent<vx::Text>(unLockPoleBtn->GetTransform(), "needMoneyText", s_screen)->text =
         std::to_string(GameSetting::inst().BuyPoleNeed);
 
     openSkinkey = UserData::UsedSkinKey();
@@ -132,9 +123,9 @@ void SkinsView::AddPoleCell(const SkinsConfig& row) {
         unLockPoleList.emplace_back(ct);
     Show(ct, "Image", false);
     Show(ct, "RawImage", true);
-    vx::Transform* scene =
-        RenderTexManager::GetInstance()->InitForView(Need<vx::RawImage>(ct, "RawImage"), CellCameraSize);
-    OnRenderLayer(Mount(row.modePath, NeedChild(scene, "Point")));
+    vx::Transform* scene = RenderTexManager::GetInstance()->InitForView(
+        vx::NeedComponent<vx::RawImage>(ct, "RawImage", s_screen), CellCameraSize);
+    OnRenderLayer(Mount(row.modePath, vx::NeedChild(scene, "Point", s_screen)));
     BindCell(ct, row);
 }
 
@@ -147,7 +138,7 @@ void SkinsView::AddSkinCell(const SkinsConfig& row) {
     cell->SetActive(true);
     PlaceInGrid(ct, skinGirdTrans->ChildCount() - 1);
     if (row.key == UserData::UsedSkinKey()) skinSelectTrans = ct;
-    Need<vx::Image>(ct, "Image")->SetSprite(row.imagePath);
+    vx::NeedComponent<vx::Image>(ct, "Image", s_screen)->SetSprite(row.imagePath);
     BindCell(ct, row);
 }
 

@@ -68,7 +68,7 @@ public:
     template <class T>
     T* GetOpenWindow(bool canOpenNew = false) {
         for (auto& v : viewList)
-            if (v && typeid(*v.Get()) == typeid(T)) return static_cast<T*>(v.Get());
+            if (BaseView* view = v.Get(); view && typeid(*view) == typeid(T)) return static_cast<T*>(view);
         if (canOpenNew) return OpenWindow<T>();
         if (!windowRoot) return nullptr;
         for (int i = 0; i < windowRoot->ChildCount(); ++i) {
@@ -92,8 +92,9 @@ public:
     template <class T>
     bool CloseOpenedWindow() {
         for (auto& v : viewList) {
-            if (!v || typeid(*v.Get()) != typeid(T)) continue;
-            v->Close();
+            BaseView* view = v.Get();
+            if (!view || typeid(*view) != typeid(T)) continue;
+            view->Close();
             return true;
         }
         return false;

@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationSystem.h"
 
 #include "platform/anim/AnimationPlayer.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
 #include "platform/core/Time.h"
@@ -8,6 +9,7 @@
 namespace vx {
 
 AnimationSystem& AnimationSystem::Get() {
+    VX_ASSERT(OnMainThread());
     static AnimationSystem s;
     return s;
 }

@@ -8,6 +8,7 @@
 #include "platform/assets/AssetJson.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -15,6 +16,7 @@ namespace vx {
 namespace fs = std::filesystem;
 
 AssetStore& AssetStore::Get() {
+    VX_ASSERT(OnMainThread());
     static AssetStore s;
     return s;
 }
@@ -133,136 +135,175 @@ glm::vec3 ReadVec3(const nlohmann::json& j, FieldReadContext& ctx) {
     return v;
 }
 
-// Objects in a tree, its root included.
-size_t ObjectsIn(const Transform& t) {
-    size_t n = 1;
-    for (int i = 0; i < t.ChildCount(); ++i) n += ObjectsIn(*t.GetChild(i));
-    return n;
-}
-
 const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
                                               "rotation", "scale", "components", "children", "template"};
 
 }  // namespace
 
-std::unique_ptr<SceneObject> AssetStore::BuildTree(const FieldValue& value, const std::string& file) {
-    const nlohmann::json& j = AssetJson::Json(value);
-    FieldReadContext ctx;
-    ctx.file = file;
-    std::function<std::unique_ptr<SceneObject>(const nlohmann::json&, const std::string&)> build;
-    size_t objects = 0;  // made so far, nested templates' objects included
-    auto count = [&](size_t more) {
-        objects += more;
-        if (objects > MaxTreeObjects)
-            ctx.Fail("more than " + std::to_string(MaxTreeObjects) + " objects in one tree");
-    };
-    // Components are read once the whole tree exists so that references can resolve.
-    std::vector<
-        std::tuple<Component*, const nlohmann::json*, const ComponentType*, SceneObject*, std::string>>
-        comps;
+namespace {
 
-    build = [&](const nlohmann::json& o, const std::string& parentPath) -> std::unique_ptr<SceneObject> {
-        if (!o.is_object()) {
-            ctx.objectPath = parentPath;
-            ctx.field.clear();
-            ctx.Fail("object entry must be a JSON object");
-        }
-        if (o.contains("name") && !o["name"].is_string()) {
-            ctx.objectPath = parentPath;
-            ctx.field = "name";
-            ctx.Fail("wrong value type (string expected)");
-        }
-        const std::string name = o.value("name", std::string("Object"));
+// A component attached while its tree is built, with the entry its fields are read from afterwards.
+struct PendingComponent {
+    Component* component;
+    const nlohmann::json* entry;
+    const ComponentType* type;
+    SceneObject* owner;
+    std::string path;
+};
+
+// Builds one detached tree from object entries. The objects and their components come first; the
+// components' fields are read once the whole tree exists, so that references can resolve anywhere in it.
+class TreeBuilder {
+public:
+    TreeBuilder(AssetStore& store, const std::string& file) : _store(store) { _ctx.file = file; }
+
+    std::unique_ptr<SceneObject> Build(const nlohmann::json& j) {
+        std::unique_ptr<SceneObject> root = Object(j, "");
+        _ctx.root = root.get();
+        for (const PendingComponent& p : _pending) ReadFields(p);
+        for (auto& fix : _ctx.fixups) fix();
+        return root;
+    }
+
+private:
+    std::unique_ptr<SceneObject> Object(const nlohmann::json& o, const std::string& parentPath) {
+        const std::string name = CheckEntry(o, parentPath);
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        ctx.objectPath = path;
+        _ctx.objectPath = path;
         for (auto it = o.begin(); it != o.end(); ++it) {
             if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
-                ctx.field = it.key();
-                ctx.Fail("unknown object key");
+                _ctx.field = it.key();
+                _ctx.Fail("unknown object key");
             }
         }
-        std::unique_ptr<SceneObject> obj;
-        if (o.contains("template")) {
-            // A nested template: a copy of it, with this entry's overrides.
-            ctx.field = "template";
-            if (!o["template"].is_string()) ctx.Fail("wrong value type (asset path expected)");
-            const SceneObject& t = LoadTemplate(o["template"].get<std::string>());
-            count(ObjectsIn(*t.GetTransform()));  // before the copy is made
-            obj = Engine::Get().CloneDetached(t);
-            if (o.contains("name")) obj->SetName(name);
-        } else {
-            count(1);
-            obj = std::make_unique<SceneObject>(name);
-        }
-        ctx.field = "tag";
-        if (o.contains("tag")) {
-            if (!o["tag"].is_string()) ctx.Fail("wrong value type (string expected)");
-            obj->SetTag(o["tag"].get<std::string>());
-        }
-        ctx.field = "layer";
-        if (o.contains("layer")) {
-            if (!o["layer"].is_number_integer()) ctx.Fail("wrong value type (integer expected)");
-            obj->SetLayer(o["layer"].get<int>());
-        }
-        ctx.field = "active";
-        if (o.contains("active")) {
-            if (!o["active"].is_boolean()) ctx.Fail("wrong value type (true or false expected)");
-            obj->SetActive(o["active"].get<bool>());
-        }
-        Transform* t = obj->GetTransform();
-        ctx.field = "position";
-        if (o.contains("position")) t->SetLocalPosition(ReadVec3(o["position"], ctx));
-        ctx.field = "rotation";
-        if (o.contains("rotation")) t->SetLocalEulerAngles(ReadVec3(o["rotation"], ctx));
-        ctx.field = "scale";
-        if (o.contains("scale")) t->SetLocalScale(ReadVec3(o["scale"], ctx));
-        ctx.field = "components";
-        if (o.contains("components")) {
-            if (!o["components"].is_array()) ctx.Fail("wrong value type (list expected)");
-            for (const auto& cj : o["components"]) {
-                ctx.field = "type";
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                    ctx.Fail("component entry needs a \"type\"");
-                const std::string type = cj["type"].get<std::string>();
-                const ComponentType* ct = ComponentRegistry::Get().Find(type);
-                if (!ct) ctx.Fail("unknown component type \"" + type + "\"");
-                std::unique_ptr<Component> c = ct->make();
-                Component* raw = obj->Attach(std::move(c));
-                comps.emplace_back(raw, &cj, ct, obj.get(), path);
-            }
-        }
-        ctx.field = "children";
+        std::unique_ptr<SceneObject> obj = Make(o, name);
+        ReadHeader(o, *obj);
+        AttachComponents(o, *obj, path);
+        _ctx.field = "children";
         if (o.contains("children")) {
-            if (!o["children"].is_array()) ctx.Fail("wrong value type (list expected)");
+            if (!o["children"].is_array()) _ctx.Fail("wrong value type (list expected)");
             for (const auto& cj : o["children"]) {
-                std::unique_ptr<SceneObject> child = build(cj, path);
-                ctx.objectPath = path;
+                std::unique_ptr<SceneObject> child = Object(cj, path);
+                _ctx.objectPath = path;
                 Engine::AdoptDetached(*obj, std::move(child));
             }
         }
         return obj;
-    };
+    }
 
-    std::unique_ptr<SceneObject> root = build(j, "");
-    ctx.root = root.get();
-    for (auto& [c, cj, ct, owner, path] : comps) {
-        ctx.objectPath = path;
-        ctx.self = owner;
-        for (auto it = cj->begin(); it != cj->end(); ++it) {
-            if (it.key() == "type") continue;
-            ctx.field = it.key();
-            if (it.key() == "enabled") {  // every component's own flag, like "active" on objects
-                if (!it.value().is_boolean()) ctx.Fail("wrong value type (true or false expected)");
-                c->SetEnabled(it.value().get<bool>());
-                continue;
-            }
-            const FieldInfo<Component>* f = ct->FindField(it.key());
-            if (!f) ctx.Fail("unknown field of " + ct->name);
-            f->read(*c, AssetJson::View(it.value()), ctx);
+    // The entry's name, once the entry is an object with a string name (or none: "Object").
+    std::string CheckEntry(const nlohmann::json& o, const std::string& parentPath) {
+        if (!o.is_object()) {
+            _ctx.objectPath = parentPath;
+            _ctx.field.clear();
+            _ctx.Fail("object entry must be a JSON object");
+        }
+        if (o.contains("name") && !o["name"].is_string()) {
+            _ctx.objectPath = parentPath;
+            _ctx.field = "name";
+            _ctx.Fail("wrong value type (string expected)");
+        }
+        return o.value("name", std::string("Object"));
+    }
+
+    // A new empty object, or for a nested template a copy of it that this entry's keys then override.
+    std::unique_ptr<SceneObject> Make(const nlohmann::json& o, const std::string& name) {
+        if (!o.contains("template")) {
+            Count(1);
+            return std::make_unique<SceneObject>(name);
+        }
+        _ctx.field = "template";
+        if (!o["template"].is_string()) _ctx.Fail("wrong value type (asset path expected)");
+        const SceneObject& t = _store.LoadTemplate(o["template"].get<std::string>());
+        Count(ObjectsIn(*t.GetTransform()));  // before the copy is made
+        std::unique_ptr<SceneObject> obj = Engine::Get().CloneDetached(t);
+        if (o.contains("name")) obj->SetName(name);
+        return obj;
+    }
+
+    // Tag, layer, active flag and the local transform.
+    void ReadHeader(const nlohmann::json& o, SceneObject& obj) {
+        _ctx.field = "tag";
+        if (o.contains("tag")) {
+            if (!o["tag"].is_string()) _ctx.Fail("wrong value type (string expected)");
+            obj.SetTag(o["tag"].get<std::string>());
+        }
+        _ctx.field = "layer";
+        if (o.contains("layer")) {
+            if (!o["layer"].is_number_integer()) _ctx.Fail("wrong value type (integer expected)");
+            obj.SetLayer(o["layer"].get<int>());
+        }
+        _ctx.field = "active";
+        if (o.contains("active")) {
+            if (!o["active"].is_boolean()) _ctx.Fail("wrong value type (true or false expected)");
+            obj.SetActive(o["active"].get<bool>());
+        }
+        Transform* t = obj.GetTransform();
+        _ctx.field = "position";
+        if (o.contains("position")) t->SetLocalPosition(ReadVec3(o["position"], _ctx));
+        _ctx.field = "rotation";
+        if (o.contains("rotation")) t->SetLocalEulerAngles(ReadVec3(o["rotation"], _ctx));
+        _ctx.field = "scale";
+        if (o.contains("scale")) t->SetLocalScale(ReadVec3(o["scale"], _ctx));
+    }
+
+    // Attaches a component of each listed type; their fields wait in _pending.
+    void AttachComponents(const nlohmann::json& o, SceneObject& obj, const std::string& path) {
+        _ctx.field = "components";
+        if (!o.contains("components")) return;
+        if (!o["components"].is_array()) _ctx.Fail("wrong value type (list expected)");
+        for (const auto& cj : o["components"]) {
+            _ctx.field = "type";
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                _ctx.Fail("component entry needs a \"type\"");
+            const std::string type = cj["type"].get<std::string>();
+            const ComponentType* ct = ComponentRegistry::Get().Find(type);
+            if (!ct) _ctx.Fail("unknown component type \"" + type + "\"");
+            Component* raw = obj.Attach(ct->make());
+            _pending.push_back({raw, &cj, ct, &obj, path});
         }
     }
-    for (auto& fix : ctx.fixups) fix();
-    return root;
+
+    void ReadFields(const PendingComponent& p) {
+        _ctx.objectPath = p.path;
+        _ctx.self = p.owner;
+        for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
+            if (it.key() == "type") continue;
+            _ctx.field = it.key();
+            if (it.key() == "enabled") {  // every component's own flag, like "active" on objects
+                if (!it.value().is_boolean()) _ctx.Fail("wrong value type (true or false expected)");
+                p.component->SetEnabled(it.value().get<bool>());
+                continue;
+            }
+            const FieldInfo<Component>* f = p.type->FindField(it.key());
+            if (!f) _ctx.Fail("unknown field of " + p.type->name);
+            f->read(*p.component, AssetJson::View(it.value()), _ctx);
+        }
+    }
+
+    AssetStore& _store;
+    // Objects in a tree, its root included.
+    static size_t ObjectsIn(const Transform& t) {
+        size_t n = 1;
+        for (int i = 0; i < t.ChildCount(); ++i) n += ObjectsIn(*t.GetChild(i));
+        return n;
+    }
+    // A tree that fans out past the limit is refused as soon as it would pass it.
+    void Count(size_t more) {
+        _objects += more;
+        if (_objects > AssetStore::MaxTreeObjects)
+            _ctx.Fail("more than " + std::to_string(AssetStore::MaxTreeObjects) + " objects in one tree");
+    }
+
+    FieldReadContext _ctx;
+    std::vector<PendingComponent> _pending;
+    size_t _objects = 0;  // made so far, nested templates' objects included
+};
+
+}  // namespace
+
+std::unique_ptr<SceneObject> AssetStore::BuildTree(const FieldValue& value, const std::string& file) {
+    return TreeBuilder(*this, file).Build(AssetJson::Json(value));
 }
 
 const SceneObject& AssetStore::LoadTemplate(std::string_view path) {

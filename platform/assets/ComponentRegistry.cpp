@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -14,6 +15,7 @@ const FieldInfo<Component>* ComponentType::FindField(const std::string& n) const
 }
 
 ComponentRegistry& ComponentRegistry::Get() {
+    VX_ASSERT(OnMainThread());
     static ComponentRegistry r;
     return r;
 }

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/MemorySoundFile.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Log.h"
 
 namespace vx {
@@ -184,6 +185,7 @@ public:
 };
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
+    VX_ASSERT(OnMainThread());
     if (auto cached = AudioClipLoader::Cached(path)) return cached;
     const std::filesystem::path file = AudioClipLoader::FileOf(path);
     if (file.empty()) throw ContentError("audio clip not found: " + std::string(path));
@@ -193,10 +195,12 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::TryLoad(std::string_view path) {
+    VX_ASSERT(OnMainThread());
     return AudioClipLoader::LoadOrNone(path, true);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Preload(std::string_view path) {
+    VX_ASSERT(OnMainThread());
     return AudioClipLoader::LoadOrNone(path, false);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixLimiter.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -53,6 +54,9 @@ struct AudioDevice::Impl {
     bool captureWanted = false;                          // the environment names a capture file for the mix
     bool openedOk = false;                               // what the worker's open gave
     bool fellBack = false;  // the speakers would not open and the loopback device was taken instead
+    // The mode Prepare made, written where it runs (maybe the worker); `mode` takes it on the game thread
+    // in Finish, so the game thread never reads a field the worker writes.
+    AudioDeviceMode prepared = AudioDeviceMode::Loopback;
 
     bool OpenSpeakers() {
         out = AudioOutput::OpenSpeakers();
@@ -72,12 +76,12 @@ struct AudioDevice::Impl {
     // Makes the device and context of `m`, the loopback device when the speakers cannot open. Touches
     // only the library and this device's handles, so it may run on the worker.
     bool Prepare(AudioDeviceMode m) {
-        mode = m;
+        prepared = m;
         fellBack = false;
         bool ok = m == AudioDeviceMode::Speakers ? OpenSpeakers() : OpenLoopback();
         if (!ok && m == AudioDeviceMode::Speakers) {
             Drop();
-            mode = AudioDeviceMode::Loopback;
+            prepared = AudioDeviceMode::Loopback;
             fellBack = true;
             ok = OpenLoopback();
         }
@@ -86,6 +90,7 @@ struct AudioDevice::Impl {
 
     // The game-thread half of an open: warnings, the current context, a new generation, the capture.
     bool Finish(bool ok) {
+        mode = prepared;
         if (fellBack) {
             // No sound card: keep the sound's timing by mixing on the clock into nowhere.
             if (ok) Log::Warn("no sound card: the game runs silent");
@@ -204,6 +209,7 @@ struct AudioDevice::Impl {
 };
 
 AudioDevice& AudioDevice::Get() {
+    VX_ASSERT(OnMainThread());
     // Never destroyed: sources and clips may let go of device objects during static destruction.
     static AudioDevice* s_device = new AudioDevice;
     return *s_device;

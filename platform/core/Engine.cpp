@@ -6,12 +6,14 @@
 #include "platform/core/CloneMap.h"
 #include "platform/core/ComponentCopier.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 
 namespace vx {
 
 Engine& Engine::Get() {
+    VX_ASSERT(OnMainThread());
     static Engine e;
     return e;
 }
@@ -90,7 +92,7 @@ std::unique_ptr<SceneObject> Engine::CloneDetached(const SceneObject& source) {
 }
 
 void Engine::AdoptDetached(SceneObject& parent, std::unique_ptr<SceneObject> child) {
-    assert(!parent._inScene && !child->_inScene);
+    VX_ASSERT(!parent._inScene && !child->_inScene);
     child->_parent = &parent;
     child->UpdateActive(parent._activeInHierarchy);
     child->_transform->MarkDirty();
@@ -239,11 +241,26 @@ void Engine::Destroy(Component* c) {
 
 void Engine::DestroyImmediate(SceneObject* obj) {
     if (!obj || !obj->IsAlive()) return;
+    // The running callback would go on inside a freed object.
+    VX_ASSERT(!RunsCallbackIn(*obj));
+    if (RunsCallbackIn(*obj)) {
+        Destroy(obj);
+        return;
+    }
     if (!obj->_inScene && !obj->_parent) {
         delete obj;  // a detached tree (never in the scene) is owned by whoever made it
         return;
     }
     DestroyTree(obj);
+}
+
+bool Engine::RunsCallbackIn(const SceneObject& obj) {
+    for (const RunningCallback* r = s_running; r; r = r->outer) {
+        if (!r->component) continue;
+        for (const SceneObject* o = r->component->Object(); o; o = o->Parent())
+            if (o == &obj) return true;
+    }
+    return false;
 }
 
 void Engine::KeepAlive(SceneObject* obj) {

@@ -44,7 +44,8 @@ public:
     /// warning and nothing).
     void Destroy(Component* c);
     /// Destroys at once (tests and asset teardown), a detached root included; null or dead: nothing. Never
-    /// call on an object whose callback is running.
+    /// call on an object whose callback (or one of whose children's) is running: a checked contract, and
+    /// where it is checked the object then goes at the end of the frame instead, as with Destroy.
     void DestroyImmediate(SceneObject* obj);
     /// Keeps the root of `obj`'s tree alive across scene loads; null: nothing.
     void KeepAlive(SceneObject* obj);
@@ -104,6 +105,7 @@ public:
     /// caller goes on.
     template <class F>
     static void Guard(const Component* c, const char* step, F&& f) {
+        [[maybe_unused]] const RunningCallback running(c);
         try {
             f();
         } catch (const std::exception& e) {
@@ -112,6 +114,9 @@ public:
             ReportError(c, step, "unknown error");
         }
     }
+    /// Whether a callback run through Guard is running for a component on `obj` or below it (checked
+    /// builds; false elsewhere).
+    static bool RunsCallbackIn(const SceneObject& obj);
     /// Logs an error from callback `step` of `c` (may be null) with the object's path and type.
     static void ReportError(const Component* c, const char* step, const char* what);
 
@@ -122,6 +127,26 @@ public:
 
 private:
     friend class SceneObject;
+    /// Marks a component's callback as running for as long as it lives: callbacks nest, so the marks form
+    /// a list on the stack from the innermost (s_running) outwards. Checked builds only: a frame of the
+    /// game runs thousands of callbacks, and Release keeps them at their plain cost.
+#if defined(VX_CHECKED)
+    struct RunningCallback {
+        explicit RunningCallback(const Component* c) : component(c), outer(s_running) { s_running = this; }
+        ~RunningCallback() { s_running = outer; }
+        RunningCallback(const RunningCallback&) = delete;
+        RunningCallback& operator=(const RunningCallback&) = delete;
+        const Component* component;
+        RunningCallback* outer;
+    };
+#else
+    struct RunningCallback {
+        explicit RunningCallback(const Component*) {}
+        const Component* component = nullptr;
+        RunningCallback* outer = nullptr;
+    };
+#endif
+    static inline RunningCallback* s_running = nullptr;  // stays null without VX_CHECKED
     friend class Component;
     friend class Transform;
     void OnAttached(Component* c);

@@ -3,8 +3,11 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <iterator>
 #include <map>
 #include <vector>
+
+#include "platform/core/EnumName.h"
 
 namespace vx {
 namespace {
@@ -90,16 +93,13 @@ void Log::SetConsole(bool on) {
     State().console = on;
 }
 
+namespace {
+constexpr const char* kLevelNames[] = {"info", "warn", "error"};
+static_assert(std::size(kLevelNames) == static_cast<size_t>(LogLevel::Error) + 1);
+}  // namespace
+
 const char* Log::LevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Info:
-            return "info";
-        case LogLevel::Warn:
-            return "warn";
-        case LogLevel::Error:
-            return "error";
-    }
-    return "info";
+    return EnumName(level, kLevelNames, "info");
 }
 
 LogCapture::LogCapture() {

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/Contract.h"
+
 namespace vx {
 namespace {
 // xoshiro256** with a splitmix64 seeding: small, fast and the same on every platform.
@@ -18,11 +20,13 @@ uint64_t Rotl(uint64_t x, int k) {
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
+    VX_ASSERT(OnMainThread());  // one sequence, drawn in the game's order: a replay depends on it
     for (uint64_t& s : s_state) s = SplitMix(seed);
     s_seeded = true;
 }
 
 uint64_t Random::Next() {
+    VX_ASSERT(OnMainThread());
     if (!s_seeded) Seed(0);
     const uint64_t result = Rotl(s_state[1] * 5, 7) * 9;
     const uint64_t t = s_state[1] << 17;

@@ -1,7 +1,8 @@
 #pragma once
-#include <cassert>
 #include <cstddef>
 #include <type_traits>
+
+#include "platform/core/Contract.h"
 
 namespace vx {
 
@@ -88,7 +89,7 @@ public:
     /// The target; asserts that it is alive.
     T* operator->() const {
         T* p = Get();
-        assert(p && "dereferencing a destroyed object");
+        VX_ASSERT(p && "dereferencing a destroyed object");
         return p;
     }
     /// The target; asserts that it is alive.

@@ -1,5 +1,6 @@
 #include "platform/core/SceneObject.h"
 
+#include "platform/core/ContentError.h"
 #include "platform/core/Engine.h"
 
 namespace vx {
@@ -69,6 +70,15 @@ void Component::SetEnabled(bool on) {
 
 bool Component::IsActiveAndEnabled() const {
     return _activeNow;
+}
+
+void ThrowMissingPart(const Transform* parent, std::string_view path, std::string_view what) {
+    throw ContentError(parent->Object()->Path() + ": no " + std::string(path) + " for " + std::string(what));
+}
+
+Transform* NeedChild(const Transform* parent, std::string_view path, std::string_view what) {
+    if (Transform* t = parent->Find(path)) return t;
+    ThrowMissingPart(parent, path, what);
 }
 
 }  // namespace vx

@@ -145,4 +145,19 @@ T* FindComponent(const Transform* parent, std::string_view path) {
     return t ? t->Object()->GetComponent<T>() : nullptr;
 }
 
+/// Throws the ContentError "<parent's path>: no <path> for <what>": content lacks a part its user (`what`,
+/// "the skins shop") cannot do without.
+[[noreturn]] void ThrowMissingPart(const Transform* parent, std::string_view path, std::string_view what);
+
+/// The transform at the "/"-separated child path below `parent` (inactive objects too); ThrowMissingPart
+/// when there is none.
+Transform* NeedChild(const Transform* parent, std::string_view path, std::string_view what);
+
+/// Component T on the object at the child path below `parent`; ThrowMissingPart when there is none.
+template <class T>
+T* NeedComponent(const Transform* parent, std::string_view path, std::string_view what) {
+    if (T* c = FindComponent<T>(parent, path)) return c;
+    ThrowMissingPart(parent, path, what);
+}
+
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
@@ -15,6 +16,7 @@ bool TimerHandle::Pending() const {
 }
 
 Timers& Timers::Get() {
+    VX_ASSERT(OnMainThread());
     static Timers t;
     return t;
 }

@@ -1,6 +1,6 @@
 #include "platform/core/TraceValue.h"
 
-#include <cassert>
+#include "platform/core/Contract.h"
 
 namespace vx {
 
@@ -21,13 +21,13 @@ TraceValue TraceValue::Object() {
 
 void TraceValue::Push(TraceValue item) {
     if (_kind == Kind::Null) _kind = Kind::Array;
-    assert(_kind == Kind::Array);
+    VX_ASSERT(_kind == Kind::Array);
     _items.push_back(std::move(item));
 }
 
 void TraceValue::Add(std::string key, TraceValue value) {
     if (_kind == Kind::Null) _kind = Kind::Object;
-    assert(_kind == Kind::Object);
+    VX_ASSERT(_kind == Kind::Object);
     _fields.push_back({std::move(key), std::move(value)});
 }
 

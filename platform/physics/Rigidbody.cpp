@@ -1,6 +1,9 @@
 #include "platform/physics/Rigidbody.h"
 
+#include <cmath>
+
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/Contract.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -98,7 +101,15 @@ glm::vec3 Rigidbody::Velocity() const {
     return _rec ? ToGlm(_rec->body->getLinearVelocity()) : _velocity;
 }
 
+namespace {
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
 void Rigidbody::SetVelocity(const glm::vec3& v) {
+    VX_ASSERT(Finite(v));
+    if (!Finite(v)) return;
     // The caller states the velocity from now on: a force queued before, meant for the old velocity, would
     // overrun it in the next step (a jump's take-off would leave faster than set).
     _force = glm::vec3(0.f);
@@ -119,6 +130,8 @@ glm::vec3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
+    VX_ASSERT(Finite(w));
+    if (!Finite(w)) return;
     _torque = glm::vec3(0.f);  // like SetVelocity: a torque queued before would overrun it
     if (!_rec) {
         _angularVelocity = w;
@@ -129,6 +142,8 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
 }
 
 void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
+    VX_ASSERT(Finite(f));
+    if (!Finite(f)) return;
     if (_isKinematic) return;
     switch (mode) {
         case ForceMode::Force:
@@ -147,6 +162,8 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const glm::vec3& t) {
+    VX_ASSERT(Finite(t));
+    if (!Finite(t)) return;
     if (!_isKinematic) _torque += t;
 }
 

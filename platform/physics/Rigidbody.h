@@ -61,6 +61,9 @@ public:
     /// Centre of mass in world space.
     glm::vec3 WorldCenterOfMass() const;
 
+    // The vectors given below must be finite (a checked contract): a non-finite one would spread through
+    // the body's pose and every contact it takes part in, so it is ignored.
+
     /// Linear velocity, world units/s.
     glm::vec3 Velocity() const;
     /// Sets the linear velocity at once (and wakes the body). Drops the force queued with AddForce before

@@ -52,18 +52,23 @@ const Material& DrawList::ShadowMaterial() {
     return m;
 }
 
+uint64_t DrawSortKey::Opaque(uint64_t queue, uint64_t material, uint32_t mesh, bool block, float depth01) {
+    const uint64_t d = static_cast<uint64_t>(depth01 * 65535.f);
+    return (queue << QueueShift) | ((material & 0xFFFFF) << 32) | ((mesh & 0x7FFFull) << 17) |
+           (block ? 1ull << 16 : 0) | d;
+}
+
+uint64_t DrawSortKey::Transparent(uint64_t queue, uint64_t material, uint32_t mesh, float depth01) {
+    const uint64_t d = 0xFFFFFF - static_cast<uint64_t>(depth01 * 16777215.f);
+    return (queue << QueueShift) | (d << 28) | ((material & 0xFFFF) << 12) | (mesh & 0xFFF);
+}
+
 uint64_t DrawList::Key(const Material& m, uint32_t meshId, float depth, bool block) const {
     const uint64_t queue = static_cast<uint64_t>(std::clamp(m.RenderQueue(), 0, 4095));
     const float d01 = std::clamp(depth / _far, 0.f, 1.f);
-    const uint64_t mat = m.Id();
-    if (queue <= RenderQueue::OpaqueLast) {
-        // Renderers with a property block draw alone; after their batch, so they do not split it.
-        const uint64_t d = static_cast<uint64_t>(d01 * 65535.f);
-        return (queue << 52) | ((mat & 0xFFFFF) << 32) | ((meshId & 0x7FFFull) << 17) |
-               (block ? 1ull << 16 : 0) | d;
-    }
-    const uint64_t d = 0xFFFFFF - static_cast<uint64_t>(d01 * 16777215.f);
-    return (queue << 52) | (d << 28) | ((mat & 0xFFFF) << 12) | (meshId & 0xFFF);
+    // Renderers with a property block draw alone; after their batch, so they do not split it.
+    if (queue <= RenderQueue::OpaqueLast) return DrawSortKey::Opaque(queue, m.Id(), meshId, block, d01);
+    return DrawSortKey::Transparent(queue, m.Id(), meshId, d01);
 }
 
 bool DrawList::Visible(const glm::vec3& min, const glm::vec3& max) const {

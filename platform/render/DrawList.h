@@ -25,9 +25,25 @@ enum class DrawKind : uint8_t { Mesh, Skinned, Sky, Effect };
 /// Shape an effect quad takes in the effect shader.
 enum class EffectShape : uint8_t { Plain = 0, Soft = 1, Ribbon = 2, Shadow = 3 };
 
+/// Layout of a draw item's 64-bit sort key; items draw in ascending key order.
+///   bits 63..52  render queue (0..4095)
+///   opaque queues (up to RenderQueue::OpaqueLast), grouped for instancing, then front to back:
+///     51..32 material id, 31..17 mesh id, 16 has a property block (drawn alone, after its batch),
+///     15..0 depth (near first)
+///   transparent queues, back to front:
+///     51..28 inverted depth (far first), 27..12 material id, 11..0 mesh id
+struct DrawSortKey {
+    static constexpr int QueueShift = 52;
+    /// The render queue a key sorts by.
+    static constexpr uint64_t Queue(uint64_t key) { return key >> QueueShift; }
+    /// `depth01` is the view depth over the far plane, 0..1.
+    static uint64_t Opaque(uint64_t queue, uint64_t material, uint32_t mesh, bool block, float depth01);
+    static uint64_t Transparent(uint64_t queue, uint64_t material, uint32_t mesh, float depth01);
+};
+
 /// One thing to draw for one camera.
 struct DrawItem {
-    uint64_t key;  ///< sort key: queue, then material and mesh (opaque, front to back) or depth (transparent)
+    uint64_t key;  ///< see DrawSortKey
     DrawKind kind;
     EffectShape shape;
     const Material* material;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/core/Contract.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/BlobShadow.h"
@@ -134,7 +135,21 @@ struct SceneRenderer::Impl {
     GlTarget* EnsureTarget(const RenderTexture& t);
     GLuint Texture(const std::string& path);
     void Frame(const Camera& cam, GLuint fbo, int w, int h);
+    /// Draws the list's items in key order.
     void Submit();
+    /// Points the instance attributes at the model matrices from index `first` on.
+    void PointInstances(uint32_t first);
+    void DrawSky(const DrawItem& it);
+    /// Draws `mesh` with the model matrices from `first` on: `instances` copies in one instanced call, or
+    /// (0) one plain draw.
+    void DrawMesh(const Mesh& mesh, uint32_t first, GLsizei instances);
+    /// Draws item i with the items after it that share its material and mesh, in one instanced call;
+    /// returns the index past them.
+    size_t DrawMeshRun(size_t i);
+    void DrawSkinned(const DrawItem& it);
+    /// Draws item i with the adjacent effect quads that share its state in one call; returns the index past
+    /// them.
+    size_t DrawEffectRun(size_t i);
     void Use(const GlProgram* p);
     void Bind(const GlProgram* p, const Material& m, const MaterialPropertyBlock* block, bool sky);
     void Constants(const GlProgram* p);
@@ -144,6 +159,7 @@ struct SceneRenderer::Impl {
 };
 
 SceneRenderer& SceneRenderer::Get() {
+    VX_ASSERT(OnMainThread());
     static SceneRenderer r;
     return r;
 }
@@ -490,107 +506,112 @@ void SceneRenderer::Impl::Frame(const Camera& cam, GLuint fbo, int w, int h) {
     Submit();
 }
 
+void SceneRenderer::Impl::PointInstances(uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(
+            5 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+            reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(glm::mat4) + 16 * k));
+}
+
 void SceneRenderer::Impl::Submit() {
     const std::vector<DrawItem>& items = list.items;
     const size_t n = items.size();
-    auto pointInstances = [this](uint32_t first) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        for (GLuint k = 0; k < 4; ++k)
-            glVertexAttribPointer(
-                5 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(glm::mat4) + 16 * k));
-    };
-    const uint32_t sentinel = static_cast<uint32_t>(list.matrices.size() - 1);
     // Backdrops wait for the opaque geometry (early depth rejection spares the covered pixels).
-    auto drawSky = [&](const DrawItem& it) {
-        const GlProgram* p = shaders.Get(ShaderLibrary::Sky, 0);
-        if (!p) return;
-        Bind(p, *it.material, it.block, true);
-        GlMesh* g = EnsureMesh(*it.mesh);
-        glBindVertexArray(g->vao);
-        pointInstances(sentinel);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += g->indexCount / 3;
-    };
     bool skyDone = false;
     auto flushSky = [&] {
         if (skyDone) return;
         skyDone = true;
         for (const DrawItem& s : items)
-            if (s.kind == DrawKind::Sky) drawSky(s);
+            if (s.kind == DrawKind::Sky) DrawSky(s);
     };
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& it = items[i];
-        if (!skyDone && (it.key >> 52) > static_cast<uint64_t>(RenderQueue::OpaqueLast)) flushSky();
+        if (!skyDone && DrawSortKey::Queue(it.key) > static_cast<uint64_t>(RenderQueue::OpaqueLast))
+            flushSky();
         switch (it.kind) {
-            case DrawKind::Mesh: {
-                size_t j = i + 1;
-                if (!it.block)
-                    while (j < n && items[j].kind == DrawKind::Mesh && items[j].material == it.material &&
-                           items[j].mesh == it.mesh && !items[j].block)
-                        ++j;
-                const GlProgram* p = shaders.Get(ShaderLibrary::Surface, Flags(*it.material));
-                if (p) {
-                    Bind(p, *it.material, it.block, false);
-                    GlMesh* g = EnsureMesh(*it.mesh);
-                    glBindVertexArray(g->vao);
-                    pointInstances(it.first);
-                    const GLsizei count = static_cast<GLsizei>(j - i);
-                    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, count);
-                    ++stats.drawCalls;
-                    stats.triangles += g->indexCount / 3 * count;
-                }
-                i = j - 1;
+            case DrawKind::Mesh:
+                i = DrawMeshRun(i) - 1;
                 break;
-            }
-            case DrawKind::Skinned: {
-                const GlProgram* p =
-                    shaders.Get(ShaderLibrary::Surface, Flags(*it.material) | ShaderLibrary::Skinned);
-                if (!p) break;
-                Bind(p, *it.material, it.block, false);
-                const int nb = static_cast<const SkinnedMeshRenderer*>(it.renderer)->BoneMatrices(bones);
-                if (p->bones >= 0 && nb > 0) glUniformMatrix4fv(p->bones, nb, GL_FALSE, &bones[0][0][0]);
-                GlMesh* g = EnsureMesh(*it.mesh);
-                glBindVertexArray(g->vao);
-                pointInstances(it.first);
-                glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-                ++stats.drawCalls;
-                stats.triangles += g->indexCount / 3;
+            case DrawKind::Skinned:
+                DrawSkinned(it);
                 break;
-            }
             case DrawKind::Sky:
                 break;  // see flushSky
-            case DrawKind::Effect: {
-                size_t j = i + 1;
-                uint32_t quads = it.count;
-                if (!it.block)
-                    while (j < n && items[j].kind == DrawKind::Effect && items[j].material == it.material &&
-                           items[j].shape == it.shape && !items[j].block &&
-                           items[j].first == it.first + quads) {
-                        quads += items[j].count;
-                        ++j;
-                    }
-                const GlProgram* p =
-                    shaders.Get(ShaderLibrary::Effect,
-                                Flags(*it.material) & (ShaderLibrary::Premultiply | ShaderLibrary::Textured));
-                if (p) {
-                    Bind(p, *it.material, it.block, false);
-                    if (p->shape >= 0) glUniform1i(p->shape, static_cast<int>(it.shape));
-                    glBindVertexArray(effectVao);
-                    glDrawElements(
-                        GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                        reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * 6 * sizeof(uint32_t)));
-                    ++stats.drawCalls;
-                    stats.triangles += static_cast<int>(quads * 2);
-                }
-                i = j - 1;
+            case DrawKind::Effect:
+                i = DrawEffectRun(i) - 1;
                 break;
-            }
         }
     }
     flushSky();
     glBindVertexArray(0);
+}
+
+void SceneRenderer::Impl::DrawSky(const DrawItem& it) {
+    const GlProgram* p = shaders.Get(ShaderLibrary::Sky, 0);
+    if (!p) return;
+    Bind(p, *it.material, it.block, true);
+    DrawMesh(*it.mesh, static_cast<uint32_t>(list.matrices.size() - 1), 0);  // the sentinel matrix
+}
+
+void SceneRenderer::Impl::DrawMesh(const Mesh& mesh, uint32_t first, GLsizei instances) {
+    GlMesh* g = EnsureMesh(mesh);
+    glBindVertexArray(g->vao);
+    PointInstances(first);
+    if (instances > 0)
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, instances);
+    else
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += g->indexCount / 3 * std::max<GLsizei>(instances, 1);
+}
+
+size_t SceneRenderer::Impl::DrawMeshRun(size_t i) {
+    const std::vector<DrawItem>& items = list.items;
+    const DrawItem& it = items[i];
+    size_t j = i + 1;
+    if (!it.block)
+        while (j < items.size() && items[j].kind == DrawKind::Mesh && items[j].material == it.material &&
+               items[j].mesh == it.mesh && !items[j].block)
+            ++j;
+    const GlProgram* p = shaders.Get(ShaderLibrary::Surface, Flags(*it.material));
+    if (!p) return j;
+    Bind(p, *it.material, it.block, false);
+    DrawMesh(*it.mesh, it.first, static_cast<GLsizei>(j - i));
+    return j;
+}
+
+void SceneRenderer::Impl::DrawSkinned(const DrawItem& it) {
+    const GlProgram* p = shaders.Get(ShaderLibrary::Surface, Flags(*it.material) | ShaderLibrary::Skinned);
+    if (!p) return;
+    Bind(p, *it.material, it.block, false);
+    const int nb = static_cast<const SkinnedMeshRenderer*>(it.renderer)->BoneMatrices(bones);
+    if (p->bones >= 0 && nb > 0) glUniformMatrix4fv(p->bones, nb, GL_FALSE, &bones[0][0][0]);
+    DrawMesh(*it.mesh, it.first, 0);
+}
+
+size_t SceneRenderer::Impl::DrawEffectRun(size_t i) {
+    const std::vector<DrawItem>& items = list.items;
+    const DrawItem& it = items[i];
+    size_t j = i + 1;
+    uint32_t quads = it.count;
+    if (!it.block)
+        while (j < items.size() && items[j].kind == DrawKind::Effect && items[j].material == it.material &&
+               items[j].shape == it.shape && !items[j].block && items[j].first == it.first + quads) {
+            quads += items[j].count;
+            ++j;
+        }
+    const GlProgram* p = shaders.Get(
+        ShaderLibrary::Effect, Flags(*it.material) & (ShaderLibrary::Premultiply | ShaderLibrary::Textured));
+    if (!p) return j;
+    Bind(p, *it.material, it.block, false);
+    if (p->shape >= 0) glUniform1i(p->shape, static_cast<int>(it.shape));
+    glBindVertexArray(effectVao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * 6 * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(quads * 2);
+    return j;
 }
 
 void SceneRenderer::Render(uint32_t framebuffer, int width, int height) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/core/Contract.h"
 #include "platform/core/DataDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -219,6 +220,7 @@ fs::path& MainDir() {
 }  // namespace
 
 KeyValueStore& KeyValueStore::Main() {
+    VX_ASSERT(OnMainThread());
     KeyValueStore& s = MainInstance();
     if (!s.IsOpen()) {
         const fs::path dir = MainDir().empty() ? DefaultDataDir() : MainDir();
@@ -404,40 +406,48 @@ bool KeyValueStore::Open(const fs::path& file) {
             _writeFailureLogged = true;
             return false;
         }
-        // Not damage: the file may hold every bit of the player's progress, so read it the careful way.
-        bool journalRead = true;
-        std::string readWhy;
-        outcome = ReadOnly(file, _values, journalRead, readWhy);
-        _writeFailureLogged = true;
-        if (outcome == OpenOutcome::Ok && journalRead) {
-            Log::Warn(
-                "saved progress {} cannot be written ({}); the game goes on with it in memory and saves it "
-                "when the file takes writes again",
-                file.string(), why);
-            return false;
-        }
-        if (outcome == OpenOutcome::Ok) {
-            // Writing now could put older values over the unread journal's newer ones.
-            _mayWrite = false;
-            Log::Warn(
-                "saved progress {} cannot be written ({}) and its latest changes could not be read; the game "
-                "goes on from the older values and this run is not saved",
-                file.string(), why);
-            return false;
-        }
-        if (outcome == OpenOutcome::Failed) {
-            _values.clear();
-            _mayWrite = false;
-            _problem = readWhy;
-            Log::Error(
-                "saved progress {} cannot be read ({}); the game starts from defaults, leaves the file "
-                "untouched and does not save this run",
-                file.string(), readWhy);
-            return false;
-        }
-        why = readWhy;  // damaged after all
+        if (!ReadUnwritable(file, why)) return false;
     }
+    return ReplaceDamaged(file, why);
+}
 
+bool KeyValueStore::ReadUnwritable(const fs::path& file, std::string& why) {
+    // Not damage: the file may hold every bit of the player's progress, so read it the careful way.
+    bool journalRead = true;
+    std::string readWhy;
+    const OpenOutcome outcome = ReadOnly(file, _values, journalRead, readWhy);
+    _writeFailureLogged = true;
+    if (outcome == OpenOutcome::Ok && journalRead) {
+        Log::Warn(
+            "saved progress {} cannot be written ({}); the game goes on with it in memory and saves it "
+            "when the file takes writes again",
+            file.string(), why);
+        return false;
+    }
+    if (outcome == OpenOutcome::Ok) {
+        // Writing now could put older values over the unread journal's newer ones.
+        _mayWrite = false;
+        Log::Warn(
+            "saved progress {} cannot be written ({}) and its latest changes could not be read; the game "
+            "goes on from the older values and this run is not saved",
+            file.string(), why);
+        return false;
+    }
+    if (outcome == OpenOutcome::Failed) {
+        _values.clear();
+        _mayWrite = false;
+        _problem = readWhy;
+        Log::Error(
+            "saved progress {} cannot be read ({}); the game starts from defaults, leaves the file "
+            "untouched and does not save this run",
+            file.string(), readWhy);
+        return false;
+    }
+    why = readWhy;  // damaged after all
+    return true;
+}
+
+bool KeyValueStore::ReplaceDamaged(const fs::path& file, const std::string& why) {
     // Damaged: kept for the player under a new name, and the game starts a fresh store.
     _values.clear();
     const fs::path aside = MoveAside(file);

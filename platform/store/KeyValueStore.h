@@ -131,6 +131,11 @@ public:
 
 private:
     void Reset(const std::filesystem::path& file);
+    /// Open's careful read of an existing file that takes no writes: false once the store holds what could
+    /// be read (or nothing, the file left untouched); true when the file proves damaged, `why` saying how.
+    bool ReadUnwritable(const std::filesystem::path& file, std::string& why);
+    /// Open's last resort for a damaged file: moved aside for the player and a fresh store started there.
+    bool ReplaceDamaged(const std::filesystem::path& file, const std::string& why);
     bool Put(std::string_view key, Value value);
     bool Flush();
     bool WriteDirty();

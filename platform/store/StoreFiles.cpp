@@ -1,5 +1,7 @@
 #include "platform/store/StoreFiles.h"
 
+#include "platform/core/Contract.h"
+
 namespace vx {
 
 namespace {
@@ -7,6 +9,7 @@ StoreFiles* s_used = nullptr;
 }  // namespace
 
 StoreFiles& StoreFiles::Get() {
+    VX_ASSERT(OnMainThread());
     return s_used ? *s_used : BackendStoreFiles();
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Frame.h"
 #include "platform/core/Log.h"
@@ -46,6 +47,7 @@ constexpr const char* s_missingTransform[] = {"", "tween: no transform to tween"
 }  // namespace
 
 TweenManager& TweenManager::Get() {
+    VX_ASSERT(OnMainThread());
     static TweenManager m;
     return m;
 }

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <tuple>
 
+#include "platform/core/Contract.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -52,6 +53,7 @@ bool HasCanvasAbove(const Transform* t) {
 }  // namespace
 
 UiSystem& UiSystem::Get() {
+    VX_ASSERT(OnMainThread());
     static UiSystem s;
     return s;
 }

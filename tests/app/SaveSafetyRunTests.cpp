@@ -18,7 +18,7 @@
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
-#include "tests/store/RawStore.h"
+#include "tests/platform/store/RawStore.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "audio/SoundEntity.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
-#include "tests/audio/AudioFixture.h"
+#include "tests/platform/audio/AudioFixture.h"
 
 namespace {
 

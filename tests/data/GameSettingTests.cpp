@@ -5,6 +5,7 @@
 #include "data/GameSetting.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "tests/TempDir.h"
 
 namespace {
@@ -14,11 +15,11 @@ class GameSettingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _root = vx::AssetStore::Get().Root();
-        GameSetting::ResetForTests();
+        vx::RunState::StartAfresh();
     }
     void TearDown() override {
         vx::AssetStore::Get().SetRoot(_root);
-        GameSetting::ResetForTests();
+        vx::RunState::StartAfresh();
     }
     void UseAssets(const char* tuningJson) {
         std::filesystem::create_directories(dir / "Tuning");

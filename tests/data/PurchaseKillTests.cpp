@@ -11,6 +11,7 @@
 #include "data/GameSetting.h"
 #include "data/SkinsConfig.h"
 #include "data/UserData.h"
+#include "platform/core/RunState.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/TempDir.h"
 
@@ -26,7 +27,7 @@ constexpr int Worth = 1000 + ChestCoins * 1;
 // Buys the pole, opens the chest, and undoes both (in one write each), over and over until killed.
 [[noreturn]] void Shop(const std::filesystem::path& dir) {
     KeyValueStore::OpenMain(dir);
-    UserData::ResetForTests();
+    vx::RunState::StartAfresh();
     KeyValueStore& store = KeyValueStore::Main();
     UserData& user = UserData::Inst();
     // Undoes the purchase and the chest (as far as the save holds them), each in one write.

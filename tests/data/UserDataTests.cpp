@@ -9,9 +9,10 @@
 #include "data/SkinsConfig.h"
 #include "data/UserData.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/TempDir.h"
-#include "tests/store/RawStore.h"
+#include "tests/platform/store/RawStore.h"
 
 namespace {
 using vx::KeyValueStore;
@@ -22,14 +23,12 @@ class UserDataTest : public ::testing::Test {
 protected:
     void SetUp() override { Restart(); }
     void TearDown() override {
-        UserData::ResetForTests();
-        GameSetting::ResetForTests();
+        vx::RunState::StartAfresh();
         KeyValueStore::CloseMain();
     }
     // The game starts again on the same save.
     void Restart() {
-        UserData::ResetForTests();
-        GameSetting::ResetForTests();
+        vx::RunState::StartAfresh();
         KeyValueStore::OpenMain(dir.Path());
     }
     static KeyValueStore& Store() { return KeyValueStore::Main(); }
@@ -230,7 +229,7 @@ TEST_F(UserDataTest, CoinsAndLevelsSaturate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Store().SetInt("Money", c.stored);
-        UserData::ResetForTests();
+        vx::RunState::StartAfresh();
         UserData& u = UserData::Inst();
         std::vector<int> events;
         const int id = u.OnMoneyChange.Add([&](int d) { events.push_back(d); });

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Trace.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -201,7 +202,7 @@ TEST_F(RaceTest, ContentErrorsEndTheStepWithoutACrash) {
     Write(
         "Tuning/LevelColorSetting.json",
         R"({"RoadColorList":[[1,0,0,1]],"FogColorList":[],"SkyColorList":[],"PlayerColorList":[[1,1,1,1]]})");
-    LevelColorSetting::ResetForTests();
+    vx::RunState::StartAfresh();
     WriteStage("1001");
     vx::AssetStore::Get().ClearCache();
     GameStage* c = GameStage::Create();

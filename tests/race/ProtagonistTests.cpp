@@ -1,6 +1,7 @@
 #include <numeric>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
@@ -355,7 +356,7 @@ TEST_F(RacerTest, RaceCoinsReachTheStoreAtTheFinishAPauseOrWhenTheStageGoes) {
     for (const Case& c : {Case{"finish", 0}, Case{"app pause", 1}, Case{"stage destroyed", 2}}) {
         SCOPED_TRACE(c.what);
         vx::KeyValueStore::Main().SetInt("Money", 10);
-        UserData::ResetForTests();
+        vx::RunState::StartAfresh();
         Start();
         std::vector<int> changes;
         UserData::Inst().OnMoneyChange.Add([&changes](int d) { changes.push_back(d); });

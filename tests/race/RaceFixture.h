@@ -35,17 +35,11 @@ protected:
         oldRoot = vx::AssetStore::Get().Root();
         vx::AssetStore::Get().SetRoot(dir / "assets");
         vx::KeyValueStore::OpenMain(dir / "data");
-        UserData::ResetForTests();
-        GameSetting::ResetForTests();
-        PlayerBaseSetting::ResetForTests();
-        LevelColorSetting::ResetForTests();
         WriteCommonAssets();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        UIManager::Inst = nullptr;
         vx::KeyValueStore::CloseMain();
-        UserData::ResetForTests();
         vx::AssetStore::Get().SetRoot(oldRoot);
     }
 

@@ -5,6 +5,7 @@
 
 #include "data/UserData.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -18,7 +19,7 @@
 #include "tests/EngineFixture.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
-#include "tests/sdk/SdkReset.h"
+#include "tests/platform/sdk/SdkReset.h"
 #include "ui/QuickHint.h"
 #include "ui/QuickHintItem.h"
 #include "ui/UIManager.h"
@@ -39,17 +40,16 @@ protected:
         EngineTest::SetUp();
         vx::UiSystem::Get().Reset();
         vxtest::ResetSdks();
-        ADSManager::ResetForTests();
+        vx::RunState::StartAfresh();
         vx::KeyValueStore::OpenMain(dir / "data");
-        UserData::ResetForTests();
+        vx::RunState::StartAfresh();
         UserData::latelyLevel(3);
         vx::WallClock::SetSource([this] { return now; });
     }
     void TearDown() override {
         vx::Trace::Close();
         vxtest::ResetSdks();
-        ADSManager::ResetForTests();
-        UserData::ResetForTests();
+        vx::RunState::StartAfresh();
         vx::KeyValueStore::CloseMain();
         vx::UiSystem::Get().Reset();
         EngineTest::TearDown();
@@ -68,7 +68,7 @@ TEST_F(ADSManagerTest, TheGapIsMoreThanFortyWallClockSeconds) {
     const Case cases[] = {
         {0ms, false}, {39'999ms, false}, {40'000ms, false}, {40'001ms, true}, {41'000ms, true}};
     for (const Case& c : cases) {
-        ADSManager::ResetForTests();
+        vx::RunState::StartAfresh();
         const auto start = now;
         ADSManager::LastShowAdsTime();  // the pacing state is first used now
         Pass(c.after);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Trace.h"
 #include "platform/sdk/AttributionSdk.h"
 #include "platform/sdk/SocialSdk.h"
@@ -14,7 +15,7 @@
 #include "tests/EngineFixture.h"
 #include "tests/TempDir.h"
 #include "tests/TraceReader.h"
-#include "tests/sdk/SdkReset.h"
+#include "tests/platform/sdk/SdkReset.h"
 
 namespace {
 
@@ -174,14 +175,14 @@ TEST_F(AnalyticsTest, AttributionEventsCarryTheirNamesAndStringParametersInOrder
 }
 
 TEST_F(AnalyticsTest, TheProductIdentifiersAreSettingsFromTheirTuningAsset) {
-    CommonString::ResetForTests();
+    vx::RunState::StartAfresh();
     EXPECT_EQ(CommonString::PACKAGE_NAME(), "com.mirthwick.vexalune");
     EXPECT_EQ(CommonString::THIS_APP_ID(), "6740213587");
     EXPECT_EQ(CommonString::DESCRIPTION_NAME(), "Vexalune");
     EXPECT_EQ(CommonString::SAVETO_ALBUM_FOLDER(), "Vexalune");
     EXPECT_EQ(CommonString::FACEBOOK_APPID().size(), 15u);
     EXPECT_EQ(CommonString::FACEBOOK_APPID().find_first_not_of("0123456789"), std::string::npos);
-    CommonString::ResetForTests();
+    vx::RunState::StartAfresh();
 }
 
 }  // namespace

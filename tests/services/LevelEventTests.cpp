@@ -6,8 +6,8 @@
 #include "platform/core/Trace.h"
 #include "services/FacebookEventHelper.h"
 #include "tests/TraceReader.h"
+#include "tests/platform/sdk/SdkReset.h"
 #include "tests/race/RaceFixture.h"
-#include "tests/sdk/SdkReset.h"
 #include "ui/GameUIView.h"
 
 namespace {

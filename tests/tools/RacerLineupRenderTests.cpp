@@ -22,7 +22,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screen.h"
-#include "tests/render/OffscreenFixture.h"
+#include "tests/platform/render/OffscreenFixture.h"
 
 namespace {
 

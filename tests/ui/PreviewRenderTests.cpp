@@ -27,7 +27,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
-#include "tests/render/OffscreenFixture.h"
+#include "tests/platform/render/OffscreenFixture.h"
 #include "ui/RenderTexManager.h"
 #include "ui/RenderWeaponView.h"
 

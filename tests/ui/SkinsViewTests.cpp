@@ -10,6 +10,7 @@
 #include "data/UserData.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunState.h"
 #include "platform/core/Trace.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
@@ -273,7 +274,7 @@ TEST_F(SkinsViewTest, EquippingSavesTheItemAndTheRaceBehindFollowsWhenTheShopClo
     EXPECT_EQ(poleReskins, 1);
     EXPECT_FALSE(oldSkin);  // the racer was re-dressed
     // Saved at once, and the next race's player carries the new pole.
-    UserData::ResetForTests();
+    vx::RunState::StartAfresh();
     EXPECT_EQ(UserData::UsedPoleKey(), "105");
     EXPECT_EQ(UserData::UsedSkinKey(), "203");
     Protagonist& racer = Racer(stage, 0);

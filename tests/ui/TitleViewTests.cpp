@@ -7,6 +7,7 @@
 #include "data/UserData.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RunState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/store/KeyValueStore.h"
@@ -33,16 +34,14 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         vx::KeyValueStore::OpenMain(dir.Path());
-        UserData::ResetForTests();
-        GameSetting::ResetForTests();
+        vx::RunState::StartAfresh();
         vx::Engine::Get().Instantiate(vx::AssetStore::Get().LoadTemplate("UI/Prefab/TitleView"), nullptr);
         title = TitleView::inst.Get();
         ASSERT_NE(title, nullptr);
     }
     void TearDown() override {
         EngineTest::TearDown();
-        UserData::ResetForTests();
-        GameSetting::ResetForTests();
+        vx::RunState::StartAfresh();
         vx::KeyValueStore::CloseMain();
     }
     float PulseX() const { return title->moneyTrans->LocalScale().x; }

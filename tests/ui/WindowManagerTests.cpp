@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -127,7 +129,11 @@ TEST_P(TallScreens, OnlyScreensTallerThan2To1Point1ShiftTheWindow) {
 }
 INSTANTIATE_TEST_SUITE_P(Heights, TallScreens,
                          ::testing::Values(TallCase{2280, true}, TallCase{2268, false},
-                                           TallCase{2160, false}));
+                                           TallCase{2160, false}),
+                         [](const auto& info) {
+                             return "1080x" + std::to_string(info.param.height) +
+                                    (info.param.shifted ? "_Shifted" : "_Kept");
+                         });
 
 TEST_F(WindowManagerTest, ShowBlackPausesUntilTheScreenIsBlackThenRunsTheActionsInOrder) {
     std::vector<std::string> calls;
