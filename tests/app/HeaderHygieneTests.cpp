@@ -184,8 +184,6 @@ const std::vector<UpwardInclude> s_allowedUpward = {
     {"track/CamerController.cpp", "race/PlayerBaseSetting.h", "the speed-up widens the view by the tuning"},
     {"track/CamerController.cpp", "race/Protagonist.h", "the camera follows the player's racer"},
     {"track/ColliderDestroy.cpp", "race/GameStage.h", "the break effect is created under the stage"},
-    {"track/SceneryTint.cpp", "race/GameStage.h", "the scenery takes the current level's colours"},
-    {"track/SceneryTint.cpp", "race/LevelColorSetting.h", "the scenery takes the level palette"},
     {"track/Springboard.cpp", "race/Protagonist.h", "a springboard springs the racer on it"},
     {"race/GameStage.cpp", "ui/GameResultView.h", "2 s after the player's finish the result screen opens"},
     {"race/GameStage.cpp", "ui/GameUIView.h", "the player's finish closes the race HUD"},
