@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "app/HeadlessRace.h"
 #include "bench/AllocCounter.h"
 #include "data/UserData.h"
 #include "platform/app/App.h"
@@ -28,13 +29,8 @@ namespace fs = std::filesystem;
 
 /// A fresh save in a temporary folder with the tutorial done and the level counter at `level`.
 void FreshSave(int level) {
-    const fs::path dir = fs::temp_directory_path() / "vx_bench_save";
-    vx::KeyValueStore::CloseMain();
-    fs::remove_all(dir);
-    vx::KeyValueStore::OpenMain(dir);
-    vx::RunState::StartAfresh();
-    UserData::Tutorials(true);
-    UserData::latelyLevel(level);
+    FreshSaveAtLevel(fs::temp_directory_path() / "vx_bench_save", level);
+    vx::KeyValueStore::OpenMain(fs::temp_directory_path() / "vx_bench_save");
 }
 
 void Teardown() {
@@ -206,23 +202,8 @@ BENCHMARK(BM_RaceFrame)
 
 // A whole race of level 25, headless, played by the autopilot: the multiple of real time.
 double RaceLevel25(double& gameSeconds) {
-    FreshSave(25);
-    vx::KeyValueStore::CloseMain();
-    vx::AppOptions o;
-    o.headless = true;
-    o.autoplay = true;
-    o.races = 1;
-    o.seconds = 600;
-    o.dataDir = (fs::temp_directory_path() / "vx_bench_save").string();
-    if (const char* t = std::getenv("VX_BENCH_TRACE")) o.trace = t;
-    vx::Time::Reset();  // the game time of a benchmark run before this one is not this race's
-    const auto t0 = std::chrono::steady_clock::now();
-    vx::App::Get().Run(o);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    gameSeconds = vx::Time::GameTime();
-    UIManager::Inst = nullptr;
-    vx::Time::Reset();
-    return wall;
+    const char* trace = std::getenv("VX_BENCH_TRACE");
+    return TimedHeadlessRace(25, gameSeconds, trace ? trace : "");
 }
 
 void BM_HeadlessRace(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <system_error>
 
 namespace vx {
 namespace {
@@ -43,7 +44,13 @@ DecodedClip::DecodedClip(std::shared_ptr<const std::vector<uint8_t>> bytes) : _b
     _sampleRate = _file->Info().samplerate;
     _pcm.reserve(static_cast<size_t>(std::max<sf_count_t>(_file->Info().frames, 0)) *
                  static_cast<size_t>(_channels));
-    _thread = std::thread([this] { Run(); });
+    try {
+        _thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a build without threads): each read decodes what it needs, on its own
+        // thread, so no reader waits for a decoder that never comes.
+        _inline = true;
+    }
 }
 
 DecodedClip::~DecodedClip() {
@@ -54,27 +61,38 @@ DecodedClip::~DecodedClip() {
     if (_thread.joinable()) _thread.join();
 }
 
+// Decodes one piece more of the clip into _pcm, with `lock` (on _m) let go while decoding and held again
+// on return; false once the clip is done.
+bool DecodedClip::DecodePiece(std::vector<int16_t>& piece, std::unique_lock<std::mutex>& lock) {
+    if (lock.owns_lock()) lock.unlock();
+    const int64_t n = _file->Read(piece.data(), s_decodeFrames);
+    lock.lock();
+    if (n > 0) _pcm.insert(_pcm.end(), piece.begin(), piece.begin() + n * _channels);
+    if (n <= 0 || _quit) {
+        _done = true;
+        _file.reset();
+        _bytes.reset();
+        return false;
+    }
+    return true;
+}
+
 void DecodedClip::Run() {
     std::vector<int16_t> piece(static_cast<size_t>(s_decodeFrames) * static_cast<size_t>(_channels));
-    while (true) {
-        const int64_t n = _file->Read(piece.data(), s_decodeFrames);
-        std::lock_guard lock(_m);
-        if (n > 0) _pcm.insert(_pcm.end(), piece.begin(), piece.begin() + n * _channels);
-        if (n <= 0 || _quit) {
-            _done = true;
-            break;
-        }
-        _grown.notify_all();
-    }
+    std::unique_lock lock(_m, std::defer_lock);
+    while (DecodePiece(piece, lock)) _grown.notify_all();
     _grown.notify_all();
-    _file.reset();
-    _bytes.reset();
 }
 
 int64_t DecodedClip::Read(int64_t at, int16_t* out, int64_t frames, bool wait) {
     if (!Valid()) return 0;
     std::unique_lock lock(_m);
     const auto decoded = [this] { return static_cast<int64_t>(_pcm.size()) / _channels; };
+    if (_inline && !_done && decoded() < at + frames) {
+        std::vector<int16_t> piece(static_cast<size_t>(s_decodeFrames) * static_cast<size_t>(_channels));
+        while (decoded() < at + frames && DecodePiece(piece, lock)) {
+        }
+    }
     if (wait)
         _grown.wait(lock, [&] { return _done || decoded() >= at + frames; });
     else if (!_done && decoded() < at + frames)

@@ -12,7 +12,8 @@
 namespace vx {
 
 /// A long clip decoded once per process and shared by every stream that plays the same encoded bytes: a
-/// thread of its own decodes it front to back, readers copy the part they need from memory. Looping and
+/// thread of its own decodes it front to back, readers copy the part they need from memory (where no thread
+/// can be started, each read decodes as far as it reads). Looping and
 /// playing it again (every race) never decodes again.
 class DecodedClip {
 public:
@@ -38,6 +39,7 @@ public:
 private:
     explicit DecodedClip(std::shared_ptr<const std::vector<uint8_t>> bytes);
     void Run();
+    bool DecodePiece(std::vector<int16_t>& piece, std::unique_lock<std::mutex>& lock);
 
     std::shared_ptr<const std::vector<uint8_t>> _bytes;  // decoder thread only, dropped when done
     std::unique_ptr<MemorySoundFile> _file;              // decoder thread only, closed when done
@@ -48,6 +50,7 @@ private:
     std::vector<int16_t> _pcm;  // decoded so far; guarded by _m
     bool _done = false;
     bool _quit = false;
+    bool _inline = false;  // no decoder thread: readers decode as far as they read
     std::thread _thread;
 };
 

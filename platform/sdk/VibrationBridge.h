@@ -3,8 +3,9 @@
 namespace vx {
 
 /// The app's Android-side vibration object, reached through the bridge to Android objects. The desktop
-/// build has no such object: each call writes one info line to the log and the `vibrate` trace event
-/// with the call's integers as `args`. Main thread only.
+/// and browser builds have no such object: each call writes one info line to the log and the `vibrate`
+/// trace event with the call's integers as `args`, and buzzes the device where it can (a phone's
+/// browser). Main thread only.
 class VibrationBridge {
 public:
     /// Creates the Android-side object (its constructor takes no arguments); keep it for the run.
