@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/app/WindowBackend.h"
@@ -8,6 +11,17 @@
 
 namespace vx {
 namespace {
+
+// Without a session bus of the player's own (a plain ssh or CI session has none), the windowing library
+// asks the bus library to launch one through the X display, which blocks the start for a minute when no
+// display answers. The game needs no session bus, so such a launch is never asked for. Set before main,
+// while no other thread reads the environment.
+[[maybe_unused]] const bool s_noBusLaunch = [] {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return false;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && ::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return false;
+    return ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0) == 0;
+}();
 
 WindowKey KeyOf(SDL_Keycode k) {
     switch (k) {
