@@ -72,6 +72,23 @@ if(NOT EXISTS ${VX_GAME_FONT})
 endif()
 configure_file(${VX_GAME_FONT} ${CMAKE_BINARY_DIR}/assets-built/Fonts/Comfortaa-Bold.ttf COPYONLY)
 
+# The race music (most of the download, and incompressible) stays out of the first asset pack: the page
+# fetches it after the first home frame (web/stage.mjs packs it as vexalune-late.data, listed in
+# late-files.json) and the game picks each tune up once it is there. The home tune (Bg_Energy) stays.
+set(VX_LATE_FILES "Audio/Fade.ogg" "Audio/Only Us.ogg" "Audio/Nightdrive.ogg" "Audio/Tailwind.ogg")
+set(VX_LATE_EXCLUDES "")
+set(VX_LATE_JSON "")
+foreach(f ${VX_LATE_FILES})
+  if(NOT EXISTS ${VX_SRC}/assets/${f})
+    message(FATAL_ERROR "late file assets/${f} not found")
+  endif()
+  string(REPLACE " " "?" pattern "${f}")  # a pattern with no space: one shell word
+  list(APPEND VX_LATE_EXCLUDES "SHELL:--exclude-file */assets/${pattern}")
+  string(APPEND VX_LATE_JSON "${VX_LATE_JSON_SEP}\"${f}\"")
+  set(VX_LATE_JSON_SEP ", ")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/late-files.json "[${VX_LATE_JSON}]\n")
+
 set(L ${VX_WEB_DEPS}/lib)
 target_link_libraries(vexalune PRIVATE
   vx_game vx_platform
@@ -83,7 +100,7 @@ target_link_options(vexalune PRIVATE ${VX_WEB_FLAGS}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,UTF8ToString
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
-  "SHELL:--pre-js ${VX_SRC}/web/pre.js"
+  "SHELL:--pre-js ${VX_SRC}/web/pre.js" ${VX_LATE_EXCLUDES}
   "SHELL:--preload-file ${VX_SRC}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/assets-built@/assets-built")
 set_property(TARGET vexalune APPEND PROPERTY LINK_DEPENDS ${VX_SRC}/web/pre.js)
