@@ -61,7 +61,9 @@ target_include_directories(vx_game PRIVATE ${VX_SRC})
 # and app/web/WebMain.cpp, the entry, runs frames on the browser's clock and adds the page's benchmark.
 file(GLOB VX_APP_SOURCES CONFIGURE_DEPENDS ${VX_SRC}/app/*.cpp ${VX_SRC}/app/web/*.cpp)
 list(FILTER VX_APP_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
-add_executable(vexalune ${VX_APP_SOURCES})
+# The sound file library's encoders are replaced by refusing stand-ins (web/compat/NoAudioEncoders.cpp):
+# the browser build reads those formats and never writes them.
+add_executable(vexalune ${VX_APP_SOURCES} ${VX_SRC}/web/compat/NoAudioEncoders.cpp)
 target_compile_options(vexalune PRIVATE ${VX_WARNINGS})
 target_include_directories(vexalune PRIVATE ${VX_SRC})
 set_target_properties(vexalune PROPERTIES SUFFIX ".js")
@@ -93,7 +95,7 @@ set(L ${VX_WEB_DEPS}/lib)
 target_link_libraries(vexalune PRIVATE
   vx_game vx_platform
   ${L}/libBulletDynamics.a ${L}/libBulletCollision.a ${L}/libLinearMath.a ${L}/libfreetype.a
-  ${L}/libsqlite3.a ${L}/libsndfile.a ${L}/libvorbisenc.a ${L}/libvorbis.a ${L}/libFLAC.a ${L}/libopus.a
+  ${L}/libsqlite3.a ${L}/libsndfile.a ${L}/libvorbis.a ${L}/libFLAC.a ${L}/libopus.a
   ${L}/libogg.a)
 target_link_options(vexalune PRIVATE ${VX_WEB_FLAGS}
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576

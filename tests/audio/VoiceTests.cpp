@@ -406,6 +406,7 @@ TEST_F(VoiceTest, MusicAskedForBeforeItsFileArrivedStartsWhenItIsThere) {
         const int c = static_cast<int>(meanwhile);
         Voice::StopBackgroundMusic();
         SoundEntity::s_lastPlayingBgMusicName.clear();
+        vx::AudioClip::ClearCache();  // the clip loaded in the case before
         std::filesystem::rename(file, away);
         vx::AssetStore::ExpectLateFiles(true);
         {
