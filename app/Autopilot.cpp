@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/UserData.h"
+#include "platform/app/App.h"
 #include "platform/core/Frame.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -274,7 +275,23 @@ void Race(GameStage* stage, Protagonist* p) {
 
 }  // namespace
 
+namespace {
+// What the bot remembers of a run; a new run starts without it.
+void Forget() {
+    s_screenSince = -1;
+    s_lastTap = -1;
+    s_lastButton.clear();
+    s_pressedAt = -1;
+    s_holdingTutorial = false;
+    s_barsOf.clear();
+    s_bars.clear();
+    s_boards.clear();
+}
+}  // namespace
+
 void Autopilot::Install() {
+    static const bool s_forgetsAtRunStart = (App::AddRunStartHook([] { Forget(); }), true);
+    (void)s_forgetsAtRunStart;
     if (s_installed) return;
     s_installed = true;
     s_hook = Frame::Get().AddHook(FramePhase::Input, &Autopilot::Step);

@@ -2,16 +2,22 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/Autopilot.h"
 #include "app/BalanceReport.h"
 #include "app/Prefs.h"
 #include "app/RaceReport.h"
 #include "platform/app/App.h"
+#include "platform/app/InputScript.h"
 
 int ReadCommandLine(int argc, char** argv, vx::AppOptions& o) {
     CLI::App cli{"Vexalune: a tap-racing game"};
@@ -29,12 +35,21 @@ int ReadCommandLine(int argc, char** argv, vx::AppOptions& o) {
         });
     cli.add_option("--races", o.races, "quit after the player's racer finished N races")
         ->check(CLI::PositiveNumber);
-    cli.add_option("--seed", o.seed, "seed of all game randomness");
+    cli.add_option("--seed", o.seed, "seed of all game randomness")->check([](const std::string& s) {
+        // The parser takes "-1" and numbers past 64 bits as the largest seed: neither is one.
+        uint64_t v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        return !s.empty() && ec == std::errc() && end == s.data() + s.size()
+                   ? std::string()
+                   : std::string("expected a whole number from 0 to 18446744073709551615");
+    });
     cli.add_option("--data-dir", o.dataDir, "where saves and screenshots go");
     cli.add_option("--trace", o.trace, "write the trace (JSON lines) to FILE");
     cli.add_option("--trace-every", o.traceEvery, "racer snapshot every N frames")
         ->check(CLI::PositiveNumber);
-    cli.add_option("--input", o.input, "scripted input, one event a line")->check(CLI::ExistingFile);
+    cli.add_option("--input", o.input, "scripted input, one event a line")->check([](const std::string& s) {
+        return vx::InputScript::Refusal(s);
+    });
     cli.add_flag("--autoplay", o.autoplay, "a bot plays");
     cli.add_option("--screenshot", o.screenshot, "write the frame at --seconds as PNG");
     std::string size;
@@ -76,6 +91,21 @@ int ReadCommandLine(int argc, char** argv, vx::AppOptions& o) {
         return 2;
     }
     if (*prefs) return vx::RunPrefs(o.dataDir, prefsArgs);
+    // No output flag may write over the saved progress.
+    const std::filesystem::path dataDir =
+        o.dataDir.empty() ? vx::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    std::vector<std::pair<const char*, std::string>> outputs = {{"--screenshot", o.screenshot},
+                                                                {"--trace", o.trace}};
+    if (!report.empty()) {
+        outputs.emplace_back("--report", report);
+        outputs.emplace_back("--report", BalanceReport::ChartFile(report).string());
+    }
+    for (const auto& [flag, file] : outputs) {
+        if (std::string why = vx::OutputOverwritesSave(file, dataDir); !why.empty()) {
+            std::cerr << "vexalune: " << flag << ": " << why << "\n";
+            return 2;
+        }
+    }
     if (!size.empty()) vx::ParseSize(size, o.width, o.height);
     if (o.autoplay) vx::Autopilot::Install();
     if (!report.empty()) BalanceReport::Install(report);

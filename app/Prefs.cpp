@@ -6,6 +6,7 @@
 
 #include "data/UserData.h"
 #include "platform/app/App.h"
+#include "platform/store/FolderLock.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace vx {
@@ -87,6 +88,15 @@ int RunPrefs(const std::string& dataDir, const std::vector<std::string>& args) {
         if (!store.Has(args[1])) return 1;
         std::cout << Printable(store.GetString(args[1])) << "\n";
         return 0;
+    }
+    // A running game keeps all of its values in memory and writes them back: a change made beside it
+    // would be overwritten, so none is made.
+    FolderLock lock;
+    std::string why;
+    if (lock.Take(dir, 500, why) == FolderLock::Outcome::Busy) {
+        std::cerr << "vexalune prefs: a game is running on " << dir.string()
+                  << "; quit it before changing its saved progress\n";
+        return 2;
     }
     store.Open(file);
     const std::string& key = args[1];

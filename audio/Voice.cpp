@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -203,7 +204,14 @@ void Voice::PlayBgMusic(const std::string& key) {
 
 void Voice::PlayBackground(const std::string& key) {
     if (!GetMusic()) return;
-    const SoundConfig& row = SoundConfig::Get(key);
+    const SoundConfig* found = SoundConfig::Dic().Find(key);
+    if (!found) {
+        // Music is no reason to stop a race start: a missing row is said once and plays nothing.
+        static std::set<std::string, std::less<>> s_missing;
+        if (s_missing.insert(key).second) vx::Log::Error("no sound row {}: that music is not played", key);
+        return;
+    }
+    const SoundConfig& row = *found;
     const std::string name = PickName(row.Name);
     s_waitingMusic.reset();
     if (StartMusic(key, name, row.Volume) || !SoundEntity::s_instance) return;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "data/GameSetting.h"
@@ -80,12 +82,31 @@ UserData& UserData::Inst() {
     return *s_inst;
 }
 
+namespace {
+// The saved coin count. Another tool may have stored it as a float or as text: a number keeps its meaning
+// (the nearest whole count, within the int range); anything else is said once and counts as no coins.
+int StoredCoins() {
+    const vx::KeyValueStore& store = Store();
+    if (!store.Has("Money")) return 0;
+    if (const std::optional<double> n = store.GetNumber("Money"))
+        return static_cast<int>(
+            std::clamp(std::nearbyint(*n), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    static std::string s_reported;
+    const std::string stored = store.GetString("Money");
+    if (stored != s_reported) {
+        s_reported = stored;
+        vx::Log::Warn("saved Money \"{}\" is not a number; the game counts 0 coins", Shown(stored));
+    }
+    return 0;
+}
+}  // namespace
+
 // The caches start from the store, so the first change event carries the true difference.
-UserData::UserData() : money(Store().GetInt("Money", 0)), hasBoxKey(Store().GetInt("HasBoxKey", 0)) {}
+UserData::UserData() : money(StoredCoins()), hasBoxKey(Store().GetInt("HasBoxKey", 0)) {}
 
 int UserData::Money() {
     if (moneyPending) return money;
-    money = Store().GetInt("Money", 0);
+    money = StoredCoins();
     return money;
 }
 
@@ -187,14 +208,44 @@ bool UserData::IsOwnGoods(std::string_view key) {
     return Store().GetInt(GoodsKey(key), 0) == 1 || key == "101" || key == "201";
 }
 
-void UserData::BuyGoodsAndUse(std::string_view key) {
+namespace {
+// Writes made inside it reach the file in one transaction when it ends (also when a throw ends it).
+class OneWrite {
+public:
+    OneWrite() { Store().BeginBatch(); }
+    ~OneWrite() { Store().CommitBatch(); }
+    OneWrite(const OneWrite&) = delete;
+    OneWrite& operator=(const OneWrite&) = delete;
+};
+}  // namespace
+
+void UserData::BuyGoodsAndUse(std::string_view key, int price) {
     const SkinsConfig& row = SkinsConfig::Get(key);  // an unknown item stores nothing
-    Store().SetInt(GoodsKey(key), 1);
-    if (row.isPole)
-        UsedPoleKey(key);
-    else
-        UsedSkinKey(key);
+    {
+        OneWrite once;
+        if (price != 0) Inst().AddMoney(-price);
+        Store().SetInt(GoodsKey(key), 1);
+        if (row.isPole)
+            UsedPoleKey(key);
+        else
+            UsedSkinKey(key);
+    }
     Store().Save();
+}
+
+void UserData::TakeSkinReward(std::string_view key) {
+    {
+        OneWrite once;
+        BuyGoodsAndUse(key);
+        GetSkinProgress(0);
+    }
+    Store().Save();
+}
+
+void UserData::OpenChest(int coins) {
+    OneWrite once;
+    HasBoxKey(HasBoxKey() - 1);
+    AddMoney(coins);
 }
 
 void UserData::SetNoAds() {
@@ -279,6 +330,8 @@ UserData::Edit UserData::CheckEdit(std::string_view key, std::string_view value)
             edit.refusal = "\"" + Shown(value) + "\" is outside the integer range -2147483648 to 2147483647";
         else if (value.empty() || end != last || ec != std::errc())
             edit.refusal = "\"" + Shown(key) + "\" takes a whole number, not \"" + Shown(value) + "\"";
+        else if (key == "LatelyLevelIndex" && edit.number < 1)
+            edit.refusal = "\"LatelyLevelIndex\" counts levels from 1, not " + Shown(value);
         return edit;
     }
     const bool pole = kind == KeyKind::Pole;

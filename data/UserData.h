@@ -63,9 +63,15 @@ public:
     static void UsedPoleKey(std::string_view key);
     /// True when the item is owned; the first pole "101" and the first skin "201" always are.
     static bool IsOwnGoods(std::string_view key);
-    /// Marks the item owned, equips it as pole or skin by its table row, and flushes the store to disk.
-    /// Takes no coins. An unknown key is a content error and changes nothing.
-    static void BuyGoodsAndUse(std::string_view key);
+    /// Takes `price` coins, marks the item owned and equips it as pole or skin by its table row, all in one
+    /// store transaction (a kill leaves all of it or none), and flushes the store to disk. An unknown key is
+    /// a content error and changes nothing.
+    static void BuyGoodsAndUse(std::string_view key, int price = 0);
+    /// The result screen's skin reward: owns and equips the skin and starts its progress again, in one
+    /// store transaction, flushed to disk.
+    static void TakeSkinReward(std::string_view key);
+    /// Opens a chest: spends one key and pays `coins`, in one store transaction.
+    void OpenChest(int coins);
     /// Switches ads off (store "IsNoads" = 1).
     static void SetNoAds();
     /// True when ads are switched off.

@@ -169,7 +169,9 @@ void GameStage::StartGame() {
     for (auto& p : pList)
         if (p) p->StartGame();
     if (!UserData::Tutorials()) UIManager::OpenWindow<TutorialsView>();
-    Voice::PlayBgMusic(Voice::BgMusicName + std::to_string(UserData::latelyLevel() % 4 + 1));
+    // Four race tunes in turn; a counter below 1 (a save edited by another tool) wraps backwards.
+    const int tune = ((UserData::latelyLevel() % 4) + 4) % 4 + 1;
+    Voice::PlayBgMusic(Voice::BgMusicName + std::to_string(tune));
 }
 
 void GameStage::RankingPass() {

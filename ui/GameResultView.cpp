@@ -128,8 +128,7 @@ void GameResultView::CountDone() {
 void GameResultView::NextBtnClick() {
     if (Object()->DestroyPending()) return;
     if (UserData::GetSkinProgress() >= 100 && skinConfig) {
-        UserData::BuyGoodsAndUse(skinConfig->key);
-        UserData::GetSkinProgress(0);
+        UserData::TakeSkinReward(skinConfig->key);
     }
     BackHome();
 }

@@ -147,6 +147,12 @@ void GiftView::BoxClick(vx::Button* box) {
 
     const int index = LUtils::RandomIndex(weightList);
     const int amount = giftList.at(static_cast<size_t>(index));
+    // The coins fly from the chest to the title bar's counter, which counts up to the new amount.
+    if (TitleView* title = TitleView::inst.Get())
+        if (auto* r = box->Object()->GetComponent<vx::RectTransform>())
+            title->FlyCoins(r->ScreenCenter(), amount);
+    // The key and the coins are saved together before the chest opens.
+    user.OpenChest(amount);
     AnimatorUnder(box->GetTransform())->Play("anim_chest_open", -1, 0.f);
     vx::Transform* content = vx::NeedChild(cell, "Content", s_screen);
     StaticUtils::DelayToDo(this, OpenTime,
@@ -160,12 +166,6 @@ void GiftView::BoxClick(vx::Button* box) {
     giftList.erase(giftList.begin() + index);
     weightList.erase(weightList.begin() + index);
 
-    user.HasBoxKey(user.HasBoxKey() - 1);
-    // The coins fly from the chest to the title bar's counter, which counts up to the new amount.
-    if (TitleView* title = TitleView::inst.Get())
-        if (auto* r = box->Object()->GetComponent<vx::RectTransform>())
-            title->FlyCoins(r->ScreenCenter(), amount);
-    user.AddMoney(amount);
     if (user.HasBoxKey() > 0 && !giftList.empty()) return;
     if (giftList.empty()) {
         noThanksBtn->Object()->SetActive(true);

@@ -232,12 +232,14 @@ void SkinsView::UnLockPoleClick() {
         QuickHint::Inst()->AddContent(StaticUtils::Language("@NotEnoughMoney"));
         return;
     }
-    user.Money(user.Money() - price);
-    mask->Object()->SetActive(true);
     const int n = static_cast<int>(unLockPoleList.size());
     _lotteryWinner = vx::Random::Range(0, n);
     _lotterySteps = _lotteryWinner + 2 * n;
     _lotteryPrize = unLockPoleList[static_cast<size_t>(_lotteryWinner)]->Object()->Name();
+    // The price, the pole and its use are saved together before the highlight runs; the shop shows the
+    // pole when the highlight ends.
+    UserData::BuyGoodsAndUse(_lotteryPrize, price);
+    mask->Object()->SetActive(true);
     SetSelected(unLockPoleList[0].Get(), true);
     _lotteryAt = 1;
     _lottery = vx::Timers::Get().Routine(this, LotteryStepTime, [this] {
@@ -261,7 +263,6 @@ void SkinsView::LotteryEnd() {
     vx::Transform* winner = unLockPoleList.at(w).Get();
     _lotteryWinner = -1;
     mask->Object()->SetActive(false);
-    UserData::BuyGoodsAndUse(_lotteryPrize);
     _lotteryPrize.clear();
     if (!winner) return;
     if (vx::Transform* previous = poleSelectTrans.Get(); previous && previous != winner)
@@ -310,9 +311,8 @@ void SkinsView::Close() {
 }
 
 void SkinsView::OnDestroyed() {
-    // The coins are spent when the lottery starts: a shop torn down during the highlight still hands over
-    // the pole.
-    if (!_lotteryPrize.empty()) UserData::BuyGoodsAndUse(_lotteryPrize);
+    // The pole was bought when the lottery started: a shop torn down during the highlight has nothing
+    // left to hand over.
     _lotteryPrize.clear();
     _lotteryWinner = -1;
     // The large preview's raw image takes its render scene along; this covers a set-up cut short before.

@@ -15,6 +15,12 @@
 #include "platform/core/Timers.h"
 #include "platform/core/Trace.h"
 #include "platform/render/Screen.h"
+#include "platform/sdk/AdsSdk.h"
+#include "platform/sdk/AttributionSdk.h"
+#include "platform/sdk/Network.h"
+#include "platform/sdk/SdkDispatch.h"
+#include "platform/sdk/SocialSdk.h"
+#include "platform/store/FolderLock.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Input.h"
 
@@ -29,9 +35,43 @@ std::vector<std::function<void(App&)>>& RunEndHooks() {
     static std::vector<std::function<void(App&)>> h;
     return h;
 }
+std::vector<std::function<void()>>& RunStartHooks() {
+    static std::vector<std::function<void()>> h;
+    return h;
+}
 std::unique_ptr<InputScript> s_script;
 int s_inputHook = 0;
+FolderLock s_dataLock;  // held from boot to shutdown: one game at a time on a data folder
+
+// The keys a run leaves unsaved, for the line that says so.
+std::string KeyList(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& k : keys) out += (out.empty() ? "" : ", ") + k;
+    return out;
+}
 }  // namespace
+
+std::string OutputOverwritesSave(const std::string& output, const std::filesystem::path& dataDir) {
+    namespace fs = std::filesystem;
+    if (output.empty()) return {};
+    std::error_code ec;
+    const fs::path out = fs::weakly_canonical(fs::absolute(output, ec), ec);
+    const fs::path dir = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
+    // The store, its journal, index and count, and the damaged copies kept beside it.
+    const std::string store = KeyValueStore::FileName;
+    auto isSaveFile = [&](const std::string& name) {
+        return name == store || name.starts_with(store + "-") || name.starts_with(store + ".damaged-");
+    };
+    if (out.parent_path() == dir && isSaveFile(out.filename().string()))
+        return output + " is the saved progress or one of its side files";
+    // A second name (a hard link) of one of them.
+    if (fs::exists(out, ec) && fs::is_directory(dir, ec)) {
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (isSaveFile(e.path().filename().string()) && fs::equivalent(e.path(), out, ec))
+                return output + " is another name of the saved progress file " + e.path().string();
+    }
+    return {};
+}
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
@@ -56,6 +96,10 @@ bool App::Windowed() const {
     return !_options.headless && WindowDriverSlot().begin;
 }
 
+void App::AddRunStartHook(std::function<void()> hook) {
+    RunStartHooks().push_back(std::move(hook));
+}
+
 void App::AddRunEndHook(std::function<void(App&)> hook) {
     RunEndHooks().push_back(std::move(hook));
 }
@@ -75,6 +119,23 @@ bool App::Boot(const AppOptions& options, std::string& error) {
     _racesFinished = 0;
     _failed = false;
     _failReason.clear();
+    _refused = false;
+    // Every run starts at time 0, frame 0, whatever ran in this process before it.
+    Time::Reset();
+    for (auto& hook : RunStartHooks()) hook();
+    // One game at a time keeps its progress in a folder: a second one would write its values over the
+    // first one's. A folder that cannot be opened at all (not made) is no other game's: the run goes on
+    // and its store says what cannot be saved.
+    {
+        const std::filesystem::path dir = DataDir();
+        std::string why;
+        if (s_dataLock.Take(dir, 1000, why) == FolderLock::Outcome::Busy) {
+            error = "the data folder " + dir.string() + " is in use by another game (" + why +
+                    "); only one game at a time may keep its progress there";
+            _refused = true;
+            return false;
+        }
+    }
     Random::Seed(options.seed);
     // The store opens its file in the data folder on first use (created then, not here).
     KeyValueStore::SetMainDir(options.dataDir.empty() ? DefaultDataDir()
@@ -130,6 +191,8 @@ void App::Quit(std::string reason) {
 
 void App::RaceFinished() {
     ++_racesFinished;
+    // The finish's writes are in: the journal is folded back now, so that it never grows.
+    if (KeyValueStore* store = KeyValueStore::MainIfOpen()) store->Checkpoint();
     if (_options.races > 0 && _racesFinished >= _options.races) Quit("races");
 }
 
@@ -164,8 +227,9 @@ bool App::Begin(const AppOptions& options) {
     std::string error;
     if (!Boot(options, error)) {
         Log::Error("{}", error);
+        const bool refused = _refused;
         Shutdown();
-        _exitCode = 1;
+        _exitCode = refused ? 2 : 1;
         return false;
     }
     _running = true;
@@ -201,7 +265,19 @@ int App::End() {
     return _exitCode;
 }
 
+void App::CheckSaved() {
+    KeyValueStore* store = KeyValueStore::MainIfOpen();
+    if (!store) return;
+    store->Save();
+    const std::vector<std::string> lost = store->Unsaved();
+    if (lost.empty()) return;
+    Log::Error("progress not saved: {} could not be written to {}", KeyList(lost), store->File().string());
+    Fail("progress not saved");
+}
+
 void App::Shutdown() {
+    // Progress that never reached the file is a failed run, whatever else went well.
+    if (_booted) CheckSaved();
     if (_booted) {
         const std::string reason = _quitReason.empty() ? "closed" : _quitReason;
         if (_failed)
@@ -213,7 +289,15 @@ void App::Shutdown() {
     Timers::Get().Reset();
     AudioDevice::Get().Close();
     AudioDevice::Get().SetUnheard(false);
+    if (_booted && !_failed) CheckSaved();  // what the scene's teardown wrote
     KeyValueStore::CloseMain();
+    s_dataLock.Release();
+    // The services start again at the next launch: nothing they were doing carries over into another run.
+    SdkDispatch::Reset();
+    AdsSdk::Reset();
+    AttributionSdk::Reset();
+    SocialSdk::Reset();
+    Network::Reset();
     // A trace cut short (a full disk) is not a record of the run: say so and fail the run.
     if (!Trace::Close()) {
         Log::Error("the trace could not be written whole");

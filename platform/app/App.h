@@ -73,6 +73,10 @@ public:
     };
     /// The window registers itself here; without one, runs fall back to the virtual clock.
     static void SetWindowDriver(WindowDriver driver);
+    /// Called at the start of every Boot, before anything of the run is made: game modules put their
+    /// process-wide state back to how a launch finds it, so that a second run in a process plays as the
+    /// first one did.
+    static void AddRunStartHook(std::function<void()> hook);
     /// Called once when Run's frame loop has ended, before the scene is torn down (final screenshot).
     static void AddRunEndHook(std::function<void(App&)> hook);
     /// Runs one headless frame of 1/fps seconds (backends and tests).
@@ -80,7 +84,9 @@ public:
 
 private:
     bool Windowed() const;
+    void CheckSaved();
     AppOptions _options;
+    bool _refused = false;   // Boot refused the run (the data folder is another game's)
     bool _running = false;   // between a Begin that booted and End
     bool _windowed = false;  // the run's frames come from the window
     int _exitCode = 0;
@@ -91,5 +97,10 @@ private:
     bool _failed = false;
     std::string _failReason;
 };
+
+/// Why an output file (--screenshot, --trace, --report) must not be written: it is the saved progress in
+/// `dataDir` or one of its side files (journal, index, count, kept damaged copies), also by another name;
+/// empty when it may be.
+std::string OutputOverwritesSave(const std::string& output, const std::filesystem::path& dataDir);
 
 }  // namespace vx

@@ -1,20 +1,51 @@
 #include "platform/app/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 namespace vx {
 
+std::string InputScript::Refusal(const std::string& file) {
+    // Opened without blocking, so that a named pipe nobody writes to is refused, not waited on.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "cannot read " + file + ": " + std::strerror(errno);
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok || !S_ISREG(st.st_mode)) return file + " is not a regular file";
+    if (static_cast<uint64_t>(st.st_size) > MostBytes)
+        return file + " is larger than " + std::to_string(MostBytes >> 20) + " MB";
+    return {};
+}
+
 bool InputScript::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
+    if (std::string why = Refusal(file); !why.empty()) {
+        error = "input script: " + why;
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read input script " + file;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), error);
+    // At most one byte past the limit: a file that grew since it was looked at is refused as well.
+    std::string text;
+    char piece[65536];
+    while (text.size() <= MostBytes && in.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    if (text.size() > MostBytes) {
+        error = "input script " + file + " is larger than " + std::to_string(MostBytes >> 20) + " MB";
+        return false;
+    }
+    return Parse(text, error);
 }
 
 bool InputScript::Parse(const std::string& text, std::string& error) {

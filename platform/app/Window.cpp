@@ -95,7 +95,11 @@ bool Window::Begin(App& app) {
     RenderDriver::Get().ReleaseOffscreen();  // the window's context takes over the renderer
     std::string error;
     if (!s.backend->Open(app.Options().width, app.Options().height, error)) {
-        Log::Error("cannot open a window: {}", error);
+        // No display is said as it is; any other reason is why this window cannot open.
+        if (error.starts_with(NoDisplay))
+            Log::Error("{}", error);
+        else
+            Log::Error("cannot open a window: {}", error);
         return false;
     }
     if (!SceneRenderer::Get().Init(error)) {

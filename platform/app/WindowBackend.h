@@ -19,6 +19,9 @@ struct WindowSurface {
     SafeInsets safe;
 };
 
+/// The whole reason a backend gives when there is no display to show a window on.
+inline constexpr const char* NoDisplay = "no display: use --headless for a run without a window";
+
 /// Where a backend's events go: devices to the window's input, closing and size changes to the window.
 class WindowEvents {
 public:

@@ -208,10 +208,14 @@ private:
 
     // A new empty object, or for a nested template a copy of it that this entry's keys then override.
     std::unique_ptr<SceneObject> Make(const nlohmann::json& o, const std::string& name) {
-        if (!o.contains("template")) return std::make_unique<SceneObject>(name);
+        if (!o.contains("template")) {
+            Count(1);
+            return std::make_unique<SceneObject>(name);
+        }
         _ctx.field = "template";
         if (!o["template"].is_string()) _ctx.Fail("wrong value type (asset path expected)");
         const SceneObject& t = _store.LoadTemplate(o["template"].get<std::string>());
+        Count(ObjectsIn(*t.GetTransform()));  // before the copy is made
         std::unique_ptr<SceneObject> obj = Engine::Get().CloneDetached(t);
         if (o.contains("name")) obj->SetName(name);
         return obj;
@@ -278,8 +282,22 @@ private:
     }
 
     AssetStore& _store;
+    // Objects in a tree, its root included.
+    static size_t ObjectsIn(const Transform& t) {
+        size_t n = 1;
+        for (int i = 0; i < t.ChildCount(); ++i) n += ObjectsIn(*t.GetChild(i));
+        return n;
+    }
+    // A tree that fans out past the limit is refused as soon as it would pass it.
+    void Count(size_t more) {
+        _objects += more;
+        if (_objects > AssetStore::MaxTreeObjects)
+            _ctx.Fail("more than " + std::to_string(AssetStore::MaxTreeObjects) + " objects in one tree");
+    }
+
     FieldReadContext _ctx;
     std::vector<PendingComponent> _pending;
+    size_t _objects = 0;  // made so far, nested templates' objects included
 };
 
 }  // namespace
@@ -340,6 +358,11 @@ const Texture& AssetStore::LoadTexture(std::string_view path) {
     return *_textures.GetOrLoad(path, [&] {
         const fs::path file = FileFor(path, ".png");
         int w = 0, h = 0, n = 0;
+        // The header first: its size decides what decoding would take.
+        if (stbi_info(file.string().c_str(), &w, &h, &n) && (w > MaxTextureSide || h > MaxTextureSide))
+            throw ContentError("texture \"" + std::string(path) + "\" is " + std::to_string(w) + "x" +
+                               std::to_string(h) + " pixels, larger than " + std::to_string(MaxTextureSide) +
+                               "x" + std::to_string(MaxTextureSide));
         stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
         if (!data) throw ContentError("missing or unreadable texture \"" + std::string(path) + "\"");
         auto tex = std::make_shared<Texture>();

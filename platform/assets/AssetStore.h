@@ -67,6 +67,12 @@ public:
     /// PNG texture by path (with extension ".png" added), decoded once and cached, valid until ClearCache()
     /// or SetRoot(); ContentError when refused, missing or unreadable.
     const Texture& LoadTexture(std::string_view path);
+    /// The largest texture side read, in pixels: a file whose header claims more is a content error, so
+    /// that no image can make the game take gigabytes.
+    static constexpr int MaxTextureSide = 4096;
+    /// The most objects one template or scene entry may make, nested templates included: a tree that fans
+    /// out past it is a content error, not an allocation the phone cannot make.
+    static constexpr size_t MaxTreeObjects = 50000;
     /// Width and height of PNG texture `path` from its header alone (no pixels decoded, nothing cached);
     /// ContentError when refused, missing or unreadable.
     TextureSize ReadTextureSize(std::string_view path) const;

@@ -74,15 +74,33 @@ public:
             d.error = "audio clip " + file.string() + " must be mono or stereo";
             return d;
         }
-        if (static_cast<double>(d.info.frames) / d.info.samplerate > AudioClip::StreamAbove) return d;
-        d.pcm.resize(static_cast<size_t>(d.info.frames) * static_cast<size_t>(d.info.channels));
-        const int64_t got = sound.Read(d.pcm.data(), d.info.frames);
-        if (got <= 0 && d.info.frames > 0) {
+        const bool known = d.info.frames != MemorySoundFile::UnknownFrames;
+        if (known && static_cast<double>(d.info.frames) / d.info.samplerate > AudioClip::StreamAbove)
+            return d;
+        // A file of unknown length is decoded a piece at a time: what fits a short clip is one, and a
+        // longer one streams, its length unknown (0) until it has played through.
+        const int64_t most =
+            known ? d.info.frames : static_cast<int64_t>(AudioClip::StreamAbove * d.info.samplerate) + 1;
+        const size_t channels = static_cast<size_t>(d.info.channels);
+        int64_t got = 0;
+        while (got < most) {
+            const int64_t piece = std::min<int64_t>(most - got, 16384);
+            d.pcm.resize(static_cast<size_t>(got + piece) * channels);
+            const int64_t n = sound.Read(d.pcm.data() + static_cast<size_t>(got) * channels, piece);
+            if (n <= 0) break;
+            got += n;
+        }
+        if (!known && got >= most) {
+            d.pcm.clear();
+            d.info.frames = 0;
+            return d;
+        }
+        if (got <= 0 && (d.info.frames > 0 || !known)) {
             d.error = "cannot decode audio clip " + file.string() + ": " + sound.Error();
             return d;
         }
         d.info.frames = got;
-        d.pcm.resize(static_cast<size_t>(got) * static_cast<size_t>(d.info.channels));
+        d.pcm.resize(static_cast<size_t>(got) * channels);
         d.bytes.reset();
         return d;
     }

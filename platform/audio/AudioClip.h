@@ -43,7 +43,7 @@ public:
 
     /// Asset path or name it was made with.
     const std::string& Name() const { return _name; }
-    /// Length in seconds.
+    /// Length in seconds (0 for a streamed clip whose file does not say its length).
     double Length() const { return _sampleRate > 0 ? static_cast<double>(_frames) / _sampleRate : 0.0; }
     /// Sample frames (one sample per channel each).
     int64_t Frames() const { return _frames; }

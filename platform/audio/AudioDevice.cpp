@@ -93,7 +93,7 @@ struct AudioDevice::Impl {
         mode = prepared;
         if (fellBack) {
             // No sound card: keep the sound's timing by mixing on the clock into nowhere.
-            if (ok) Log::Warn("no audio output device; the game runs silent");
+            if (ok) Log::Warn("no sound card: the game runs silent");
             failed = !ok;
         }
         if (!ok) {
@@ -235,6 +235,7 @@ bool AudioDevice::Open(AudioDeviceMode mode) {
     Close();
     d.Settle();  // a device still closing goes first
     if (mode == AudioDeviceMode::Loopback) AudioOutput::BeforeLoopback();
+    if (mode == AudioDeviceMode::Speakers) AudioOutput::BeforeSpeakers();
     d.StartClock(mode);
     return d.Finish(d.Prepare(mode));
 }
@@ -245,6 +246,7 @@ void AudioDevice::OpenSoon(AudioDeviceMode mode) {
     if (d.out && d.mode == mode) return;
     Close();
     if (mode == AudioDeviceMode::Loopback) AudioOutput::BeforeLoopback();
+    if (mode == AudioDeviceMode::Speakers) AudioOutput::BeforeSpeakers();
     d.Settle();  // a device still closing goes first
     d.StartClock(mode);
     d.OnWorker([&d, mode] { d.openedOk = d.Prepare(mode); });

@@ -11,6 +11,9 @@ class AudioOutput {
 public:
     /// Called on the game thread before a loopback device is opened (on any thread).
     static void BeforeLoopback();
+    /// Called on the game thread before the speakers are opened (on any thread): the libraries below keep
+    /// their own error lines to themselves, so a machine without a sound card gets the game's one line.
+    static void BeforeSpeakers();
     /// The system's default output, mixed in real time by the library; null when there is none. May run
     /// on a worker thread.
     static std::unique_ptr<AudioOutput> OpenSpeakers();

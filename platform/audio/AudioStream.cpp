@@ -42,8 +42,12 @@ DecodedClip::DecodedClip(std::shared_ptr<const std::vector<uint8_t>> bytes) : _b
     }
     _channels = _file->Info().channels;
     _sampleRate = _file->Info().samplerate;
-    _pcm.reserve(static_cast<size_t>(std::max<sf_count_t>(_file->Info().frames, 0)) *
-                 static_cast<size_t>(_channels));
+    // Room for the whole clip when its length is known and sane (a file of unknown length grows as it is
+    // decoded).
+    constexpr sf_count_t MostReserved = sf_count_t{48000} * 60 * 30;
+    const sf_count_t frames = _file->Info().frames;
+    if (frames > 0 && frames <= MostReserved)
+        _pcm.reserve(static_cast<size_t>(frames) * static_cast<size_t>(_channels));
     try {
         _thread = std::thread([this] { Run(); });
     } catch (const std::system_error&) {

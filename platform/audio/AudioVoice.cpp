@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <set>
+#include <stdexcept>
+#include <string>
 
 #include "platform/audio/Al.h"
 #include "platform/audio/AudioClip.h"
@@ -44,6 +48,20 @@ bool AudioVoice::EnsureSource() {
 }
 
 bool AudioVoice::Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& p) {
+    try {
+        return Begin(clip, p);
+    } catch (const std::exception& e) {
+        _stream.reset();
+        _streamOf = nullptr;
+        Stop();
+        static std::set<std::string, std::less<>> s_failed;  // clips already reported
+        if (clip && s_failed.insert(clip->Name()).second)
+            Log::Error("sound {} cannot play ({}); the game goes on without it", clip->Name(), e.what());
+        return false;
+    }
+}
+
+bool AudioVoice::Begin(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& p) {
     Stop();
     if (!clip) return false;
     // A looping long clip on a mix nobody hears (a headless run) needs no device source, nor the device:
@@ -80,10 +98,9 @@ bool AudioVoice::Start(const std::shared_ptr<const AudioClip>& clip, const Voice
             _streamOf = clip->Encoded().get();
         }
         if (!_stream->Valid()) {
-            Log::Error("cannot decode audio clip {}", clip->Name());
             _stream.reset();
             _clip.reset();
-            return false;
+            throw std::runtime_error("it cannot be decoded");
         }
         alSourcei(_source, AL_LOOPING, AL_FALSE);  // the stream wraps around itself
         Apply(p, true);

@@ -32,7 +32,8 @@ public:
     AudioVoice(const AudioVoice&) = delete;
     AudioVoice& operator=(const AudioVoice&) = delete;
 
-    /// Starts `clip` from its beginning with `p`; false (silent) when there is no device.
+    /// Starts `clip` from its beginning with `p`; false (silent) when there is no device or the clip cannot
+    /// play (said once per clip): a sound never stops the game step that asked for it.
     bool Start(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& p);
     /// Stops and detaches the clip.
     void Stop();
@@ -54,6 +55,7 @@ public:
     bool OnDevice() const { return _source && !_silent && _state != State::Stopped; }
 
 private:
+    bool Begin(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& p);
     enum class State { Stopped, Playing, Paused };
     bool EnsureSource();
     void Apply(const VoiceParams& p, bool force);

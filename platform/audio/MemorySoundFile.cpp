@@ -18,6 +18,9 @@ MemorySoundFile::MemorySoundFile(const uint8_t* data, size_t size)
     // wrapped. (Scaling them to the full 16-bit range would decode the whole file once more at every open
     // just to find its peak, and would undo the headroom the clips were made with.)
     if (_file) sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // A file cut short after its headers reports the largest count there is: its length is unknown, not
+    // endless.
+    if (_file && (_info.frames < 0 || _info.frames >= SF_COUNT_MAX)) _info.frames = UnknownFrames;
 }
 
 MemorySoundFile::~MemorySoundFile() {

@@ -19,7 +19,9 @@ public:
 
     /// True when the bytes hold a sound file the decoder understands.
     bool Valid() const { return _file != nullptr; }
-    /// The decoder's view of the file (frames, channels, rate).
+    /// Info().frames of a file whose length the decoder does not know (one cut short after its headers).
+    static constexpr sf_count_t UnknownFrames = -1;
+    /// The decoder's view of the file (frames, UnknownFrames when not known; channels, rate).
     const SF_INFO& Info() const { return _info; }
     /// Reads up to `frames` frames of 16-bit interleaved samples into `out`; frames read (0 at the end).
     int64_t Read(int16_t* out, int64_t frames);

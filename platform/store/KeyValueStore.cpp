@@ -7,7 +7,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -237,6 +239,11 @@ void KeyValueStore::OpenMain(const fs::path& dir) {
     MainInstance().Open(dir / FileName);
 }
 
+KeyValueStore* KeyValueStore::MainIfOpen() {
+    KeyValueStore& s = MainInstance();
+    return s.IsOpen() ? &s : nullptr;
+}
+
 void KeyValueStore::CloseMain() {
     MainInstance().Close();
 }
@@ -274,6 +281,15 @@ OpenOutcome OpenWritable(KeyValueStore::Db& db, const fs::path& file, Values& va
     }
     if ((fresh && !db.Exec("PRAGMA synchronous=OFF")) || !db.Exec("PRAGMA journal_mode=WAL") ||
         (!fresh && !db.Exec("PRAGMA synchronous=NORMAL")))
+        return db.Outcome();
+    // The journal is folded back into the file every few pages and cut back after that, so that it stays
+    // far below a megabyte: on a nearly full disk it can always be folded back (the store itself is a few
+    // pages), and a disk that fills up mid-run does not stop every later write.
+    if (const int rc = sqlite3_wal_autocheckpoint(db.db, KeyValueStore::JournalPages); rc != SQLITE_OK) {
+        db.Fail(rc);
+        return db.Outcome();
+    }
+    if (!db.Exec(fmt::format("PRAGMA journal_size_limit={}", KeyValueStore::JournalBytes).c_str()))
         return db.Outcome();
     if (const OpenOutcome o = db.Check(); o != OpenOutcome::Ok) return o;
     if (!db.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") ||
@@ -355,6 +371,8 @@ void KeyValueStore::Reset(const fs::path& file) {
     _values.clear();
     _dirty.clear();
     _db.reset();
+    _batch = 0;
+    _lastReopen.reset();
 }
 
 bool KeyValueStore::Open(const fs::path& file) {
@@ -512,6 +530,27 @@ int KeyValueStore::GetInt(std::string_view key, int def) const {
     return def;
 }
 
+std::optional<double> KeyValueStore::GetNumber(std::string_view key) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return std::nullopt;
+    if (const int* i = std::get_if<int>(&it->second)) return *i;
+    if (const float* f = std::get_if<float>(&it->second)) {
+        if (std::isnan(*f)) return std::nullopt;
+        return *f;
+    }
+    // Text another tool stored: a decimal number with nothing around it (an integer, a fraction, an
+    // exponent); no hexadecimal, no infinity or NaN spelled out.
+    const std::string& text = std::get<std::string>(it->second);
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
+        return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (end != last || ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 float KeyValueStore::GetFloat(std::string_view key, float def) const {
     auto it = _values.find(key);
     if (it == _values.end()) return def;
@@ -559,18 +598,53 @@ bool KeyValueStore::Put(std::string_view key, Value value) {
 }
 
 bool KeyValueStore::Flush() {
-    if (_dirty.empty()) return true;
-    if (!_db || !_db->writable) return false;
+    if (_dirty.empty() || _batch > 0) return true;
+    if ((!_db || !_db->writable) && !ReopenNow()) return false;
     Db& db = *_db;
-    // One transaction: the changes held back by an earlier failure and the file's change counter.
-    if (!db.Run(db.begin)) {
-        ReportWriteFailure(db.lastError);
-        return false;
+    if (!WriteDirty()) {
+        // A full disk: fold the journal back into the file and cut it to nothing, which frees its space,
+        // and try once more.
+        const std::string why = db.lastError;
+        bool written = false;
+        if ((db.lastCode & 0xff) == SQLITE_FULL) {
+            sqlite3_wal_checkpoint_v2(db.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            written = WriteDirty();
+        }
+        if (!written) {
+            ReportWriteFailure(why);
+            return false;
+        }
     }
+    WriteCount();
+    // Traced only now that the file holds them, so the trace is a true record of what was written.
+    if (Trace::Enabled()) {
+        for (const std::string& key : _dirty) {
+            auto it = _values.find(key);
+            Trace::Emit("store", {{"key", key},
+                                  {"value", ToTrace(it == _values.end() ? nullptr : &it->second)},
+                                  {"n", _changes}});
+        }
+        Trace::Flush();
+    }
+    _dirty.clear();
+    if (_writeFailureLogged) {
+        Log::Info("saved progress {} is written again", _file.string());
+        _writeFailureLogged = false;
+    }
+    return true;
+}
+
+// One transaction: every change held back so far and the file's change counter. Rolled back whole when
+// any part fails.
+bool KeyValueStore::WriteDirty() {
+    Db& db = *_db;
+    if (!db.Run(db.begin)) return false;
     auto fail = [&] {
+        const int code = db.lastCode;
         const std::string why = db.lastError;
         db.Run(db.rollback);
-        ReportWriteFailure(why);
+        db.lastCode = code;
+        db.lastError = why;
         return false;
     };
     for (const std::string& key : _dirty) {
@@ -593,23 +667,17 @@ bool KeyValueStore::Flush() {
     long long changes = _changes;
     if (!db.Run(db.count, &changes) || !db.Run(db.commit)) return fail();
     _changes = changes;
-    WriteCount();
-    // Traced only now that the file holds them, so the trace is a true record of what was written.
-    if (Trace::Enabled()) {
-        for (const std::string& key : _dirty) {
-            auto it = _values.find(key);
-            Trace::Emit("store", {{"key", key},
-                                  {"value", ToTrace(it == _values.end() ? nullptr : &it->second)},
-                                  {"n", _changes}});
-        }
-        Trace::Flush();
-    }
-    _dirty.clear();
-    if (_writeFailureLogged) {
-        Log::Info("saved progress {} is written again", _file.string());
-        _writeFailureLogged = false;
-    }
     return true;
+}
+
+// The write path's way back to a file that could not be opened for writing (locked, not yet creatable):
+// tried again at most once per interval, since each try may wait for a lock.
+bool KeyValueStore::ReopenNow() {
+    if (!_open || !_mayWrite) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (_lastReopen && now - *_lastReopen < s_reopenInterval) return false;
+    _lastReopen = now;
+    return Reopen();
 }
 
 bool KeyValueStore::Reopen() {
@@ -656,12 +724,13 @@ constexpr size_t CountBytes = 16;
 // torn or damaged end of the journal without a word, so the store says it.
 void KeyValueStore::CheckCount() {
     const fs::path path = WithSuffix(_file, CountSuffix);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
+    // Never through a link: the count is only ever a plain file beside the store.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
     unsigned char bytes[CountBytes];
-    const size_t n = std::fread(bytes, 1, CountBytes, f);
-    std::fclose(f);
-    if (n != CountBytes) return;
+    const ssize_t n = ::pread(fd, bytes, CountBytes, 0);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(CountBytes)) return;
     uint64_t count = 0, check = 0;
     std::memcpy(&count, bytes, 8);
     std::memcpy(&check, bytes + 8, 8);
@@ -675,7 +744,10 @@ void KeyValueStore::CheckCount() {
 void KeyValueStore::WriteCount() {
     if (!_db) return;
     int& fd = _db->countFd;
-    if (fd < 0) fd = ::open(WithSuffix(_file, CountSuffix).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A link in its place (planted to make the game write elsewhere) is not followed.
+    if (fd < 0)
+        fd =
+            ::open(WithSuffix(_file, CountSuffix).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;  // only a witness: the store works without it
     const uint64_t count = static_cast<uint64_t>(_changes);
     const uint64_t check = ~count;
@@ -683,6 +755,30 @@ void KeyValueStore::WriteCount() {
     std::memcpy(bytes, &count, 8);
     std::memcpy(bytes + 8, &check, 8);
     [[maybe_unused]] const ssize_t written = ::pwrite(fd, bytes, CountBytes, 0);
+}
+
+std::vector<std::string> KeyValueStore::Unsaved() const {
+    return {_dirty.begin(), _dirty.end()};
+}
+
+bool KeyValueStore::Checkpoint() {
+    if (!_db || !_db->writable) return false;
+    return sqlite3_wal_checkpoint_v2(_db->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
+void KeyValueStore::BeginBatch() {
+    ++_batch;
+}
+
+bool KeyValueStore::CommitBatch() {
+    if (_batch > 0) --_batch;
+    if (_batch > 0) return true;
+    return Flush();
+}
+
+void KeyValueStore::SetReopenIntervalForTests(std::chrono::milliseconds interval) {
+    s_reopenInterval = interval;
 }
 
 void KeyValueStore::ReportWriteFailure(const std::string& why) {

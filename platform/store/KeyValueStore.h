@@ -1,7 +1,9 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,7 +16,8 @@ namespace vx {
 /// journal, normal sync). Every write goes to the file at once; Save() makes it durable. Only a file that is
 /// not a database or fails its integrity check is moved aside (the store then starts empty); a file that
 /// cannot be written (read-only, full disk, I/O error) is read and its values live on in memory, with the
-/// writes retried at the next Save. Main thread only.
+/// writes retried at the next write (the file reopened at most every 2 s) or Save. The journal is kept to
+/// a few pages, and a write that meets a full disk folds it back and tries once more. Main thread only.
 class KeyValueStore {
 public:
     /// A stored value: an integer, a float or a string.
@@ -38,10 +41,16 @@ public:
     /// Points the game's store at "<dir>/progress.db" now, creating `dir` if needed (boot, tests); closes the
     /// file it had.
     static void OpenMain(const std::filesystem::path& dir);
+    /// The game's store when it is open, else null (never opens it).
+    static KeyValueStore* MainIfOpen();
     /// Closes the game's store; the next Main() opens it again in the main dir (tests, shutdown).
     static void CloseMain();
     /// File name of the store inside the data directory.
     static constexpr const char* FileName = "progress.db";
+    /// Journal pages after which the journal is folded back into the file, and the size it is cut back to
+    /// after that: both small, so that the journal never needs much disk space.
+    static constexpr int JournalPages = 16;
+    static constexpr int JournalBytes = 64 * 1024;
     /// Suffix of the file beside the store that remembers how many changes the store has taken, so that a
     /// journal that lost some of them is noticed at the next Open.
     static constexpr const char* CountSuffix = "-count";
@@ -69,6 +78,9 @@ public:
     /// Integer under `key`, or `def` when absent or not an integer; text that is a plain decimal integer
     /// (as another tool may store it) counts as that integer.
     int GetInt(std::string_view key, int def = 0) const;
+    /// The number under `key` whatever way it was stored: an integer, a float, or text that is a decimal
+    /// number (as another tool may store it); none when absent or not a number.
+    std::optional<double> GetNumber(std::string_view key) const;
     /// Float under `key` (integers convert), or `def` when absent or a string.
     float GetFloat(std::string_view key, float def = 0.f) const;
     /// String under `key` (numbers as their text), or `def` when absent.
@@ -93,6 +105,17 @@ public:
     /// when writes fail (logged once) or another program reading the file holds the flush back.
     bool Save();
 
+    /// Folds the journal back into the file as far as no reader holds it back, so that it stays small (the
+    /// game calls it after each race's writes). False when the file takes no writes or the fold failed.
+    bool Checkpoint();
+    /// Holds every write back until the matching CommitBatch, which writes them all in one transaction:
+    /// a kill leaves the file with all of them or none. Batches nest; the outermost commit writes.
+    void BeginBatch();
+    /// Ends a batch; the outermost one writes its changes at once (as SetInt does for one value).
+    bool CommitBatch();
+    /// Keys whose last change has not reached the file: what a run that ends now would lose.
+    std::vector<std::string> Unsaved() const;
+
     /// Every stored key and value, sorted by key; changes with every write.
     const std::map<std::string, Value, std::less<>>& All() const { return _values; }
     /// Text of a value as the save editor prints it (floats in the shortest form that reads back the same).
@@ -100,6 +123,8 @@ public:
 
     /// Makes the open file refuse writes, as a read-only or full disk does (tests).
     void RefuseWritesForTests();
+    /// How often the write path tries to reopen a file it could not open for writing (default 2 s; tests).
+    static void SetReopenIntervalForTests(std::chrono::milliseconds interval);
 
     /// The open database file (defined where the store is implemented).
     struct Db;
@@ -113,7 +138,9 @@ private:
     bool ReplaceDamaged(const std::filesystem::path& file, const std::string& why);
     bool Put(std::string_view key, Value value);
     bool Flush();
+    bool WriteDirty();
     bool Reopen();
+    bool ReopenNow();
     void CheckCount();
     void WriteCount();
     void ReportWriteFailure(const std::string& why);
@@ -126,6 +153,9 @@ private:
     bool _open = false;
     bool _mayWrite = true;  // false when writing could overwrite progress this run has not read
     bool _writeFailureLogged = false;
+    int _batch = 0;  // open batches: writes wait for the outermost CommitBatch
+    std::optional<std::chrono::steady_clock::time_point> _lastReopen;  // last reopen try of the write path
+    static inline std::chrono::milliseconds s_reopenInterval{2000};
 };
 
 }  // namespace vx

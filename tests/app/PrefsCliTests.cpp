@@ -31,10 +31,14 @@ TEST(PrefsCli, EditsTheSaveStepByStep) {
         {"set Money 100", 0, ""},
         {"get Money", 0, "100\n"},
         {"set UsedSkinKey 203", 0, ""},
-        {"set LatelyLevelIndex -3", 0, ""},
+        {"set LatelyLevelIndex -3", 2, ""},  // levels count from 1
+        {"set LatelyLevelIndex 0", 2, ""},
+        {"set LatelyLevelIndex 3", 0, ""},
+        {"set FirstGuideStop -3", 0, ""},
         {"set Tutorials 1", 0, ""},
         {"set GoodsName_105 1", 0, ""},
-        {"list", 0, "GoodsName_105=1\nLatelyLevelIndex=-3\nMoney=100\nTutorials=1\nUsedSkinKey=203\n"},
+        {"list", 0,
+         "FirstGuideStop=-3\nGoodsName_105=1\nLatelyLevelIndex=3\nMoney=100\nTutorials=1\nUsedSkinKey=203\n"},
         {"set Money 155", 0, ""},
         {"get Money", 0, "155\n"},
         {"delete Money", 0, ""},
@@ -51,7 +55,8 @@ TEST(PrefsCli, EditsTheSaveStepByStep) {
     // Int keys are stored as integers, item keys as text.
     vx::KeyValueStore store;
     store.Open(dir / "progress.db");
-    EXPECT_EQ(store.GetInt("LatelyLevelIndex"), -3);
+    EXPECT_EQ(store.GetInt("FirstGuideStop"), -3);
+    EXPECT_EQ(store.GetInt("LatelyLevelIndex"), 3);
     EXPECT_EQ(store.GetInt("Tutorials"), 1);
     EXPECT_TRUE(std::holds_alternative<std::string>(store.All().at("UsedSkinKey")));
     EXPECT_TRUE(std::holds_alternative<int>(store.All().at("GoodsName_105")));

@@ -162,7 +162,8 @@ TEST_F(SavedProgressRun, ReadOnlySaveIsReadAndPlayed) {
             Game("--headless --autoplay --races 1 --seconds 120" + Data() + " --trace " + Quoted(trace),
                  true) +
             " > /dev/null 2>&1");
-        EXPECT_EQ(run.code, 0);
+        // The race was played, but its progress never reached the file: the run says so and fails.
+        EXPECT_EQ(run.code, 1);
         const vxtest::TraceReader t(trace);
         const auto stages = t.Of("stage");
         ASSERT_FALSE(stages.empty());
@@ -170,12 +171,19 @@ TEST_F(SavedProgressRun, ReadOnlySaveIsReadAndPlayed) {
         EXPECT_EQ(stages[0]["racers"], 4);  // the tutorial is done: rivals race
         EXPECT_EQ(PlayerFinishes(t), 1);
         int warnings = 0, errors = 0;
+        std::string lost;
         for (const auto& l : t.Of("log")) {
             warnings += l["level"] == "warn";
-            errors += l["level"] == "error" && l["msg"].get<std::string>().find("saved") != std::string::npos;
+            if (l["level"] == "error" && l["msg"].get<std::string>().find("saved") != std::string::npos) {
+                ++errors;
+                lost = l["msg"].get<std::string>();
+            }
         }
         EXPECT_EQ(warnings, 1);
-        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(errors, 1);
+        EXPECT_NE(lost.find("progress not saved"), std::string::npos) << lost;
+        EXPECT_NE(lost.find("LatelyLevelIndex"), std::string::npos) << lost;
+        EXPECT_EQ(t.Of("quit").back()["failed"], "progress not saved");
         EXPECT_TRUE(t.Of("store").empty());  // nothing reached the file
         EXPECT_EQ(fs::last_write_time(save), before);
         EXPECT_FALSE(fs::exists(data / "progress.db-shm"));

@@ -273,6 +273,20 @@ TEST_F(VoiceTest, TheRaceMusicRotatesWithTheLevelAndRestartsNothingThatPlayedLas
     EXPECT_EQ(Keys(Trace().Of("music")), expected);
 }
 
+// Music asked for by a key with no row is no reason to stop the step that asked: it is said once and
+// nothing plays.
+TEST_F(VoiceTest, MusicWithoutARowIsSaidOnceAndPlaysNothing) {
+    vx::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NO_THROW(Voice::PlayBgMusic("BGM:bg0"));
+        Step();
+    }
+    EXPECT_EQ(log.Count(vx::LogLevel::Error, "BGM:bg0"), 1);
+    EXPECT_FALSE(MusicPlays());
+    Voice::PlayBgMusic("BGM:bg2");  // the next tune plays as ever
+    EXPECT_TRUE(MusicPlays());
+}
+
 TEST_F(VoiceTest, SwitchingMusicOffPausesAtOnceAndOnResumesWhereItWas) {
     Voice::PlayBgMusic("BGM:bg3");
     Step(12);

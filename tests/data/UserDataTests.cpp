@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 #include "platform/core/RunState.h"
 #include "platform/store/KeyValueStore.h"
 #include "tests/TempDir.h"
+#include "tests/platform/store/RawStore.h"
 
 namespace {
 using vx::KeyValueStore;
+namespace fs = std::filesystem;
 
 // A fresh install: an empty data folder, a new UserData and the default economy.
 class UserDataTest : public ::testing::Test {
@@ -279,3 +282,59 @@ TEST_F(UserDataTest, UnknownEquippedItemsReadAsTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+// Stores `sql` (an SQL value) under "Money" the way another tool would, beside the game's store.
+void StoreRawMoney(const std::filesystem::path& dir, const std::string& sql) {
+    KeyValueStore::CloseMain();
+    KeyValueStore::OpenMain(dir);  // the tables exist
+    KeyValueStore::CloseMain();
+    vxtest::RawSql(dir / KeyValueStore::FileName,
+                   ("INSERT OR REPLACE INTO prefs VALUES('Money', " + sql + ")").c_str());
+}
+}  // namespace
+
+// Coins another tool stored as a float or as text keep their meaning (they used to read as 0 and be
+// overwritten by the next race's coins); what is no number is said once and counts as no coins.
+TEST_F(UserDataTest, CoinsStoredAsAFloatOrAsTextKeepTheirMeaning) {
+    struct Case {
+        const char* sql;
+        int coins;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"250.0", 250, 0}, {"'300'", 300, 0}, {"'12.6'", 13, 0}, {"1e12", INT_MAX, 0}, {"'abc'", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        StoreRawMoney(dir.Path(), c.sql);
+        Restart();
+        vx::LogCapture log;
+        EXPECT_EQ(UserData::Inst().Money(), c.coins);
+        EXPECT_EQ(UserData::Inst().Money(), c.coins);
+        EXPECT_EQ(log.Count(vx::LogLevel::Warn, "Money"), c.warnings);
+        UserData::Inst().EarnInRace(5);
+        UserData::FlushMoney();
+        EXPECT_EQ(Store().GetInt("Money"), c.coins == INT_MAX ? INT_MAX : c.coins + 5);
+    }
+}
+
+// A pole bought takes its price, is owned and is in use in one write; a chest spends its key and pays its
+// coins in one write.
+TEST_F(UserDataTest, APurchaseAndAChestAreOneWriteEach) {
+    UserData::Inst().Money(1000);
+    UserData::Inst().HasBoxKey(2);
+    const fs::path file = dir.Path() / KeyValueStore::FileName;
+    auto fileChanges = [&] { return vxtest::FileChanges(file); };
+    long long before = fileChanges();
+    UserData::BuyGoodsAndUse("105", 500);
+    EXPECT_EQ(fileChanges(), before + 1);
+    EXPECT_EQ(UserData::Inst().Money(), 500);
+    EXPECT_TRUE(UserData::IsOwnGoods("105"));
+    EXPECT_EQ(UserData::UsedPoleKey(), "105");
+    before = fileChanges();
+    UserData::Inst().OpenChest(40);
+    EXPECT_EQ(fileChanges(), before + 1);
+    EXPECT_EQ(UserData::Inst().Money(), 540);
+    EXPECT_EQ(UserData::Inst().HasBoxKey(), 1);
+}

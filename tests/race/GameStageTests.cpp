@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Log.h"
 #include "platform/core/RunState.h"
 #include "platform/core/Trace.h"
 #include "platform/render/Material.h"
@@ -109,6 +110,23 @@ TEST_F(RaceTest, CreateDestroysTheOldStageWithItsRacersFirst) {
     EXPECT_FALSE(old);
     EXPECT_FALSE(oldRacer);
     EXPECT_TRUE(GameStage::curInst);
+}
+
+// A level counter below 1 (a save edited by another tool) wraps backwards for its music as for its stage:
+// level -1 plays the fourth tune, and the race starts without an error.
+TEST_F(RaceTest, ALevelCounterBelowOneStartsItsRaceWithItsMusic) {
+    vxtest::SoundFixture::Start(dir / "assets");
+    for (const auto& [level, music] : {std::pair{-1, "BGM:bg4"}, std::pair{-6, "BGM:bg3"}}) {
+        SCOPED_TRACE(level);
+        UserData::latelyLevel(level);
+        WriteStage(UserData::Inst().GetLevelKey(level));
+        vx::LogCapture log;
+        ASSERT_NO_THROW(MakeStage()->StartGame());
+        const vx::Ref<vx::AudioSource> bg = SoundEntity::BgAudioSource();
+        ASSERT_TRUE(bg && bg->Clip());
+        EXPECT_EQ(bg->Clip()->Name(), "Audio/" + SoundConfig::Get(music).Name);
+        EXPECT_EQ(log.Count(vx::LogLevel::Error), 0);
+    }
 }
 
 TEST_F(RaceTest, StartTracesTheStageAndPlaysTheLevelMusic) {

@@ -145,6 +145,55 @@ TEST_F(AssetTest, PngTexturesLoadOnceAndMissingOnesAreContentErrors) {
     EXPECT_THROW(vx::AssetStore::Get().LoadTexture("Textures/None"), vx::ContentError);
 }
 
+// An image whose header claims more pixels than any texture of the game has is refused before its pixels
+// are decoded (a 16384 x 16384 header used to take 4.6 GB); one at the limit still loads.
+TEST_F(AssetTest, TexturesLargerThanTheLimitAreContentErrors) {
+    std::filesystem::create_directories(dir / "Textures");
+    const int most = vx::AssetStore::MaxTextureSide;
+    struct Case {
+        const char* name;
+        int width, height;
+        bool loads;
+    };
+    const Case cases[] = {{"Wide", most + 1, 1, false}, {"Tall", 1, 16384, false}, {"Edge", most, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> pixels(static_cast<size_t>(c.width) * c.height * 4, 200);
+        ASSERT_NE(stbi_write_png((dir / "Textures" / (std::string(c.name) + ".png")).string().c_str(),
+                                 c.width, c.height, 4, pixels.data(), c.width * 4),
+                  0);
+        const std::string path = std::string("Textures/") + c.name;
+        if (c.loads) {
+            EXPECT_EQ(vx::AssetStore::Get().LoadTexture(path).width, c.width);
+            continue;
+        }
+        try {
+            vx::AssetStore::Get().LoadTexture(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const vx::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Templates that fan out by ten, level on level: a tree past the object limit is refused as soon as it
+// would pass it, naming the file, not built (seven levels used to take 1.8 GB).
+TEST_F(AssetTest, TemplatesThatFanOutPastTheObjectLimitAreContentErrors) {
+    Write("Prefabs/F0.json", R"({"name":"Leaf"})");
+    for (int level = 1; level <= 7; ++level) {
+        std::string children;
+        for (int i = 0; i < 10; ++i)
+            children +=
+                std::string(i ? "," : "") + "{\"template\":\"Prefabs/F" + std::to_string(level - 1) + "\"}";
+        Write("Prefabs/F" + std::to_string(level) + ".json",
+              R"({"name":"F)" + std::to_string(level) + R"(","children":[)" + children + "]}");
+    }
+    EXPECT_EQ(ErrorOf("Prefabs/F4"), "");  // 11,111 objects
+    const std::string error = ErrorOf("Prefabs/F7");
+    EXPECT_NE(error.find("more than"), std::string::npos) << error;
+    EXPECT_NE(error.find("Prefabs/F5"), std::string::npos) << error;
+}
+
 TEST_F(AssetTest, NestedTemplatesAndSelfNesting) {
     Write("Prefabs/Coin.json", R"({"name":"Coin","tag":"Coin"})");
     Write("Prefabs/Row.json",

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "platform/audio/AudioStream.h"
 #include "tests/platform/audio/AudioFixture.h"
@@ -85,6 +86,41 @@ TEST_F(AudioStreamTest, BytesThatAreNoSoundAreAnEndedStream) {
     EXPECT_TRUE(s.Ended());
     int n = 0;
     EXPECT_EQ(s.Front(n), nullptr);
+}
+
+// Bytes of an Ogg file cut `into` bytes past the start of its first page of sound (after its headers).
+std::vector<uint8_t> CutAfterHeaders(const std::vector<uint8_t>& bytes, size_t into) {
+    size_t at = 0;
+    for (size_t i = 0; i + 14 <= bytes.size(); ++i) {
+        if (bytes[i] != 'O' || bytes[i + 1] != 'g' || bytes[i + 2] != 'g' || bytes[i + 3] != 'S') continue;
+        int64_t granule = 0;
+        for (int k = 7; k >= 0; --k) granule = granule * 256 + bytes[i + 6 + static_cast<size_t>(k)];
+        if (granule > 0) {
+            at = i;
+            break;
+        }
+    }
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(at + into, bytes.size()))};
+}
+
+// A file cut short after its headers does not say how long it is (the decoder reports the largest count
+// there is): its length is unknown, not endless. It plays what it has and ends; nothing is reserved for
+// the length it claimed (that used to throw out of the game step that started the sound).
+TEST_F(AudioStreamTest, AFileCutAfterItsHeadersPlaysWhatItHasAndEnds) {
+    const auto whole = Bytes("cut", 3.0);
+    for (const size_t into : {size_t{0}, size_t{700}}) {
+        SCOPED_TRACE(into);
+        auto cut = std::make_shared<const std::vector<uint8_t>>(CutAfterHeaders(*whole, into));
+        ASSERT_LT(cut->size(), whole->size());
+        vx::MemorySoundFile f(cut->data(), cut->size());
+        ASSERT_TRUE(f.Valid());
+        EXPECT_LT(f.Info().frames, int64_t{1} << 40);
+        std::unique_ptr<AudioStream> s;
+        ASSERT_NO_THROW(s = std::make_unique<AudioStream>(cut, false, true));
+        Take(*s, 22050 * 10);
+        EXPECT_TRUE(s->Ended());
+        EXPECT_LT(DecodedClip::Of(cut)->PcmBytes(), size_t{1} << 24);
+    }
 }
 
 }  // namespace

@@ -476,9 +476,17 @@ TEST(KeyValueStore, DatabaseFileThatNeedsItsJournalIsNeverMovedAside) {
     vxtest::TempDir live, crashed;
     KeyValueStore writer;
     writer.Open(live / "progress.db");
+    // A reader that keeps the oldest state open holds every fold of the journal back (the store folds it
+    // every few pages otherwise).
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open((live / "progress.db").c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     for (int i = 0; i < 200; ++i) writer.SetString("GoodsName_" + std::to_string(i), std::string(60, 'g'));
     writer.SetInt("Money", 300);  // every page of the store is in the journal, none checkpointed
     Snapshot(live, crashed);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
     std::string db = ReadBytes(crashed / "progress.db");
     ASSERT_GE(db.size(), 100u);
     // Past the header, the file's own pages are stale or half written: only the journal's are good.

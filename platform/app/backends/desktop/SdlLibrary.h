@@ -20,6 +20,7 @@ namespace vx {
     X(GameControllerClose)       \
     X(GameControllerGetJoystick) \
     X(GameControllerOpen)        \
+    X(GetCurrentVideoDriver)     \
     X(GetError)                  \
     X(GetWindowFlags)            \
     X(GetWindowSize)             \

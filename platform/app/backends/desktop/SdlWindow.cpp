@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/app/WindowBackend.h"
 #include "platform/app/WindowInput.h"
 #include "platform/app/backends/desktop/SdlLibrary.h"
@@ -62,7 +65,17 @@ bool SdlWindow::Open(int width, int height, std::string& error) {
     sdl.SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     sdl.SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (sdl.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        error = std::string(sdl.GetError()) + " (run with --headless where there is no display)";
+        error = std::string(NoDisplay) + " (" + sdl.GetError() + ")";
+        return false;
+    }
+    // Without a display SDL falls back to a window nobody can see; only a driver asked for by name (as the
+    // tests ask for the offscreen one) may be such a window.
+    const char* driver = sdl.GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string_view name = driver ? driver : "";
+    if ((name.empty() || name == "offscreen" || name == "dummy") && !(asked && *asked)) {
+        error = NoDisplay;
+        sdl.QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return false;
     }
     sdl.GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

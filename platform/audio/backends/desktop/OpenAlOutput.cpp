@@ -1,4 +1,5 @@
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <utility>
@@ -73,6 +74,27 @@ void AudioOutput::BeforeLoopback() {
     // run's start). Read once, when the library starts; set here on the game thread, as the
     // environment may not change while another thread reads it.
     setenv("ALSOFT_DRIVERS", "null", 0);
+}
+
+namespace {
+// The sound card library's own error lines go nowhere: the game says in one line what failed.
+void SilentCardError(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+void AudioOutput::BeforeSpeakers() {
+    // The audio library's log stays quiet unless the player's setting asks for it.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // The sound card library is loaded by the audio library as it probes its outputs; loaded here first
+    // (the same copy), it is told to keep its error lines to itself. Never unloaded.
+    static const bool s_quiet = [] {
+        void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!lib) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(::dlsym(lib, "snd_lib_error_set_handler"));
+        return set && set(&SilentCardError) == 0;
+    }();
+    (void)s_quiet;
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::OpenSpeakers() {

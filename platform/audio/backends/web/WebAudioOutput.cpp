@@ -41,6 +41,8 @@ private:
 
 void AudioOutput::BeforeLoopback() {}
 
+void AudioOutput::BeforeSpeakers() {}  // the browser prints nothing of its own
+
 std::unique_ptr<AudioOutput> AudioOutput::OpenSpeakers() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
