@@ -5,7 +5,7 @@
 // --figures measures instead: transfer size of a cold load, time to the first frame, the page's race
 // benchmark and the wasm heap after 10 races (figures only, nothing asserted).
 import { spawn, execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import puppeteer from "puppeteer-core";
@@ -410,8 +410,12 @@ async function figures(browser, base) {
   await sleep(300);
   console.log(`figure: cold load transfer before the first home frame ${(transferred / 1e6).toFixed(2)} MB ` +
               `(${transferred} bytes, gzip; service worker's own fetches not counted)`);
-  console.log(`figure: with the late pack (race music, after the first frame) ${((transferred + lateBytes) / 1e6).toFixed(2)} MB ` +
-              `(late pack ${lateBytes} bytes, in at ${lateMs.toFixed(0)} ms)`);
+  // The late pack usually reaches the page through the service worker, whose own fetches the page does
+  // not see: the whole set counts it at the size the server sends.
+  const lateServed = statSync(join(webDir, "vexalune-late.data.gz")).size;
+  console.log(`figure: with the late pack (race music, after the first frame) ` +
+              `${((transferred + lateServed) / 1e6).toFixed(2)} MB (late pack ${lateServed} bytes gzip as served; ` +
+              `the page itself received ${lateBytes}; in the game at ${lateMs.toFixed(0)} ms)`);
   console.log(`figure: files ${each.join(", ")}`);
   console.log(`figure: navigation start to the first home frame ${ff.toFixed(0)} ms (downloaded at ` +
               `${times.downloaded.toFixed(0)} ms, wasm ready at ${times.instantiated.toFixed(0)} ms, main at ` +
