@@ -4,7 +4,6 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
-#include "race/InitScene.h"
 
 void Sound3DController::OnCreate() {
     source = Object()->GetComponent<vx::AudioSource>();
@@ -18,7 +17,7 @@ void Sound3DController::OnDestroyed() {
 
 void Sound3DController::OnVoiceSettingChange(bool able) {
     // Without the boot object there is no sound player to follow, so the scene stays quiet.
-    if (source) source->mute = !able || !InitScene::inst;
+    if (source) source->mute = !able || !boot;
 }
 
 VX_REGISTER_COMPONENT(Sound3DController, "Sound3DController");

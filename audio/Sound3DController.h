@@ -12,6 +12,9 @@ class Sound3DController : public vx::Component {
 public:
     /// The audio source of this object, taken at creation (none when the object has none).
     vx::Ref<vx::AudioSource> source;
+    /// The boot component, which sets this when it is created; it reads none once the boot object is gone.
+    /// Scene sources stay muted while it is none.
+    static inline vx::Ref<vx::Component> boot;
 
     void OnCreate() override;
     void OnDestroyed() override;

@@ -19,7 +19,6 @@
 #include "track/AIData.h"
 #include "track/BoxKey.h"
 #include "track/CamerController.h"
-#include "ui/FinishView.h"
 #include "ui/GameResultView.h"
 #include "ui/GameUIView.h"
 #include "ui/GiftView.h"
@@ -239,10 +238,8 @@ void GameStage::GameSuccess() {
     FacebookEventHelper::TrackLevelAchievedEvent(UserData::latelyLevel());
     UserData::AdvanceLevel();
     vx::App::Get().RaceFinished();
-    // The moment itself, confetti and the finish text while the racer coasts out: only looks, opened
-    // last, so a broken celebration costs the celebration, never the finish; a content without one has none.
-    if (vx::AssetStore::Get().Exists(std::string("UI/Prefab/") + FinishView::ClassName))
-        UIManager::OpenWindow<FinishView>();
+    // Last, so whatever looks at the finish (the celebration) can break only itself, never the finish.
+    PlayerFinished.Raise();
 }
 
 void GameStage::ChagePole() {

@@ -26,6 +26,9 @@ public:
     vx::Event<> RePoleSkinEvent;
     /// The current stage, or none.
     static inline vx::Ref<GameStage> curInst;
+    /// Raised last in the player's finish, after the level advanced; the window manager opens the finish
+    /// celebration on it.
+    static inline vx::Event<> PlayerFinished;
 
     /// Destroys any current stage, creates the current level's stage and returns its component.
     static GameStage* Create();

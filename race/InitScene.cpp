@@ -1,5 +1,6 @@
 #include "race/InitScene.h"
 
+#include "audio/Sound3DController.h"
 #include "audio/SoundEntity.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -11,6 +12,7 @@
 
 void InitScene::OnCreate() {
     inst = this;
+    Sound3DController::boot = this;
     vx::Engine::Get().KeepAlive(Object());
     Object()->AddComponent<SoundEntity>();
     vx::Engine::Get().LoadScene("GameScene");

@@ -22,7 +22,6 @@
 #include "track/AIDecision.h"
 #include "track/CamerController.h"
 #include "ui/GameUIView.h"
-#include "ui/TitleView.h"
 #include "ui/TutorialsView.h"
 #include "ui/UIManager.h"
 
@@ -421,8 +420,7 @@ void Protagonist::OnTriggerEnter(vx::Collider& other) {
         vx::Engine::Get().Destroy(o);
         if (vx::Trace::Enabled()) vx::Trace::Emit("coin", {{"racer", RacerIndex()}});
         // The coin flies from where it was to the title bar's counter, which counts up to it.
-        if (TitleView* title = TitleView::inst.Get())
-            title->FlyCoinsFromWorld(o->GetTransform()->Position(), 1);
+        CoinPicked.Raise(o->GetTransform()->Position());
         UserData::Inst().EarnInRace(1);
         Voice::PlaySoundEffect("SFX:coin");
     } else if (o->CompareTag("Success")) {

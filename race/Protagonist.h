@@ -3,6 +3,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/PointerEventHub.h"
@@ -49,6 +50,9 @@ public:
     vx::Ref<vx::TrailRenderer> jumpLEfect;
     /// Factor on the running speed while a pole is carried.
     float trebboRatio = 1.f;
+    /// Raised when the player's racer picks up a coin, with where the coin was, before the coin is counted;
+    /// the title bar flies a coin from there to its counter.
+    static inline vx::Event<glm::vec3> CoinPicked;
 
     /// Set-up by the stage right after spawning.
     void InitData(const ProtagonistData& data);

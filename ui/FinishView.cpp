@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/ContentError.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -33,6 +35,11 @@ constexpr float Gravity = 2600.f;  // canvas units per s^2
 constexpr float Drag = 1.4f;       // per second
 
 }  // namespace
+
+void FinishView::Celebrate() {
+    if (vx::AssetStore::Get().Exists(std::string("UI/Prefab/") + ClassName))
+        UIManager::OpenWindow<FinishView>();
+}
 
 void FinishView::OnCreate() {
     _group = Object()->GetComponent<vx::CanvasGroup>();

@@ -12,8 +12,8 @@ class Image;
 class RectTransform;
 }  // namespace vx
 
-/// The finish moment: opened by the stage when the player's racer crosses the line, it shows the
-/// table's "@finish" text with a pop and bursts confetti from both lower corners while the racer coasts
+/// The finish moment: opened on the stage's PlayerFinished when the player's racer crosses the line, it shows
+/// the table's "@finish" text with a pop and bursts confetti from both lower corners while the racer coasts
 /// out; it fades away as the result (or chest) screen comes in and closes itself. Only looks: it reads
 /// nothing and changes nothing, draws its confetti without the game's random numbers (so a seed replays
 /// the same race) and allocates nothing per frame.
@@ -26,6 +26,9 @@ public:
     static constexpr float Lifetime = 2.6f;
     /// Seconds of the fade at the end.
     static constexpr float FadeTime = 0.5f;
+
+    /// Opens the moment when the content has its template; a content without one has none.
+    static void Celebrate();
 
     /// Seconds since the moment began.
     float Elapsed() const { return _elapsed; }

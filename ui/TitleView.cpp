@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiCamera.h"
+#include "race/Protagonist.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -32,6 +33,7 @@ vx::Transform* Child(vx::Transform* parent, const char* path) {
 
 void TitleView::OnCreate() {
     inst = this;
+    Protagonist::CoinPicked.Add(this, &TitleView::OnCoinPicked);
     OpeniPhoneX();
     keyCountTrans = Child(GetTransform(), "keyCount");
     std::vector<vx::Image*> images;
@@ -129,6 +131,11 @@ void TitleView::FlyCoinsFromWorld(const glm::vec3& from, int amount) {
     if (!cam) return;
     const glm::vec3 screen = cam->WorldToScreenPoint(from);
     if (screen.z > 0.f) FlyCoins(glm::vec2(screen), amount);
+}
+
+void TitleView::OnCoinPicked(glm::vec3 from) {
+    if (inst.Get() == this)
+        FlyCoinsFromWorld(from, 1);  // the title bar in use, as when it was asked directly
 }
 
 int TitleView::CoinsInFlight() const {

@@ -55,6 +55,8 @@ public:
     /// The same from a world point as the race camera sees it (a coin picked up on the track); nothing
     /// when there is no camera or the point is behind it.
     void FlyCoinsFromWorld(const glm::vec3& from, int amount);
+    /// The player's racer picked up a coin at `from`: one coin flies from there.
+    void OnCoinPicked(glm::vec3 from);
     /// Coins in the air now.
     int CoinsInFlight() const;
     /// The amount the counter shows (counting up while coins fly).

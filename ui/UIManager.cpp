@@ -10,6 +10,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "race/GameStage.h"
+#include "ui/FinishView.h"
 #include "ui/PauseView.h"
 #include "ui/WindowTransition.h"
 
@@ -30,6 +32,7 @@ void UIManager::OnCreate() {
     vx::Engine::Get().KeepAlive(Object());
     // Esc, a phone's back and the browser's back all arrive here.
     vx::Window::Get().OnBack.Add([] { PauseView::Back(); }, this);
+    GameStage::PlayerFinished.Add([] { FinishView::Celebrate(); }, this);
 }
 
 void UIManager::OnAppPause(bool paused) {

@@ -161,6 +161,80 @@ std::vector<std::string> LayerViolations(const fs::path& root) {
     return out;
 }
 
+// The game's folders from the bottom up. A file may include its own folder and the folders below it; an
+// include of a folder above it closes a cycle between folders and fails, unless it is listed below.
+const std::vector<std::string> s_gameOrder = {"data", "audio", "services", "track", "race", "ui"};
+
+// An include of a folder above the file's own, kept on purpose.
+struct UpwardInclude {
+    std::string file;
+    std::string header;
+    std::string reason;
+};
+
+// The upward includes that stay: each is a direct call the game's rules name. Anything that only tells
+// others what happened raises an event instead (GameStage::PlayerFinished, Protagonist::CoinPicked).
+const std::vector<UpwardInclude> s_allowedUpward = {
+    {"services/ADSManager.cpp", "ui/QuickHint.h", "a video asked for and not ready shows the toast hint"},
+    {"services/ADSManager.cpp", "ui/UIManager.h", "ads switched off hide the window manager's banner"},
+    {"track/AIDecision.cpp", "race/GameStage.h", "a rival's decision reads the stage's racers and finish"},
+    {"track/AIDecision.cpp", "race/PlayerBaseSetting.h", "a rival's decision reads the racers' tuning"},
+    {"track/AIDecision.cpp", "race/Protagonist.h", "a rival's decision acts on its racer"},
+    {"track/BoxKey.cpp", "race/GameStage.h", "the chest key is created under the stage"},
+    {"track/CamerController.cpp", "race/PlayerBaseSetting.h", "the speed-up widens the view by the tuning"},
+    {"track/CamerController.cpp", "race/Protagonist.h", "the camera follows the player's racer"},
+    {"track/ColliderDestroy.cpp", "race/GameStage.h", "the break effect is created under the stage"},
+    {"track/Springboard.cpp", "race/Protagonist.h", "a springboard springs the racer on it"},
+    {"race/GameStage.cpp", "ui/GameResultView.h", "2 s after the player's finish the result screen opens"},
+    {"race/GameStage.cpp", "ui/GameUIView.h", "the player's finish closes the race HUD"},
+    {"race/GameStage.cpp", "ui/GiftView.h", "2 s after the finish the chest screen opens (keys full)"},
+    {"race/GameStage.cpp", "ui/TutorialsView.h", "the race start opens the tutorial overlay"},
+    {"race/GameStage.cpp", "ui/UIManager.h", "the stage opens and closes those windows"},
+    {"race/Protagonist.cpp", "ui/GameUIView.h", "a bar cleared or a pole lost is told to the HUD"},
+    {"race/Protagonist.cpp", "ui/TutorialsView.h", "the pole run starts and ends the tutorial"},
+    {"race/Protagonist.cpp", "ui/UIManager.h", "the racer finds the HUD and overlay, and takes taps"},
+};
+
+// The position of a game folder in s_gameOrder, or -1.
+int GameLevelOf(const std::string& folder) {
+    const auto it = std::find(s_gameOrder.begin(), s_gameOrder.end(), folder);
+    return it == s_gameOrder.end() ? -1 : static_cast<int>(it - s_gameOrder.begin());
+}
+
+// Every include between game folders against s_gameOrder that `allowed` does not list, as
+// "path:line: reason", then every entry of `allowed` that no file includes any more.
+std::vector<std::string> GameFolderViolations(const fs::path& root,
+                                              const std::vector<UpwardInclude>& allowed) {
+    static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::set<std::pair<std::string, std::string>> unused;
+    for (const UpwardInclude& a : allowed) unused.insert({a.file, a.header});
+    std::vector<std::string> out;
+    for (const std::string& folder : s_gameOrder)
+        for (const fs::path& f : FilesUnder(root / folder, {".h", ".cpp", ".inc"})) {
+            const std::string rel = f.lexically_relative(root).generic_string();
+            std::ifstream in(f);
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n) {
+                std::smatch m;
+                if (line.find("include") == std::string::npos || !std::regex_search(line, m, quoted))
+                    continue;
+                const std::string header = m[1];
+                const std::string to = FoldersOf(header).first;
+                const int other = GameLevelOf(to);
+                if (other <= GameLevelOf(folder)) continue;  // its own folder, below it, or not the game
+                if (unused.erase({rel, header}) ||
+                    std::any_of(allowed.begin(), allowed.end(),
+                                [&](const UpwardInclude& a) { return a.file == rel && a.header == header; }))
+                    continue;
+                out.push_back(rel + ":" + std::to_string(n) + ": " + folder + "/ includes \"" + header +
+                              "\" from " + to + "/, a folder above it");
+            }
+        }
+    for (const auto& [file, header] : unused)
+        out.push_back(file + ": allowed to include \"" + header + "\" but no longer does");
+    return out;
+}
+
 // Writes `text` to the file `rel` under `root`, making its folders.
 void WriteTree(const fs::path& root, const std::string& rel, const std::string& text) {
     fs::create_directories((root / rel).parent_path());
@@ -188,6 +262,47 @@ TEST(HeaderHygiene, PlatformFoldersIncludeOnlyTheLevelsBelowThem) {
     const std::vector<std::string> bad = LayerViolations(root);
     EXPECT_TRUE(bad.empty()) << "an engine folder includes only its own files and the levels below it:\n"
                              << Joined(bad);
+}
+
+TEST(HeaderHygiene, GameFoldersIncludeOnlyTheFoldersBelowThemOrAListedCall) {
+    const fs::path root = fs::path(VX_TEST_DIR).parent_path();
+    ASSERT_TRUE(fs::is_directory(root / "race")) << root;
+    for (const UpwardInclude& a : s_allowedUpward) EXPECT_FALSE(a.reason.empty()) << a.file;
+    const std::vector<std::string> bad = GameFolderViolations(root, s_allowedUpward);
+    EXPECT_TRUE(bad.empty()) << "a game folder includes its own files and the folders below it (in the order "
+                                "data, audio, services, track, race, ui), or an include listed with its "
+                                "reason in s_allowedUpward:\n"
+                             << Joined(bad);
+}
+
+TEST(HeaderHygiene, EachIncludeAgainstTheGameFolderOrderIsNamedWithFileAndLine) {
+    vxtest::TempDir dir;
+    const auto write = [&](const std::string& rel, const std::string& text) {
+        WriteTree(dir.Path(), rel, text);
+    };
+    write("data/Table.h", "#pragma once\n#include \"audio/Voice.h\"\n#include \"data/Row.h\"\n");
+    write("audio/Voice.cpp", "#include \"data/Table.h\"\n#include \"race/InitScene.h\"\n");
+    write("services/Ads.cpp", "#include \"ui/QuickHint.h\"\n#include \"ui/UIManager.h\"\n");
+    write("track/Ramp.cpp", "#include \"services/Ads.h\"\n  #  include \"race/Racer.h\"\n");
+    write("race/Stage.cpp",
+          "#include \"track/Ramp.h\"\n#include \"platform/ui/Input.h\"\n#include \"ui/HudView.h\"\n");
+    write("ui/HudView.cpp", "#include \"race/Stage.h\"\n#include \"app/App.h\"\n");
+    write("tools/Gen.cpp", "#include \"ui/HudView.h\"\n");  // tools are not checked
+
+    const std::vector<UpwardInclude> allowed = {
+        {"services/Ads.cpp", "ui/QuickHint.h", "listed"},
+        {"race/Stage.cpp", "ui/Gone.h", "no longer included"},
+    };
+    const std::vector<std::string> bad = GameFolderViolations(dir.Path(), allowed);
+    const std::vector<std::string> expected = {
+        "data/Table.h:2: data/ includes \"audio/Voice.h\" from audio/, a folder above it",
+        "audio/Voice.cpp:2: audio/ includes \"race/InitScene.h\" from race/, a folder above it",
+        "services/Ads.cpp:2: services/ includes \"ui/UIManager.h\" from ui/, a folder above it",
+        "track/Ramp.cpp:2: track/ includes \"race/Racer.h\" from race/, a folder above it",
+        "race/Stage.cpp:3: race/ includes \"ui/HudView.h\" from ui/, a folder above it",
+        "race/Stage.cpp: allowed to include \"ui/Gone.h\" but no longer does",
+    };
+    EXPECT_EQ(bad, expected) << Joined(bad);
 }
 
 TEST(HeaderHygiene, EachIncludeAgainstTheLayerOrderIsNamedWithFileAndLine) {

@@ -380,6 +380,26 @@ TEST_F(RacerTest, RaceCoinsReachTheStoreAtTheFinishAPauseOrWhenTheStageGoes) {
     }
 }
 
+TEST_F(RacerTest, ThePlayersCoinIsToldWithWhereItWasBeforeItCounts) {
+    Start(true);
+    const int money = UserData::Inst().Money();
+    std::vector<glm::vec3> at;
+    std::vector<int> moneyThen;
+    struct Listening {
+        int id;
+        ~Listening() { Protagonist::CoinPicked.Remove(id); }
+    } listening{Protagonist::CoinPicked.Add([&](glm::vec3 from) {
+        at.push_back(from);
+        moneyThen.push_back(UserData::Inst().Money());
+    })};
+    Enter(P(1), "Coin");  // a rival's coin is nobody's news
+    vx::SceneObject* coin = Enter(P(), "Coin");
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_EQ(at[0], coin->GetTransform()->Position());
+    EXPECT_EQ(moneyThen[0], money) << "told before the coin counts, so the counter counts up to it";
+    EXPECT_EQ(UserData::Inst().Money(), money + 1);
+}
+
 TEST_F(RacerTest, TheGhostFadeTurnsTheSkinTransparentAndBack) {
     Start();
     Touch(P(), "Death_Fall", {0, 1, 0});

@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/TweenAnimation.h"
 #include "race/Handrail.h"
+#include "race/SceneryTint.h"
 #include "tests/FileBytes.h"
 #include "tests/ProcessRun.h"
 #include "tests/TempDir.h"
@@ -24,7 +25,6 @@
 #include "tests/race/RaceFixture.h"
 #include "track/RealTimeParticle.h"
 #include "track/RotateUV.h"
-#include "track/SceneryTint.h"
 #include "track/TweenTrigger.h"
 
 namespace {

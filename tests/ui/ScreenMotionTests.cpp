@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -240,6 +241,21 @@ TEST_F(ScreenMotionTest, AToastCentresItsTextAndGrowsToHoldALongOne) {
         EXPECT_NEAR(text.Center().y, board.Center().y, 12.f) << "centred";
         RunReal(3.0);  // gone before the next
     }
+}
+
+TEST_F(ScreenMotionTest, ACoinThePlayerPicksFliesToTheTitleBar) {
+    TitleView* title = UIManager::OpenWindow<TitleView>();
+    Race();
+    vx::SceneObject* cam = vx::Engine::Get().CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->GetTransform()->SetPosition({0.f, 3.f, -10.f});
+    cam->AddComponent<vx::Camera>();
+    vx::UiSystem::Get().Layout(540, 960);
+    const Protagonist* player = GameStage::curInst->pList[0].Get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(title->CoinsInFlight(), 0);
+    Protagonist::CoinPicked.Raise(player->GetTransform()->Position());
+    EXPECT_EQ(title->CoinsInFlight(), 1) << "one coin for the one picked up";
 }
 
 TEST_F(ScreenMotionTest, TheFinishCelebratesWithConfettiAndTheFinishTextUntilTheResultComes) {

@@ -2,8 +2,8 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "race/SceneryTint.h"
 #include "tests/race/RaceFixture.h"
-#include "track/SceneryTint.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "track/SceneryTint.h"
+#include "race/SceneryTint.h"
 
 #include "data/LevelConfig.h"
 #include "platform/assets/ComponentRegistry.h"
