@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/Voice.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -19,6 +20,8 @@ constexpr const char* s_muteEffectKey = "isSound2DMuteSoundEffect";
 constexpr const char* s_muteBackgroundKey = "isSound2DMuteBackground";
 // Entries the map is made ready for, so starting effects never grows it in a race.
 constexpr size_t s_reservedEffects = 16;
+// Real seconds between two looks for music that was waited for.
+constexpr float s_arrivalCheckSeconds = 0.25f;
 
 bool StoredSwitch(const char* key) {
     return vx::KeyValueStore::Main().GetInt(key, 0) == 1;
@@ -77,6 +80,14 @@ void SoundEntity::OnFirstFrame() {
         CheckEffectAudioSource();
         return 1.f;
     });
+    // Music asked for before its file arrived starts soon after it does (paused or not, in real time).
+    vx::Timers::Get().Routine(
+        this, s_arrivalCheckSeconds,
+        [] {
+            Voice::PlayArrivedMusic();
+            return s_arrivalCheckSeconds;
+        },
+        true);
 }
 
 void SoundEntity::OnDestroyed() {
@@ -95,7 +106,11 @@ void SoundEntity::PlayBackgroundMusic(const std::string& name, float volume) {
     vx::Log::Info("PlayBackgroundMusic {}", path);
     std::shared_ptr<const vx::AudioClip> clip = vx::AudioClip::TryLoad(path);
     if (!clip) {
-        vx::Log::Warn("SoundEntity: not found audio clip {}", name);
+        // Music still on its way (the browser fetches it after the first frame) is not an error.
+        if (vx::AssetStore::LateFilesExpected())
+            vx::Log::Info("SoundEntity: audio clip {} not here yet", name);
+        else
+            vx::Log::Warn("SoundEntity: not found audio clip {}", name);
         return;
     }
     s_lastPlayingBgMusicName = name;

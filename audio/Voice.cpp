@@ -10,6 +10,7 @@
 
 #include "audio/SoundEntity.h"
 #include "data/SoundConfig.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ContentError.h"
@@ -37,6 +38,14 @@ const std::string s_default_audio_path = "Audio/";
 std::optional<vx::VibrationBridge> ajc;
 // The music cue that last started, for the trace of a resume.
 std::string s_lastMusicKey;
+// A music cue asked for while its clip was still on its way: its key and picked clip name, whether the
+// music was paused since, and the count of late arrivals when it was asked for.
+struct WaitingMusic {
+    std::string key, name;
+    bool paused = false;
+    uint32_t arrivals = 0;
+};
+std::optional<WaitingMusic> s_waitingMusic;
 
 bool Setting(const char* key) {
     return vx::KeyValueStore::Main().GetInt(key, 1) == 1;
@@ -76,6 +85,18 @@ void TraceCue(const char* ev, std::string_view key) {
 // so a reader of the trace sees that no new sound started.
 void TraceSwallowedCue(std::string_view key) {
     if (vx::Trace::Enabled()) vx::Trace::Emit("sound", {{"key", key}, {"swallowed", true}});
+}
+
+// Plays the clip `name` of the music cue `key`; false when it did not start.
+bool StartMusic(const std::string& key, const std::string& name, float volume) {
+    // The sound player ignores the music that started last, and a missing clip starts nothing.
+    const bool again = SoundEntity::s_lastPlayingBgMusicName == name;
+    SoundEntity::PlayBackgroundMusic(name, volume);
+    if (!SoundEntity::s_instance || SoundEntity::s_lastPlayingBgMusicName != name) return false;
+    if (again) return true;
+    s_lastMusicKey = key;
+    TraceCue("music", key);
+    return true;
 }
 
 // What an effect cue key plays, worked out when it is first asked for (or when a stage gets its effects
@@ -166,6 +187,10 @@ void Voice::SetVibration(bool able) {
 
 void Voice::PlayBgMusic(const std::string& key) {
     if (!GetMusic()) return;
+    if (IsPlayedBackMusic && key.empty() && s_waitingMusic) {
+        s_waitingMusic->paused = false;  // it starts when it arrives
+        return;
+    }
     if (IsPlayedBackMusic && key.empty()) {
         const vx::Ref<vx::AudioSource> bg = SoundEntity::BgAudioSource();
         const bool wasPlaying = bg && bg->IsPlaying();
@@ -188,19 +213,35 @@ void Voice::PlayBackground(const std::string& key) {
     }
     const SoundConfig& row = *found;
     const std::string name = PickName(row.Name);
-    // The sound player ignores the music that started last, and a missing clip starts nothing.
-    const bool again = SoundEntity::s_lastPlayingBgMusicName == name;
-    SoundEntity::PlayBackgroundMusic(name, row.Volume);
-    if (again || !SoundEntity::s_instance || SoundEntity::s_lastPlayingBgMusicName != name) return;
-    s_lastMusicKey = key;
-    TraceCue("music", key);
+    s_waitingMusic.reset();
+    if (StartMusic(key, name, row.Volume) || !SoundEntity::s_instance) return;
+    // Not here yet: the music that played before stops, as it would for the new clip, and this one
+    // starts when it arrives.
+    if (vx::AssetStore::LateFilesExpected()) {
+        SoundEntity::StopBackgroundMusic();
+        s_waitingMusic = WaitingMusic{key, name, false, vx::AssetStore::LateArrivals()};
+    }
+}
+
+void Voice::PlayArrivedMusic() {
+    if (!s_waitingMusic || s_waitingMusic->paused) return;
+    if (s_waitingMusic->arrivals == vx::AssetStore::LateArrivals()) return;
+    const WaitingMusic waiting = std::move(*s_waitingMusic);
+    s_waitingMusic.reset();
+    if (!GetMusic()) return;
+    const SoundConfig* row = SoundConfig::Tem(waiting.key);
+    if (!row) return;
+    if (!StartMusic(waiting.key, waiting.name, row->Volume) && vx::AssetStore::LateFilesExpected())
+        s_waitingMusic = WaitingMusic{waiting.key, waiting.name, false, vx::AssetStore::LateArrivals()};
 }
 
 void Voice::PauseBackMusic() {
+    if (s_waitingMusic) s_waitingMusic->paused = true;
     SoundEntity::PauseBackgroundMusic();
 }
 
 void Voice::StopBackgroundMusic() {
+    s_waitingMusic.reset();
     SoundEntity::StopBackgroundMusic();
 }
 
@@ -367,4 +408,5 @@ void Voice::ResetRunState() {
     s_cues.clear();
     ajc.reset();
     s_lastMusicKey.clear();
+    s_waitingMusic.reset();
 }

@@ -42,6 +42,10 @@ public:
     /// Music on only: starts the music cue `key`, one of its row's clips picked at random; the key must
     /// have a row (a missing one is a content error).
     static void PlayBackground(const std::string& key);
+    /// Starts the music cue that was asked for while its clip had not arrived yet (the browser fetches the
+    /// race music after the first frame), once more files arrived; nothing while the music is paused or
+    /// stopped since, or when nothing waits. The sound player calls it a few times a second.
+    static void PlayArrivedMusic();
     /// Pauses the music; ResumeBackgroundMusic (PlayBgMusic with no key) continues it.
     static void PauseBackMusic();
     /// Stops the music; a later resume starts its clip from the beginning.

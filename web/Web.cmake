@@ -61,7 +61,9 @@ target_include_directories(vx_game PRIVATE ${VX_SRC})
 # and app/web/WebMain.cpp, the entry, runs frames on the browser's clock and adds the page's benchmark.
 file(GLOB VX_APP_SOURCES CONFIGURE_DEPENDS ${VX_SRC}/app/*.cpp ${VX_SRC}/app/web/*.cpp)
 list(FILTER VX_APP_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
-add_executable(vexalune ${VX_APP_SOURCES})
+# The sound file library's encoders are replaced by refusing stand-ins (web/compat/NoAudioEncoders.cpp):
+# the browser build reads those formats and never writes them.
+add_executable(vexalune ${VX_APP_SOURCES} ${VX_SRC}/web/compat/NoAudioEncoders.cpp)
 target_compile_options(vexalune PRIVATE ${VX_WARNINGS})
 target_include_directories(vexalune PRIVATE ${VX_SRC})
 set_target_properties(vexalune PROPERTIES SUFFIX ".js")
@@ -72,18 +74,35 @@ if(NOT EXISTS ${VX_GAME_FONT})
 endif()
 configure_file(${VX_GAME_FONT} ${CMAKE_BINARY_DIR}/assets-built/Fonts/Comfortaa-Bold.ttf COPYONLY)
 
+# The race music (most of the download, and incompressible) stays out of the first asset pack: the page
+# fetches it after the first home frame (web/stage.mjs packs it as vexalune-late.data, listed in
+# late-files.json) and the game picks each tune up once it is there. The home tune (Bg_Energy) stays.
+set(VX_LATE_FILES "Audio/Fade.ogg" "Audio/Only Us.ogg" "Audio/Nightdrive.ogg" "Audio/Tailwind.ogg")
+set(VX_LATE_EXCLUDES "")
+set(VX_LATE_JSON "")
+foreach(f ${VX_LATE_FILES})
+  if(NOT EXISTS ${VX_SRC}/assets/${f})
+    message(FATAL_ERROR "late file assets/${f} not found")
+  endif()
+  string(REPLACE " " "?" pattern "${f}")  # a pattern with no space: one shell word
+  list(APPEND VX_LATE_EXCLUDES "SHELL:--exclude-file */assets/${pattern}")
+  string(APPEND VX_LATE_JSON "${VX_LATE_JSON_SEP}\"${f}\"")
+  set(VX_LATE_JSON_SEP ", ")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/late-files.json "[${VX_LATE_JSON}]\n")
+
 set(L ${VX_WEB_DEPS}/lib)
 target_link_libraries(vexalune PRIVATE
   vx_game vx_platform
   ${L}/libBulletDynamics.a ${L}/libBulletCollision.a ${L}/libLinearMath.a ${L}/libfreetype.a
-  ${L}/libsqlite3.a ${L}/libsndfile.a ${L}/libvorbisenc.a ${L}/libvorbis.a ${L}/libFLAC.a ${L}/libopus.a
+  ${L}/libsqlite3.a ${L}/libsndfile.a ${L}/libvorbis.a ${L}/libFLAC.a ${L}/libopus.a
   ${L}/libogg.a)
 target_link_options(vexalune PRIVATE ${VX_WEB_FLAGS}
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,UTF8ToString
   -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
-  "SHELL:--pre-js ${VX_SRC}/web/pre.js"
+  "SHELL:--pre-js ${VX_SRC}/web/pre.js" ${VX_LATE_EXCLUDES}
   "SHELL:--preload-file ${VX_SRC}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/assets-built@/assets-built")
 set_property(TARGET vexalune APPEND PROPERTY LINK_DEPENDS ${VX_SRC}/web/pre.js)

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRace.h"
 #include "platform/app/App.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/TraceJson.h"
 #include "platform/store/KeyValueStore.h"
@@ -96,7 +97,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vx_saved_progress() {
     return s_json.c_str();
 }
 
+// The page calls this once it has written the late files (the race music it fetches after the first
+// frame) into the asset folder: music that waited for them starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void vx_late_files_arrived() {
+    vx::AssetStore::LateFilesArrived();
+}
+
 int main(int argc, char** argv) {
+    // The page says whether it fetches files after the first frame (Module.vxLateFiles).
+    vx::AssetStore::ExpectLateFiles(EM_ASM_INT({ return Module.vxLateFiles ? 1 : 0; }) != 0);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bench") == 0) {
             vx::Autopilot::Install();

@@ -85,7 +85,24 @@ public:
     /// Drops cached templates and textures (tests, hot reload); references returned earlier dangle.
     void ClearCache();
 
+    /// Files that come after the start: the browser build fetches the race music once the first frame
+    /// is up. While they are on their way a missing file may simply not be here yet, so callers wait for
+    /// it quietly instead of reporting it. False unless the platform says some are coming.
+    static bool LateFilesExpected() { return s_lateExpected; }
+    /// The platform says files will arrive later (true) or that none will (false).
+    static void ExpectLateFiles(bool expected) { s_lateExpected = expected; }
+    /// The late files are all in place: none is expected any more, and LateArrivals() goes up by one.
+    static void LateFilesArrived() {
+        s_lateExpected = false;
+        ++s_lateArrivals;
+    }
+    /// How many times late files arrived; a caller waiting for one compares it with the count it saw.
+    static uint32_t LateArrivals() { return s_lateArrivals; }
+
 private:
+    static inline bool s_lateExpected = false;
+    static inline uint32_t s_lateArrivals = 0;
+
     /// Reads each field of "Tuning/<name>" through `field` (false for an unknown one).
     using TuningField = std::function<bool(std::string_view key, const FieldValue&, FieldReadContext&)>;
     bool ReadTuning(const std::string& name, const TuningField& field) const;

@@ -47,6 +47,7 @@ protected:
         vx::Trace::Close();
         EngineTest::TearDown();
         vxtest::SoundFixture::Reset();
+        vx::AssetStore::ExpectLateFiles(false);
         vx::KeyValueStore::CloseMain();
         vx::AssetStore::Get().SetRoot(oldRoot);
     }
@@ -401,3 +402,50 @@ TEST_F(VoiceTest, ASceneSourceFollowsTheSoundSettingOnlyWhenTheGameBooted) {
 }
 
 }  // namespace
+
+// Music asked for while its file is still on its way (the browser fetches the race music after the first
+// frame): quietly nothing, then it starts once the file is there, unless the music was stopped or paused
+// since (a paused one starts when resumed).
+TEST_F(VoiceTest, MusicAskedForBeforeItsFileArrivedStartsWhenItIsThere) {
+    enum class Meanwhile { Nothing, Stop, PauseThenResume, PauseOnly };
+    const std::pair<Meanwhile, bool> cases[] = {{Meanwhile::Nothing, true},
+                                                {Meanwhile::Stop, false},
+                                                {Meanwhile::PauseThenResume, true},
+                                                {Meanwhile::PauseOnly, false}};
+    const std::string name = SoundConfig::Get("BGM:bg2").Name;
+    const std::filesystem::path file = dir / "assets" / "Audio" / (name + ".wav");
+    const std::filesystem::path away = dir / (name + ".wav");
+    std::vector<std::string> expected;
+    for (auto [meanwhile, plays] : cases) {
+        const int c = static_cast<int>(meanwhile);
+        Voice::StopBackgroundMusic();
+        SoundEntity::s_lastPlayingBgMusicName.clear();
+        vx::AudioClip::ClearCache();  // the clip loaded in the case before
+        std::filesystem::rename(file, away);
+        vx::AssetStore::ExpectLateFiles(true);
+        {
+            vx::LogCapture log;
+            Voice::PlayBgMusic("BGM:bg2");
+            Step(30);
+            EXPECT_FALSE(MusicPlays()) << c;
+            EXPECT_EQ(log.Count(vx::LogLevel::Warn) + log.Count(vx::LogLevel::Error), 0) << c;
+        }
+        if (meanwhile == Meanwhile::Stop) Voice::StopBackgroundMusic();
+        if (meanwhile == Meanwhile::PauseThenResume || meanwhile == Meanwhile::PauseOnly)
+            Voice::PauseBackMusic();
+        std::filesystem::rename(away, file);
+        vx::AssetStore::LateFilesArrived();
+        Step(30);
+        if (meanwhile == Meanwhile::PauseThenResume) {
+            EXPECT_FALSE(MusicPlays()) << c;
+            Voice::PlayBgMusic();
+            Step(30);
+        }
+        EXPECT_EQ(MusicPlays(), plays) << c;
+        if (plays) {
+            EXPECT_EQ(MusicClip(), "Audio/" + name) << c;
+            expected.push_back("BGM:bg2");
+        }
+    }
+    EXPECT_EQ(Keys(Trace().Of("music")), expected);
+}

@@ -6,9 +6,12 @@
 #endif
 #if defined(__cplusplus) && defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace std {
@@ -37,6 +40,34 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
 
 inline to_chars_result to_chars(char* first, char* last, double value) {
     return vx_shortest_to_chars(first, last, value, 17);
+}
+
+// std::from_chars of a double: the longest prefix in decimal form ([-]digits[.digits], with an exponent
+// unless `fmt` is fixed) read as strtod reads it; nothing else strtod would take (spaces, '+', hex,
+// inf, nan) is accepted, as with the standard one.
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format fmt = chars_format::general) {
+    auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    const char* p = first;
+    if (p != last && *p == '-') ++p;
+    ptrdiff_t digits = 0;
+    for (; p != last && digit(*p); ++p) ++digits;
+    if (p != last && *p == '.')
+        for (++p; p != last && digit(*p); ++p) ++digits;
+    if (digits == 0) return {first, errc::invalid_argument};
+    if (fmt != chars_format::fixed && p != last && (*p == 'e' || *p == 'E')) {
+        const char* e = p + 1;
+        if (e != last && (*e == '+' || *e == '-')) ++e;
+        const char* from = e;
+        while (e != last && digit(*e)) ++e;
+        if (e != from) p = e;
+    }
+    const std::string text(first, p);
+    errno = 0;
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (errno == ERANGE) return {p, errc::result_out_of_range};
+    value = v;
+    return {p, errc()};
 }
 
 namespace ranges {

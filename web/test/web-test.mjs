@@ -5,7 +5,7 @@
 // --figures measures instead: transfer size of a cold load, time to the first frame, the page's race
 // benchmark and the wasm heap after 10 races (figures only, nothing asserted).
 import { spawn, execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import puppeteer from "puppeteer-core";
@@ -251,9 +251,39 @@ async function testRaceSaveOffline(browser, base) {
     const stored = await savedProgress(page);
     check("phone: offline, the saved progress is there", stored.LatelyLevelIndex === after.LatelyLevelIndex,
           JSON.stringify(stored.LatelyLevelIndex));
+    const late = await page.waitForFunction(() => window.vx.lateMs !== null, { timeout: 20000 })
+      .then(() => true, () => false);
+    check("phone: offline, the race music comes from the service worker", late);
   }
   check("phone: no console error offline", watch.errors.length === 0, watch.errors.slice(0, 3).join(" | "));
   await page.setOfflineMode(false);
+  await ctx.close();
+}
+
+// A race that starts before the race music (the late pack) arrived plays without it and with no error,
+// and its tune starts once the pack is there. The page's request for the pack is held back until the
+// race runs (past the service worker, which would answer it from its own fetch).
+async function testRaceBeforeLateMusic(browser, base) {
+  const p = await openPage(browser, PHONE);
+  const { page, watch, ctx } = p;
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  const held = [];
+  page.on("request", (r) => { if (r.url().endsWith("/vexalune-late.data")) held.push(r); else r.continue(); });
+  await page.goto(base + "?autoplay=1&seed=3&trace=1");
+  const runs = await page.waitForFunction(() => window.vx && window.vx.trace.some((l) =>
+      l.includes('"ev":"state"') && l.includes('"to":"Run"')), { timeout: 120000 }).then(() => true, () => false);
+  check("late music: the race starts while the race music is held back", runs && held.length === 1,
+        `race runs ${runs}, late requests held ${held.length}`);
+  const raceTune = (l) => l.includes('"ev":"music"') && /"key":"BGM:bg[1-4]"/.test(l);
+  await sleep(1000);
+  const early = (await page.evaluate(() => window.vx.trace)).filter(raceTune);
+  check("late music: no race tune before it arrived", early.length === 0, early.join(" | "));
+  held.forEach((r) => r.continue());
+  const plays = await page.waitForFunction(() => window.vx.trace.some((l) => l.includes('"ev":"music"') &&
+      /"key":"BGM:bg[1-4]"/.test(l)), { timeout: 30000, polling: 100 }).then(() => true, () => false);
+  check("late music: the race tune plays once the pack is there", plays);
+  check("late music: no console error", watch.errors.length === 0, watch.errors.slice(0, 3).join(" | "));
   await ctx.close();
 }
 
@@ -362,14 +392,31 @@ async function figures(browser, base) {
   const p = await openPage(browser, PHONE);
   const cdp = await p.page.createCDPSession();
   await cdp.send("Network.enable");
-  let transferred = 0;
-  cdp.on("Network.loadingFinished", (e) => { transferred += e.encodedDataLength; });
+  let transferred = 0, lateBytes = 0;
+  const urls = new Map(), each = [];
+  cdp.on("Network.requestWillBeSent", (e) => urls.set(e.requestId, e.request.url));
+  cdp.on("Network.loadingFinished", (e) => {
+    const url = urls.get(e.requestId) || "";
+    each.push(`${url.slice(url.lastIndexOf("/") + 1) || "page"} ${e.encodedDataLength}`);
+    if (url.endsWith("/vexalune-late.data")) lateBytes += e.encodedDataLength;
+    else transferred += e.encodedDataLength;
+  });
   await p.page.goto(base);
   await waitFor(p.page, () => window.vx && window.vx.firstFrameMs !== null, 60000);
   const ff = await p.page.evaluate(() => window.vx.firstFrameMs);
   const times = await p.page.evaluate(() => window.vx.times);
+  await waitFor(p.page, () => window.vx.lateMs !== null, 60000);
+  const lateMs = await p.page.evaluate(() => window.vx.lateMs);
   await sleep(300);
-  console.log(`figure: cold load transfer ${(transferred / 1048576).toFixed(2)} MiB (${transferred} bytes, gzip)`);
+  console.log(`figure: cold load transfer before the first home frame ${(transferred / 1e6).toFixed(2)} MB ` +
+              `(${transferred} bytes, gzip; service worker's own fetches not counted)`);
+  // The late pack usually reaches the page through the service worker, whose own fetches the page does
+  // not see: the whole set counts it at the size the server sends.
+  const lateServed = statSync(join(webDir, "vexalune-late.data.gz")).size;
+  console.log(`figure: with the late pack (race music, after the first frame) ` +
+              `${((transferred + lateServed) / 1e6).toFixed(2)} MB (late pack ${lateServed} bytes gzip as served; ` +
+              `the page itself received ${lateBytes}; in the game at ${lateMs.toFixed(0)} ms)`);
+  console.log(`figure: files ${each.join(", ")}`);
   console.log(`figure: navigation start to the first home frame ${ff.toFixed(0)} ms (downloaded at ` +
               `${times.downloaded.toFixed(0)} ms, wasm ready at ${times.instantiated.toFixed(0)} ms, main at ` +
               `${times.main.toFixed(0)} ms)`);
@@ -403,6 +450,7 @@ try {
       phone: () => testHomeAndTouch(browser, PHONE, base),
       tablet: () => testHomeAndTouch(browser, TABLET, base),
       race: () => testRaceSaveOffline(browser, base),
+      late: () => testRaceBeforeLateMusic(browser, base),
       closed: () => testClosedRightAfterWrite(browser, base),
       quota: () => testQuota(browser, base),
       same: () => testSameRaceAsDesktop(browser, base),
